@@ -131,3 +131,28 @@ void WidenReportColumns(HWND list, int firstRoom, int cellRoom, int pictureColum
     }
     SetWidths(list, need);
 }
+
+HWND BeginReportListBuild(HWND dialog, int id)
+{
+    HWND list = GetDlgItem(dialog, id);
+    if (!list) {
+        return nullptr;
+    }
+    SendMessageW(list, WM_SETREDRAW, FALSE, 0);
+    if (HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0))) {
+        SetWindowLongPtrW(header, GWL_STYLE,
+                          GetWindowLongPtrW(header, GWL_STYLE) & ~static_cast<LONG_PTR>(HDS_BUTTONS));
+    }
+    return list;
+}
+
+void InsertReportColumn(HWND list, int index, LPWSTR text, int cx)
+{
+    LVCOLUMNW col{};
+    col.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
+    col.fmt = LVCFMT_LEFT;
+    col.cx = cx;
+    col.pszText = text;
+    col.iSubItem = index;
+    SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&col));
+}

@@ -24,3 +24,11 @@ void WidenReportColumns(HWND list, int firstRoom, int cellRoom, int pictureColum
 // of them for their captions, in a view `view` pixels wide (0: not laid out, what they need), into
 // `width[0..count)`.
 void FitColumnWidths(const int* need, const int* caption, int* width, int count, int view);
+
+// Before a report list is built again: its drawing stopped (the caller sends WM_SETREDRAW TRUE when
+// it is done) and its header's buttons taken off, so that the captions do not look clickable. The
+// list, or null when `dialog` has no control `id`.
+HWND BeginReportListBuild(HWND dialog, int id);
+
+// Inserts column `index` of `list`, left-aligned, `cx` pixels wide, captioned `text`.
+void InsertReportColumn(HWND list, int index, LPWSTR text, int cx);

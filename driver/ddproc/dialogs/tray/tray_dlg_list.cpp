@@ -171,14 +171,9 @@ int GetTrayDlgSelection(HWND dialog)
 
 void BuildTrayDlgColumns(HWND dialog)
 {
-    HWND list = GetDlgItem(dialog, IDC_TRAYDLG_LIST);
+    HWND list = BeginReportListBuild(dialog, IDC_TRAYDLG_LIST);
     if (!list) {
         return;
-    }
-    SendMessageW(list, WM_SETREDRAW, FALSE, 0);
-    if (HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0))) {
-        SetWindowLongPtrW(header, GWL_STYLE,
-                          GetWindowLongPtrW(header, GWL_STYLE) & ~static_cast<LONG_PTR>(HDS_BUTTONS));
     }
     while (SendMessageW(list, LVM_DELETECOLUMN, 0, 0)) {}
     RECT client{};
@@ -211,13 +206,7 @@ void BuildTrayDlgColumns(HWND dialog)
             width += kColumnPad;
             sum += width;
         }
-        LVCOLUMNW col{};
-        col.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
-        col.fmt = LVCFMT_LEFT;
-        col.cx = width;
-        col.pszText = text;
-        col.iSubItem = inserted;
-        SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(inserted), reinterpret_cast<LPARAM>(&col));
+        InsertReportColumn(list, inserted, text, width);
         ++inserted;
     }
     SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);

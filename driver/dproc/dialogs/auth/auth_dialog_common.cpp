@@ -7,12 +7,17 @@
 #include "common/crypto/cipher.h"
 #include "common/crypto/password_protect.h"
 #include "common/sheet/common_ids.h"
+#include "dproc/constraints/do_constraints.h"
 #include "dproc/dialogs/auth/auth_dialogs.h"
+#include "dproc/dialogs/kit/sub_dlg_frame.h"
 #include "dproc/dialogs/layout/layout_dialog_frame.h"
+#include "dproc/exports.h"
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/hint_line.h"
 #include "dproc/sheet/msg_box.h"
 #include "dproc/sheet/sheet_context.h"
+#include "dproc/sheet/stop_icons.h"
+#include "dproc/texts/disp_tables.h"
 #include "dproc/texts/option_texts.h"
 
 namespace {
@@ -259,4 +264,54 @@ void ServerItemText(const void* row, LPWSTR out, DWORD cch)
     const size_t copy = at < cch - 1 ? at : cch - 1;
     std::memcpy(out, shown, copy * sizeof(WCHAR));
     out[copy] = 0;
+}
+
+HWND StartAuthDlg(HWND dialog, const AuthDlgView& v, DispTableId table, UINT templateId, AuthPrintBackup& printBackup)
+{
+    ReplaceDlgDispStringCmnItem(dialog, GetDispTable(DT_Property_0), 0);
+    ReplaceDlgDispString(dialog, GetDispTable(table));
+    HWND toolWnd = CreateToolWnd(dialog);
+    StoreStopIconRect(dialog, GetStopIconTbl());
+    if (!v.printTime) {
+        DoConstraints(FALSE, dialog, toolWnd, 0, -1);
+        DispHintControl(dialog, v.ctx, templateId);
+    }
+    if (v.printTime) {
+        std::memcpy(printBackup, v.oem, sizeof printBackup);
+    }
+    return toolWnd;
+}
+
+BOOL AnswerAuthDlgCancel(HWND dialog, const AuthDlgView& v, bool usable, WORD id, const AuthPrintBackup& printBackup)
+{
+    if (!usable) {
+        if (id == IDCANCEL || id == IDOK) {
+            EndDialog(dialog, IDCANCEL);
+        }
+        return TRUE;
+    }
+    if (id != IDCANCEL) {
+        return FALSE;
+    }
+    std::memcpy(static_cast<void*>(v.oem), printBackup, sizeof printBackup);
+    EndDialog(dialog, IDCANCEL);
+    return TRUE;
+}
+
+INT_PTR RunAuthDlgProc(const AuthDlgClass& cls, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, bool printTime)
+{
+    const SubDlgFrame frame{.templateId = cls.templateId,
+                            .onDestroy = printTime ? cls.destroyPrintTime : cls.destroyPage,
+                            .keepsOwnBackup = printTime};
+    INT_PTR entered = 0;
+    if (EnterSubDlgProc(frame, dialog, message, wParam, lParam, &entered)) {
+        return entered;
+    }
+    if (message == WM_INITDIALOG) {
+        return cls.onInit(dialog, lParam, printTime);
+    }
+    if (const INT_PTR answered = cls.onMessage(dialog, message, wParam, lParam, printTime)) {
+        return answered;
+    }
+    return AnswerSubDlgHelp(cls.helpMap, message, wParam, lParam);
 }

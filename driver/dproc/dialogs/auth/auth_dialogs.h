@@ -18,6 +18,7 @@
 #include "common/settings/devmode_records.h"
 #include "common/sheet/sheet_instance.h"
 #include "dproc/sheet/input_rules.h"
+#include "dproc/texts/disp_tables.h"
 #include "winplat/windows.h"
 
 // What the printer interface hands the print-time dialogs (the layout of its request block).
@@ -61,6 +62,35 @@ struct AuthDlgView {
     HANDLE printer;
 };
 AuthDlgView AuthViewOf(HWND dialog, bool printTime);
+
+// The copy of the settings a print-time variant takes at opening and puts back at Cancel.
+using AuthPrintBackup = BYTE[sizeof(OEMDEV)];
+// WM_INITDIALOG's part the authentication dialog and the authentication server dialog share, once
+// the dialog has its settings and asked the device: relabelled (the common table, then `table`),
+// its tooltip window made (the result) and its stop icons placed; the page variant runs the
+// constraints and shows the hint of `templateId`; the print-time variant copies the settings into
+// `printBackup`.
+HWND StartAuthDlg(HWND dialog, const AuthDlgView& v, DispTableId table, UINT templateId, AuthPrintBackup& printBackup);
+// The commands both answer alike: without their settings (`usable` false) every command is taken
+// and OK and Cancel end the dialog as cancelled; the print-time variant's Cancel puts the settings
+// back from `printBackup` and ends the dialog (the page variant's is the sub-dialog backups').
+// TRUE when the command was answered.
+BOOL AnswerAuthDlgCancel(HWND dialog, const AuthDlgView& v, bool usable, WORD id, const AuthPrintBackup& printBackup);
+
+// The procedure both dialogs run, in their page and print-time variants: the kit's frame for
+// `templateId` (the page variant with the sub-dialog backups, the print-time variant with its own copy
+// of the settings), each variant's clean-up at WM_DESTROY, WM_INITDIALOG through `onInit`, the
+// dialog's other messages through `onMessage`, then WM_HELP and WM_CONTEXTMENU with `helpMap`.
+struct AuthDlgClass {
+    UINT templateId;
+    void (*destroyPage)(HWND dialog);
+    void (*destroyPrintTime)(HWND dialog);
+    BOOL (*onInit)(HWND dialog, LPARAM lParam, bool printTime);
+    INT_PTR (*onMessage)(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, bool printTime);
+    const DWORD* helpMap;
+};
+INT_PTR RunAuthDlgProc(const AuthDlgClass& cls, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam,
+                       bool printTime);
 
 // An edit and the limit its rule falls back on.
 struct AuthEditLimit {

@@ -137,19 +137,9 @@ BOOL OnInit(HWND dialog, LPARAM lParam, bool printTime)
         return FALSE;
     }
     QueryServerNames(v);
-    ReplaceDlgDispStringCmnItem(dialog, GetDispTable(DT_Property_0), 0);
-    ReplaceDlgDispString(dialog, GetDispTable(DT_Dlg_AuthenticationSVSetting));
-    g_toolWnd = CreateToolWnd(dialog);
-    StoreStopIconRect(dialog, GetStopIconTbl());
-    if (!printTime) {
-        DoConstraints(FALSE, dialog, g_toolWnd, 0, -1);
-        DispHintControl(dialog, v.ctx, IDD_AUTHENTICATION_SV_SETTING);
-    }
+    g_toolWnd = StartAuthDlg(dialog, v, DT_Dlg_AuthenticationSVSetting, IDD_AUTHENTICATION_SV_SETTING, g_printBackup);
     for (const AuthEditLimit& e : kEdits) {
         LimitEditByRule(dialog, v.ctx, e.id, e.limit);
-    }
-    if (printTime) {
-        std::memcpy(g_printBackup, v.oem, sizeof g_printBackup);
     }
     FillServers(dialog, v.oem->nServerSetting);
     SetDlgItemTextA(dialog, IDC_AUTHSV_TREE_EDIT,
@@ -217,27 +207,16 @@ void DrawServerItem(const DRAWITEMSTRUCT* item)
     }
 }
 
-INT_PTR Proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, bool printTime)
+// WM_DESTROY: the password edits wiped, and the print-time variant's copy of the settings.
+void DestroyPage(HWND dialog) { WipePasswordEdits(dialog, kPasswordEdits); }
+void DestroyPrintTime(HWND dialog)
 {
-    INT_PTR hooked = 0;
-    if (RunLayoutDlgDevHook(IDD_AUTHENTICATION_SV_SETTING, dialog, message, wParam, lParam, &hooked)) {
-        return hooked;
-    }
-    if (message == WM_COMMAND && GetWindowLongPtrW(dialog, DWLP_USER) == 0) {
-        return FALSE;
-    }
-    if (message == WM_DESTROY) {
-        WipePasswordEdits(dialog, kPasswordEdits);
-        if (printTime) {
-            WipeSecret(g_printBackup, sizeof g_printBackup);
-        }
-    }
-    if (!printTime && SubDlgBackupHook(dialog, message, wParam, lParam)) {
-        return TRUE;
-    }
+    WipePasswordEdits(dialog, kPasswordEdits);
+    WipeSecret(g_printBackup, sizeof g_printBackup);
+}
+INT_PTR OnMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, bool printTime)
+{
     switch (message) {
-    case WM_INITDIALOG:
-        return OnInit(dialog, lParam, printTime);
     case WM_MEASUREITEM: {
         auto* m = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
         if (m && m->CtlID == IDC_AUTHSV_SERVER_COMBO) {
@@ -257,19 +236,11 @@ INT_PTR Proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, bool print
     case WM_COMMAND: {
         const AuthDlgView v = AuthViewOf(dialog, printTime);
         const WORD id = LOWORD(wParam);
-        if (!v.oem) {
-            if (id == IDOK || id == IDCANCEL) {
-                EndDialog(dialog, IDCANCEL);
-            }
+        if (AnswerAuthDlgCancel(dialog, v, v.oem != nullptr, id, g_printBackup)) {
             return TRUE;
         }
         if (id == IDOK) {
             return OnOk(dialog, v);
-        }
-        if (id == IDCANCEL) {
-            std::memcpy(static_cast<void*>(v.oem), g_printBackup, sizeof g_printBackup);
-            EndDialog(dialog, IDCANCEL);
-            return TRUE;
         }
         if (id == IDHELP) {
             ShowDriverHelp(dialog, HELP_CONTEXT, IDH_AUTHENTICATION_SV_SETTING);
@@ -280,23 +251,24 @@ INT_PTR Proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, bool print
         }
         return HIWORD(wParam) == EN_UPDATE && FilterAuthEdit(dialog, v.ctx, id, kEdits);
     }
-    case WM_HELP:
-    case WM_CONTEXTMENU:
-        ShowLayoutDlgHelp(kHelpMap, message, wParam, lParam);
-        return TRUE;
     default:
         return FALSE;
     }
 }
 
+// clang-format off
+const AuthDlgClass kDialog{.templateId = IDD_AUTHENTICATION_SV_SETTING, .destroyPage = DestroyPage,
+    .destroyPrintTime = DestroyPrintTime, .onInit = OnInit, .onMessage = OnMessage, .helpMap = kHelpMap};
+// clang-format on
+
 }  // namespace
 
 INT_PTR CALLBACK Prc_DlgAuthenticationSVSettingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return Proc(dialog, message, wParam, lParam, false);
+    return RunAuthDlgProc(kDialog, dialog, message, wParam, lParam, false);
 }
 
 INT_PTR CALLBACK Prc_DlgPrintAuthenticSVProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return Proc(dialog, message, wParam, lParam, true);
+    return RunAuthDlgProc(kDialog, dialog, message, wParam, lParam, true);
 }

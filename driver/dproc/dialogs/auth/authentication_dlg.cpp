@@ -218,22 +218,12 @@ BOOL OnInit(HWND dialog, LPARAM lParam, bool printTime)
         return FALSE;
     }
     QueryDevice(v);
-    ReplaceDlgDispStringCmnItem(dialog, GetDispTable(DT_Property_0), 0);
-    ReplaceDlgDispString(dialog, GetDispTable(DT_Dlg_AuthenticationSetting));
+    g_toolWnd = StartAuthDlg(dialog, v, DT_Dlg_AuthenticationSetting, IDD_AUTHENTICATION_SETTING, g_printBackup);
     if (printTime) {
         SetPrintTimeCaption(dialog, v.printer);
     }
-    g_toolWnd = CreateToolWnd(dialog);
-    StoreStopIconRect(dialog, GetStopIconTbl());
-    if (!printTime) {
-        DoConstraints(FALSE, dialog, g_toolWnd, 0, -1);
-        DispHintControl(dialog, v.ctx, IDD_AUTHENTICATION_SETTING);
-    }
     for (const AuthEditLimit& e : kEdits) {
         LimitAuthEdit(dialog, v.ctx, e.id, e.limit);
-    }
-    if (printTime) {
-        std::memcpy(g_printBackup, v.oem, sizeof g_printBackup);
     }
     ShowRadios(dialog, v.oem->byUserType);
     WCHAR name[81] = {};
@@ -363,13 +353,11 @@ void OnServer(HWND dialog, const AuthDlgView& v)
 INT_PTR Command(HWND dialog, WPARAM wParam, bool printTime)
 {
     const AuthDlgView v = AuthViewOf(dialog, printTime);
-    if (!v.oem || !v.devOption) {
-        if (LOWORD(wParam) == IDCANCEL || LOWORD(wParam) == IDOK) {
-            EndDialog(dialog, IDCANCEL);
-        }
+    const WORD id = LOWORD(wParam);
+    // The page variant's Cancel is the sub-dialog service's.
+    if (AnswerAuthDlgCancel(dialog, v, v.oem && v.devOption, id, g_printBackup)) {
         return TRUE;
     }
-    const WORD id = LOWORD(wParam);
     switch (id) {
     case IDOK:
         // A sheet without the right to change the settings locks the user and account controls:
@@ -388,11 +376,6 @@ INT_PTR Command(HWND dialog, WPARAM wParam, bool printTime)
                 }
             }
         }
-        return TRUE;
-    case IDCANCEL:
-        // The page variant's Cancel is the sub-dialog service's.
-        std::memcpy(static_cast<void*>(v.oem), g_printBackup, sizeof g_printBackup);
-        EndDialog(dialog, IDCANCEL);
         return TRUE;
     case IDC_AUTH_PUBLIC:
     case IDC_AUTH_RECIPIENT:
@@ -415,49 +398,35 @@ INT_PTR Command(HWND dialog, WPARAM wParam, bool printTime)
     return HIWORD(wParam) == EN_UPDATE && FilterAuthEdit(dialog, v.ctx, id, kEdits);
 }
 
-INT_PTR Proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, bool printTime)
+// WM_DESTROY: the password edits wiped; the print-time variant's login is over and its copy of the
+// settings wiped.
+void DestroyPage(HWND dialog) { WipePasswordEdits(dialog, kPasswordEdits); }
+void DestroyPrintTime(HWND dialog)
 {
-    INT_PTR hooked = 0;
-    if (RunLayoutDlgDevHook(IDD_AUTHENTICATION_SETTING, dialog, message, wParam, lParam, &hooked)) {
-        return hooked;
-    }
-    if (message == WM_COMMAND && GetWindowLongPtrW(dialog, DWLP_USER) == 0) {
-        return FALSE;
-    }
-    if (message == WM_DESTROY) {
-        WipePasswordEdits(dialog, kPasswordEdits);
-        if (printTime) {
-            g_printTime = 0;
-            WipeSecret(g_printBackup, sizeof g_printBackup);
-        }
-    }
-    if (!printTime && SubDlgBackupHook(dialog, message, wParam, lParam)) {
-        return TRUE;
-    }
-    switch (message) {
-    case WM_INITDIALOG:
-        return OnInit(dialog, lParam, printTime);
-    case WM_COMMAND:
-        return Command(dialog, wParam, printTime);
-    case WM_HELP:
-    case WM_CONTEXTMENU:
-        ShowLayoutDlgHelp(kHelpMap, message, wParam, lParam);
-        return TRUE;
-    default:
-        return FALSE;
-    }
+    WipePasswordEdits(dialog, kPasswordEdits);
+    g_printTime = 0;
+    WipeSecret(g_printBackup, sizeof g_printBackup);
 }
+INT_PTR OnMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM, bool printTime)
+{
+    return message == WM_COMMAND ? Command(dialog, wParam, printTime) : FALSE;
+}
+
+// clang-format off
+const AuthDlgClass kDialog{.templateId = IDD_AUTHENTICATION_SETTING, .destroyPage = DestroyPage,
+    .destroyPrintTime = DestroyPrintTime, .onInit = OnInit, .onMessage = OnMessage, .helpMap = kHelpMap};
+// clang-format on
 
 }  // namespace
 
 INT_PTR CALLBACK Prc_DlgAuthenticationSettingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return Proc(dialog, message, wParam, lParam, false);
+    return RunAuthDlgProc(kDialog, dialog, message, wParam, lParam, false);
 }
 
 INT_PTR CALLBACK Prc_DlgPrintAuthenticProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return Proc(dialog, message, wParam, lParam, true);
+    return RunAuthDlgProc(kDialog, dialog, message, wParam, lParam, true);
 }
 
 BOOL IsPrintTimeAuthentic() { return g_printTime != 0; }

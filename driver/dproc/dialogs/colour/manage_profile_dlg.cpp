@@ -537,22 +537,14 @@ void FreeWorkingLists(HWND dialog)
 
 void InsertTabs(HWND dialog)
 {
-    static const struct {
-        const char* key;
-        const WCHAR* text;
-    } kTabs[] = {
+    static const ListColumn kTabs[] = {
         {"Prof_RGBColor", u"RGB Color"}, {"Prof_Simulation", u"Simulation"}, {"Prof_Destination", u"Destination"}};
     const MODELINFO* mi = GetModelInfo();
     const int tabs = mi && mi->aFeature[MF_ColorSetting] == 2 ? 2 : 3;
     HWND tab = GetDlgItem(dialog, IDC_PROF_TAB);
     for (int i = 0; i < tabs; ++i) {
         WCHAR caption[48];
-        CopyWideCut(caption, 48, kTabs[i].text);
-        for (const DISPSTRING* row = GetDispTable(DT_Dlg_ManageProfile); row && !IsDispTableEnd(*row); ++row) {
-            if (FieldTextEqualsA(row->szKey, sizeof row->szKey, kTabs[i].key) && row->szText[0]) {
-                GetFieldTextW(row->szText, sizeof row->szText, caption, 48);
-            }
-        }
+        GetListColumnCaption(DT_Dlg_ManageProfile, kTabs[i], caption);
         TCITEMW item{};
         item.mask = TCIF_TEXT;
         item.pszText = caption;

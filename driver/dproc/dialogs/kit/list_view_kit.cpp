@@ -84,16 +84,21 @@ void FocusListAfterMove(HWND dialog, HWND list, int index)
     SelectListRow(list, index < n ? index : n - 1);
 }
 
+void GetListColumnCaption(DispTableId table, const ListColumn& column, WCHAR (&caption)[48])
+{
+    CopyWideCut(caption, 48, column.text);
+    for (const DISPSTRING* row = GetDispTable(table); row && !IsDispTableEnd(*row); ++row) {
+        if (FieldTextEqualsA(row->szKey, sizeof row->szKey, column.key) && row->szText[0]) {
+            GetFieldTextW(row->szText, sizeof row->szText, caption, 48);
+        }
+    }
+}
+
 void InsertListColumns(HWND list, DispTableId table, const ListColumn* columns, int count, int pad)
 {
     for (int i = 0; i < count; ++i) {
         WCHAR caption[48];
-        CopyWideCut(caption, 48, columns[i].text);
-        for (const DISPSTRING* row = GetDispTable(table); row && !IsDispTableEnd(*row); ++row) {
-            if (FieldTextEqualsA(row->szKey, sizeof row->szKey, columns[i].key) && row->szText[0]) {
-                GetFieldTextW(row->szText, sizeof row->szText, caption, 48);
-            }
-        }
+        GetListColumnCaption(table, columns[i], caption);
         LVCOLUMNW column{};
         column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
         column.pszText = caption;

@@ -44,6 +44,9 @@ struct ListColumn {
     const char* key;
     const WCHAR* text;
 };
+// The caption of `column` (48 characters at most): the display table's text for its key, else its own
+// text (a column's caption, or a tab's).
+void GetListColumnCaption(DispTableId table, const ListColumn& column, WCHAR (&caption)[48]);
 // Inserts `count` columns, each as wide as its caption plus `pad` pixels.
 void InsertListColumns(HWND list, DispTableId table, const ListColumn* columns, int count, int pad);
 

@@ -1,6 +1,7 @@
 #include "dproc/dialogs/kit/sub_dlg_frame.h"
 
 #include "common/sheet/common_ids.h"
+#include "dproc/dialogs/kit/edit_spin_rows.h"
 #include "dproc/dialogs/layout/layout_dialog_frame.h"
 #include "dproc/dialogs/sub_dialogs.h"
 #include "dproc/exports.h"
@@ -22,15 +23,16 @@ BOOL EnterSubDlgProc(const SubDlgFrame& frame, HWND dialog, UINT message, WPARAM
         ComboTipsDlgHook(dialog, message, wParam, lParam);
     }
     // Before WM_INITDIALOG no context is stored: commands are ignored.
-    if ((message == WM_COMMAND || (frame.drawAfterInit && message == WM_DRAWITEM)) &&
-        GetWindowLongPtrW(dialog, DWLP_USER) == 0) {
+    const bool waits = frame.idleUntilInit ? message != WM_INITDIALOG && message != WM_MEASUREITEM
+                                           : message == WM_COMMAND || (frame.drawAfterInit && message == WM_DRAWITEM);
+    if (waits && GetWindowLongPtrW(dialog, DWLP_USER) == 0) {
         *result = FALSE;
         return TRUE;
     }
     if (message == WM_DESTROY && frame.onDestroy) {
         frame.onDestroy(dialog);
     }
-    if (SubDlgBackupHook(dialog, message, wParam, lParam)) {
+    if (!frame.keepsOwnBackup && SubDlgBackupHook(dialog, message, wParam, lParam)) {
         *result = TRUE;
         return TRUE;
     }
@@ -79,6 +81,17 @@ INT_PTR AnswerSubDlgHelp(const DWORD* helpMap, UINT message, WPARAM wParam, LPAR
     return TRUE;
 }
 
+INT_PTR AnswerDlgHelpOrWindow(const DWORD* helpMap, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message != WM_HELP && message != WM_CONTEXTMENU) {
+        return FALSE;
+    }
+    const auto* info = message == WM_HELP ? reinterpret_cast<const HELPINFO*>(lParam) : nullptr;
+    const HWND target = info ? static_cast<HWND>(info->hItemHandle) : reinterpret_cast<HWND>(wParam);
+    ShowDriverHelp(target, message == WM_HELP ? HELP_WM_HELP : HELP_CONTEXTMENU, reinterpret_cast<ULONG_PTR>(helpMap));
+    return TRUE;
+}
+
 INT_PTR MeasureSubDlgRows(LPARAM lParam, UINT height)
 {
     auto* m = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
@@ -119,7 +132,7 @@ INT_PTR RunSubDlgProc(const SubDlgClass& dlg, HWND dialog, UINT message, WPARAM 
         return dlg.onInit ? dlg.onInit(dialog, reinterpret_cast<const UICONTEXT*>(lParam))
                           : dlg.onInitParam(dialog, lParam);
     case WM_COMMAND:
-        if (!dlg.frame.editsNoSettings && !GetSheetOEMDev(GetDlgUIContext(dialog))) {
+        if (!dlg.frame.editsNoSettings && !dlg.frame.keepsOwnBackup && !GetSheetOEMDev(GetDlgUIContext(dialog))) {
             return FALSE;
         }
         if (LOWORD(wParam) == IDHELP) {
@@ -131,8 +144,14 @@ INT_PTR RunSubDlgProc(const SubDlgClass& dlg, HWND dialog, UINT message, WPARAM 
         }
         return dlg.onCommand ? dlg.onCommand(dialog, LOWORD(wParam), HIWORD(wParam)) : FALSE;
     case WM_NOTIFY:
+        if (dlg.spins) {
+            RouteSpinStep(dialog, lParam, dlg.spins, dlg.onSpin);
+        }
         return dlg.onNotify ? dlg.onNotify(dialog, reinterpret_cast<const NMHDR*>(lParam)) : FALSE;
     case WM_MEASUREITEM:
+        if (dlg.onMeasure) {
+            return dlg.onMeasure(dialog, reinterpret_cast<MEASUREITEMSTRUCT*>(lParam));
+        }
         if (dlg.rowHeight != 0 && (!dlg.rowCombos || IsRowCombo(dlg.rowCombos, lParam))) {
             return MeasureSubDlgRows(lParam, dlg.rowHeight);
         }

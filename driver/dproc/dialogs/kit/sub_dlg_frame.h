@@ -7,6 +7,7 @@
 #include <cstddef>
 
 #include "common/sheet/sheet_instance.h"
+#include "winplat/commctrl.h"
 #include "winplat/windows.h"
 
 // How a sub-dialog starts its procedure.
@@ -16,6 +17,10 @@ struct SubDlgFrame {
     void (*onDestroy)(HWND dialog);  // its own clean-up at WM_DESTROY, before the backup is dropped; may be null
     bool drawAfterInit;              // WM_DRAWITEM ignored too until WM_INITDIALOG stored the context
     bool editsNoSettings;            // a dialog of its own data: no gate, no backup, commands without settings
+    bool keepsOwnBackup;             // a dialog that puts back its own copy at Cancel: no settings backup,
+                                     // commands without settings
+    bool idleUntilInit;              // every message but WM_INITDIALOG and WM_MEASUREITEM ignored until
+                                     // WM_INITDIALOG stored the context
 };
 
 // The start of a sub-dialog procedure: the device-dependent hook, the combo-item tips, commands
@@ -49,6 +54,9 @@ BOOL DrawSubDlgItem(HWND dialog, LPARAM lParam, int stopIconId, DrawOwnItemFn ow
 // The end of a sub-dialog procedure's switch: WM_HELP and WM_CONTEXTMENU through the driver's help
 // with `helpMap` ({id, context} pairs ended by {0, 0}), TRUE; FALSE for any other message.
 INT_PTR AnswerSubDlgHelp(const DWORD* helpMap, UINT message, WPARAM wParam, LPARAM lParam);
+// The same for the dialogs that answer a WM_HELP without its HELPINFO too, with the help of the window
+// `wParam` names.
+INT_PTR AnswerDlgHelpOrWindow(const DWORD* helpMap, UINT message, WPARAM wParam, LPARAM lParam);
 
 // WM_MEASUREITEM (`lParam` its MEASUREITEMSTRUCT) of owner-drawn rows `height` pixels high; FALSE
 // without the structure.
@@ -66,11 +74,14 @@ struct SubDlgClass {
     const DlgCommandRow* commands;
     size_t commandCount;
     BOOL (*onCommand)(HWND dialog, WORD id, WORD code);  // the commands no row takes; may be null
+    const int* spins;                                    // the edit-and-spin rows' spins (ended by 0); may be null
+    void (*onSpin)(HWND dialog, const NMUPDOWN* ud);     // a step of one of `spins` (edit_spin_rows.h)
     BOOL (*onNotify)(HWND dialog, const NMHDR* hdr);     // null: no notification is answered
     UINT rowHeight;                                      // owner-drawn rows' height; 0: WM_MEASUREITEM not answered
-    const int* rowCombos;                                // the owner-drawn combo boxes (ended by 0); null: every item
-    int stopIconId;                                      // 0: none
-    DrawOwnItemFn drawOwn;                               // null: no items of its own
+    BOOL (*onMeasure)(HWND dialog, MEASUREITEMSTRUCT* item);  // instead of rowHeight, rows of several heights
+    const int* rowCombos;   // the owner-drawn combo boxes (ended by 0); null: every item
+    int stopIconId;         // 0: none
+    DrawOwnItemFn drawOwn;  // null: no items of its own
     const DWORD* helpMap;
 };
 

@@ -4,6 +4,7 @@
 
 #include "common/paper/paper_geometry.h"
 #include "dproc/constraints/do_constraints.h"
+#include "dproc/dialogs/kit/shift_dlg_frame.h"
 #include "dproc/dialogs/layout/bind_shift_ids.h"
 #include "dproc/dialogs/layout/layout_dialog_frame.h"
 #include "dproc/dialogs/layout/layout_dialogs.h"
@@ -102,14 +103,7 @@ const DWORD kHelpMap[] = {
     0,
 };
 
-struct BindShiftState {
-    HWND dialog = nullptr;
-    const UICONTEXT* ctx = nullptr;
-    HWND toolWnd = nullptr;
-    bool ready = false;
-    bool spinEcho = false;
-};
-BindShiftState g_state;
+ShiftDlgState g_state;
 
 OEMDEV* Oem() { return GetSheetOEMDev(g_state.ctx); }
 bool Inch(const OEMDEV* oem) { return oem->byBindingUnit == 1; }
@@ -404,16 +398,10 @@ void DrawPicture(const DRAWITEMSTRUCT* item)
 
 BOOL OnInit(HWND dialog, const UICONTEXT* ctx)
 {
-    g_state = BindShiftState{};
-    g_state.dialog = dialog;
-    g_state.ctx = ctx;
-    OEMDEV* oem = Oem();
-    if (!oem) {
+    if (!StartShiftDlg(g_state, dialog, ctx, IDD_BIND_SHIFT, DT_Dlg_SetBindShift)) {
         return TRUE;
     }
-    RelabelLayoutDlg(dialog, ctx, IDD_BIND_SHIFT, DT_Dlg_SetBindShift);
-    g_state.toolWnd = CreateToolWnd(dialog);
-    StoreStopIconRect(dialog, GetStopIconTbl());
+    OEMDEV* oem = Oem();
     Constrain(0);
     ShowHint();
     // The backup was taken before this (SubDlgBackupHook), so Cancel undoes the simplex change.
@@ -436,9 +424,6 @@ INT_PTR OnCommand(WORD id, WORD code)
     switch (id) {
     case IDOK:
         OnOk();
-        return TRUE;
-    case 9:
-        ShowDriverHelp(g_state.dialog, HELP_CONTEXT, IDH_BIND_SHIFT);
         return TRUE;
     case IDC_BINDSHIFT_DEFAULT:
         OnDefault();
@@ -475,6 +460,21 @@ INT_PTR OnCommand(WORD id, WORD code)
     }
 }
 
+BOOL DrawOwnItem(WPARAM id, const DRAWITEMSTRUCT* item)
+{
+    if (id != IDC_BINDSHIFT_PICTURE) {
+        return FALSE;
+    }
+    DrawPicture(item);
+    return TRUE;
+}
+
+// clang-format off
+const ShiftDlgClass kDialog{.templateId = IDD_BIND_SHIFT, .state = &g_state, .onInit = OnInit,
+    .helpContext = IDH_BIND_SHIFT, .onCommand = OnCommand, .onSpin = OnSpin, .stopIconId = IDC_BINDSHIFT_STOP_ICON,
+    .drawOwn = DrawOwnItem, .helpMap = kHelpMap};
+// clang-format on
+
 }  // namespace
 
 UINT BindShiftPictureId(BYTE bindingMode, bool portrait, BYTE edge)
@@ -487,47 +487,5 @@ UINT BindShiftPictureId(BYTE bindingMode, bool portrait, BYTE edge)
 
 INT_PTR CALLBACK Prc_DlgSetBindShiftProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    INT_PTR hooked = 0;
-    if (RunLayoutDlgDevHook(IDD_BIND_SHIFT, dialog, message, wParam, lParam, &hooked)) {
-        return hooked;
-    }
-    if (SubDlgBackupHook(dialog, message, wParam, lParam)) {
-        return TRUE;
-    }
-    const bool mine = g_state.ready && g_state.dialog == dialog;
-    switch (message) {
-    case WM_INITDIALOG:
-        return OnInit(dialog, reinterpret_cast<const UICONTEXT*>(lParam));
-    case WM_COMMAND:
-        return mine ? OnCommand(LOWORD(wParam), HIWORD(wParam)) : FALSE;
-    case WM_NOTIFY: {
-        const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
-        if (mine && hdr && hdr->code == UDN_DELTAPOS) {
-            OnSpin(reinterpret_cast<const NMUPDOWN*>(lParam));
-        }
-        return FALSE;
-    }
-    case WM_DRAWITEM:
-        if (wParam == IDC_BINDSHIFT_STOP_ICON) {
-            ReqDrawStopInfoIcon(dialog, IDC_BINDSHIFT_STOP_ICON, reinterpret_cast<const DRAWITEMSTRUCT*>(lParam),
-                                GetStopIconTbl());
-            return TRUE;
-        }
-        if (wParam == IDC_BINDSHIFT_PICTURE && g_state.dialog == dialog) {
-            DrawPicture(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
-            return TRUE;
-        }
-        return FALSE;
-    case WM_HELP:
-    case WM_CONTEXTMENU:
-        ShowLayoutDlgHelp(kHelpMap, message, wParam, lParam);
-        return TRUE;
-    case WM_DESTROY:
-        if (g_state.dialog == dialog) {
-            g_state = BindShiftState{};
-        }
-        return FALSE;
-    default:
-        return FALSE;
-    }
+    return RunShiftDlgProc(kDialog, dialog, message, wParam, lParam);
 }

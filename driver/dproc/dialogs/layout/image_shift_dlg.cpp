@@ -5,6 +5,7 @@
 
 #include "common/model/model_info.h"
 #include "dproc/constraints/do_constraints.h"
+#include "dproc/dialogs/kit/shift_dlg_frame.h"
 #include "dproc/dialogs/layout/image_shift_ids.h"
 #include "dproc/dialogs/layout/layout_dialog_frame.h"
 #include "dproc/dialogs/layout/layout_dialogs.h"
@@ -185,14 +186,7 @@ const DWORD kHelpMap[] = {
 };
 
 // The dialog's state while it is up (a modal dialog: one at a time).
-struct ImgShiftState {
-    HWND dialog = nullptr;
-    const UICONTEXT* ctx = nullptr;
-    HWND toolWnd = nullptr;
-    bool ready = false;     // WM_INITDIALOG has set the controls
-    bool spinEcho = false;  // a spin step is writing its edit's text
-};
-ImgShiftState g_state;
+ShiftDlgState g_state;
 
 OEMDEV* Oem() { return GetSheetOEMDev(g_state.ctx); }
 IMGSHIFT& Side(OEMDEV* oem, bool back) { return back ? oem->ImgShiftBackSide : oem->ImgShiftFronSide; }
@@ -528,15 +522,9 @@ void OnDefault()
 
 BOOL OnInit(HWND dialog, const UICONTEXT* ctx)
 {
-    g_state = ImgShiftState{};
-    g_state.dialog = dialog;
-    g_state.ctx = ctx;
-    if (!Oem()) {
+    if (!StartShiftDlg(g_state, dialog, ctx, IDD_IMAGE_SHIFT, DT_Dlg_SetImgShiftMFP)) {
         return TRUE;
     }
-    RelabelLayoutDlg(dialog, ctx, IDD_IMAGE_SHIFT, DT_Dlg_SetImgShiftMFP);
-    g_state.toolWnd = CreateToolWnd(dialog);
-    StoreStopIconRect(dialog, GetStopIconTbl());
     Constrain(0);
     for (const ShiftValue& v : kValues) {
         SendDlgItemMessageW(dialog, v.spin, UDM_SETBASE, 10, 0);
@@ -611,53 +599,15 @@ INT_PTR OnCommand(WORD id, WORD code)
     return FALSE;
 }
 
+// clang-format off
+const ShiftDlgClass kDialog{.templateId = IDD_IMAGE_SHIFT, .state = &g_state, .onInit = OnInit,
+    .helpContext = IDH_IMAGE_SHIFT, .onCommand = OnCommand, .onSpin = OnSpin, .stopIconId = IDC_IMGSHIFT_STOP_ICON,
+    .helpMap = kHelpMap};
+// clang-format on
+
 }  // namespace
 
 INT_PTR CALLBACK Prc_DlgSetImgShiftMFPProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    INT_PTR hooked = 0;
-    if (RunLayoutDlgDevHook(IDD_IMAGE_SHIFT, dialog, message, wParam, lParam, &hooked)) {
-        return hooked;
-    }
-    if (SubDlgBackupHook(dialog, message, wParam, lParam)) {
-        return TRUE;
-    }
-    switch (message) {
-    case WM_INITDIALOG:
-        return OnInit(dialog, reinterpret_cast<const UICONTEXT*>(lParam));
-    case WM_COMMAND:
-        if (!g_state.ready || g_state.dialog != dialog) {
-            return FALSE;
-        }
-        if (LOWORD(wParam) == 9) {
-            ShowDriverHelp(dialog, HELP_CONTEXT, IDH_IMAGE_SHIFT);
-            return TRUE;
-        }
-        return OnCommand(LOWORD(wParam), HIWORD(wParam));
-    case WM_NOTIFY: {
-        const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
-        if (g_state.ready && g_state.dialog == dialog && hdr && hdr->code == UDN_DELTAPOS) {
-            OnSpin(reinterpret_cast<const NMUPDOWN*>(lParam));
-        }
-        return FALSE;
-    }
-    case WM_DRAWITEM:
-        if (wParam == IDC_IMGSHIFT_STOP_ICON) {
-            ReqDrawStopInfoIcon(dialog, IDC_IMGSHIFT_STOP_ICON, reinterpret_cast<const DRAWITEMSTRUCT*>(lParam),
-                                GetStopIconTbl());
-            return TRUE;
-        }
-        return FALSE;
-    case WM_HELP:
-    case WM_CONTEXTMENU:
-        ShowLayoutDlgHelp(kHelpMap, message, wParam, lParam);
-        return TRUE;
-    case WM_DESTROY:
-        if (g_state.dialog == dialog) {
-            g_state = ImgShiftState{};
-        }
-        return FALSE;
-    default:
-        return FALSE;
-    }
+    return RunShiftDlgProc(kDialog, dialog, message, wParam, lParam);
 }

@@ -18,6 +18,9 @@
 #include "dproc/constraints/do_constraints.h"
 #include "dproc/devmode/custom_paper.h"
 #include "dproc/devmode/settings_defaults.h"
+#include "dproc/dialogs/kit/edit_spin_rows.h"
+#include "dproc/dialogs/kit/sub_dlg_frame.h"
+#include "dproc/dialogs/layout/layout_dialog_frame.h"
 #include "dproc/dialogs/paper/custom_paper.h"
 #include "dproc/dialogs/paper/custom_paper_ids.h"
 #include "dproc/dialogs/paper/user_paper.h"
@@ -756,7 +759,19 @@ constexpr DWORD kHelpMap[] = {1546, 8100, 1547, 8100, 1548, 8110, 1549, 8110, 15
                               1241, 8170, 1015, N,    1016, N,    1069, N,    0,    0};
 constexpr DWORD kHelpContext = 8090;
 
-using DevHookFn = INT_PTR(WINAPI*)(UINT id, HWND window, UINT message, WPARAM wParam, LPARAM lParam, BOOL* handled);
+constexpr int kSpins[] = {IDC_CUSTOM_PAPER_WIDTH_SPIN, IDC_CUSTOM_PAPER_LENGTH_SPIN, 0};
+
+// The stop icon beside the list, shown while the list is full.
+BOOL DrawStopIcon(HWND dialog, const DRAWITEMSTRUCT* item)
+{
+    if (item->CtlID != IDC_CUSTOM_PAPER_STOP) {
+        return FALSE;
+    }
+    RECT rect{};
+    GetDlgItemClientRect(dialog, IDC_CUSTOM_PAPER_STOP, &rect);
+    ShowStateIcon(dialog, IDC_CUSTOM_PAPER_STOP, item, rect, ListFull(dialog), IDB_STOP_ICON, IDB_STOP_ICON_MASK);
+    return TRUE;
+}
 
 INT_PTR OnCommand(HWND dialog, WPARAM wParam)
 {
@@ -816,12 +831,9 @@ INT_PTR OnCommand(HWND dialog, WPARAM wParam)
 
 INT_PTR CALLBACK Prc_DlgCustomPaperProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (auto hook = GetDevProcFn<DevHookFn>(DPS_DDProc_DlgProc)) {
-        BOOL handled = FALSE;
-        const INT_PTR r = hook(IDD_CUSTOM_PAPER, dialog, message, wParam, lParam, &handled);
-        if (handled) {
-            return r;
-        }
+    INT_PTR hooked = 0;
+    if (RunLayoutDlgDevHook(IDD_CUSTOM_PAPER, dialog, message, wParam, lParam, &hooked)) {
+        return hooked;
     }
     switch (message) {
     case WM_INITDIALOG:
@@ -829,41 +841,14 @@ INT_PTR CALLBACK Prc_DlgCustomPaperProc(HWND dialog, UINT message, WPARAM wParam
         return FALSE;
     case WM_COMMAND:
         return OnCommand(dialog, wParam);
-    case WM_NOTIFY: {
-        const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
-        if (hdr && hdr->code == UDN_DELTAPOS &&
-            (hdr->idFrom == IDC_CUSTOM_PAPER_WIDTH_SPIN || hdr->idFrom == IDC_CUSTOM_PAPER_LENGTH_SPIN)) {
-            OnSpin(dialog, reinterpret_cast<const NMUPDOWN*>(lParam));
-        }
-        return FALSE;
-    }
-    case WM_DRAWITEM: {
-        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-        if (item && item->CtlID == IDC_PAGE_HINT_ICON) {
-            DrawHintIcon(dialog, item);
-            return TRUE;
-        }
-        if (item && item->CtlID == IDC_CUSTOM_PAPER_STOP) {
-            RECT rect{};
-            GetDlgItemClientRect(dialog, IDC_CUSTOM_PAPER_STOP, &rect);
-            ShowStateIcon(dialog, IDC_CUSTOM_PAPER_STOP, item, rect, ListFull(dialog), IDB_STOP_ICON,
-                          IDB_STOP_ICON_MASK);
-            return TRUE;
-        }
-        return FALSE;
-    }
-    case WM_HELP:
-    case WM_CONTEXTMENU: {
-        const auto* info = message == WM_HELP ? reinterpret_cast<const HELPINFO*>(lParam) : nullptr;
-        const HWND target = info ? static_cast<HWND>(info->hItemHandle) : reinterpret_cast<HWND>(wParam);
-        ShowDriverHelp(target, message == WM_HELP ? HELP_WM_HELP : HELP_CONTEXTMENU,
-                       reinterpret_cast<ULONG_PTR>(kHelpMap));
-        return TRUE;
-    }
+    case WM_NOTIFY:
+        return RouteSpinStep(dialog, lParam, kSpins, OnSpin);
+    case WM_DRAWITEM:
+        return DrawSubDlgItem(dialog, lParam, 0, DrawStopIcon);
     case WM_DESTROY:
         OnDestroy(dialog);
         return FALSE;
     default:
-        return FALSE;
+        return AnswerDlgHelpOrWindow(kHelpMap, message, wParam, lParam);
     }
 }

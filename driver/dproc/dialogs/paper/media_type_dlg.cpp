@@ -357,14 +357,9 @@ void RefreshTrayCells(HWND dialog, int row)
 
 void BuildDocumentList(HWND dialog)
 {
-    HWND list = GetDlgItem(dialog, IDC_MT_DOC_LIST);
+    HWND list = BeginReportListBuild(dialog, IDC_MT_DOC_LIST);
     if (!list) {
         return;
-    }
-    SendMessageW(list, WM_SETREDRAW, FALSE, 0);
-    if (HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0))) {
-        SetWindowLongPtrW(header, GWL_STYLE,
-                          GetWindowLongPtrW(header, GWL_STYLE) & ~static_cast<LONG_PTR>(HDS_BUTTONS));
     }
     RECT client{};
     GetClientRect(list, &client);
@@ -375,13 +370,7 @@ void BuildDocumentList(HWND dialog)
         WCHAR text[48] = {};
         LPCWSTR heading = FindDispText(table, key);
         CopyWideCut(text, 48, heading ? heading : u"");
-        LVCOLUMNW col{};
-        col.mask = LVCF_FMT | LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
-        col.fmt = LVCFMT_LEFT;
-        col.cx = cx;
-        col.pszText = text;
-        col.iSubItem = column;
-        SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&col));
+        InsertReportColumn(list, column, text, cx);
         ++column;
     };
     const LONG type = MediaDlgType();

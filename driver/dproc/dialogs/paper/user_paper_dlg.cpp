@@ -8,6 +8,9 @@
 #include "common/settings/oemdev.h"
 #include "common/sheet/common_ids.h"
 #include "dproc/constraints/do_constraints.h"
+#include "dproc/dialogs/kit/edit_spin_rows.h"
+#include "dproc/dialogs/kit/sub_dlg_frame.h"
+#include "dproc/dialogs/layout/layout_dialog_frame.h"
 #include "dproc/dialogs/paper/user_paper.h"
 #include "dproc/dialogs/paper/user_paper_ids.h"
 #include "dproc/dialogs/sub_dialogs.h"
@@ -395,18 +398,15 @@ constexpr DWORD kHelpMap[] = {1379, 1200, 1336, 1200, 1338, 1200, 1273, 1200, 13
                               1411, 1210, 1409, 1220, 1240, 1220, 1241, 1220, 1032, 9510, 1069, N,    0,    0};
 constexpr DWORD kHelpContext = 1190;
 
-using DevHookFn = INT_PTR(WINAPI*)(UINT id, HWND window, UINT message, WPARAM wParam, LPARAM lParam, BOOL* handled);
+constexpr int kSpins[] = {IDC_USER_PAPER_WIDTH_SPIN, IDC_USER_PAPER_LENGTH_SPIN, 0};
 
 }  // namespace
 
 INT_PTR CALLBACK Prc_DlgUserPaperProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (auto hook = GetDevProcFn<DevHookFn>(DPS_DDProc_DlgProc)) {
-        BOOL handled = FALSE;
-        const INT_PTR r = hook(IDD_USER_PAPER, dialog, message, wParam, lParam, &handled);
-        if (handled) {
-            return r;
-        }
+    INT_PTR hooked = 0;
+    if (RunLayoutDlgDevHook(IDD_USER_PAPER, dialog, message, wParam, lParam, &hooked)) {
+        return hooked;
     }
     if (SubDlgBackupHook(dialog, message, wParam, lParam)) {
         return TRUE;
@@ -420,11 +420,7 @@ INT_PTR CALLBACK Prc_DlgUserPaperProc(HWND dialog, UINT message, WPARAM wParam, 
         if (SHEETWORK* work = GetSheetWork(ctx)) {
             work->dwDlgMode &= ~0x1;
         }
-        for (int spin : {IDC_USER_PAPER_WIDTH_SPIN, IDC_USER_PAPER_LENGTH_SPIN}) {
-            if (SendDlgItemMessageW(dialog, spin, UDM_GETBASE, 0, 0) != 10) {
-                SendDlgItemMessageW(dialog, spin, UDM_SETBASE, 10, 0);
-            }
-        }
+        SetSpinsDecimal(dialog, kSpins);
         const Group g = GroupOf(ctx);
         ShowUnit(dialog, g.unit ? *g.unit : 0);
         ShowRanges(dialog);
@@ -459,31 +455,11 @@ INT_PTR CALLBACK Prc_DlgUserPaperProc(HWND dialog, UINT message, WPARAM wParam, 
             return FALSE;
         }
     }
-    case WM_NOTIFY: {
-        const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
-        if (hdr && hdr->code == UDN_DELTAPOS &&
-            (hdr->idFrom == IDC_USER_PAPER_WIDTH_SPIN || hdr->idFrom == IDC_USER_PAPER_LENGTH_SPIN)) {
-            OnSpin(dialog, reinterpret_cast<const NMUPDOWN*>(lParam));
-        }
-        return FALSE;
-    }
-    case WM_DRAWITEM: {
-        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-        if (item && item->CtlID == IDC_PAGE_HINT_ICON) {
-            DrawHintIcon(dialog, item);
-            return TRUE;
-        }
-        return FALSE;
-    }
-    case WM_HELP:
-    case WM_CONTEXTMENU: {
-        const auto* info = message == WM_HELP ? reinterpret_cast<const HELPINFO*>(lParam) : nullptr;
-        const HWND target = info ? static_cast<HWND>(info->hItemHandle) : reinterpret_cast<HWND>(wParam);
-        ShowDriverHelp(target, message == WM_HELP ? HELP_WM_HELP : HELP_CONTEXTMENU,
-                       reinterpret_cast<ULONG_PTR>(kHelpMap));
-        return TRUE;
-    }
+    case WM_NOTIFY:
+        return RouteSpinStep(dialog, lParam, kSpins, OnSpin);
+    case WM_DRAWITEM:
+        return DrawSubDlgItem(dialog, lParam, 0, nullptr);
     default:
-        return FALSE;
+        return AnswerDlgHelpOrWindow(kHelpMap, message, wParam, lParam);
     }
 }

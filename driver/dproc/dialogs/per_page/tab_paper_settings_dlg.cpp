@@ -11,6 +11,7 @@
 #include "dproc/constraints/do_constraints.h"
 #include "dproc/constraints/pps_lists.h"
 #include "dproc/devmode/settings_defaults.h"
+#include "dproc/dialogs/kit/sub_dlg_frame.h"
 #include "dproc/dialogs/layout/layout_dialog_frame.h"
 #include "dproc/dialogs/per_page/per_page_dialogs.h"
 #include "dproc/dialogs/per_page/per_page_lists.h"
@@ -317,7 +318,7 @@ void OnSpin(HWND dialog, const NMUPDOWN* ud)
     }
 }
 
-void OnOk(HWND dialog)
+void OnOk(HWND dialog, WORD)
 {
     const TABPAPER t = LoadTab();
     for (const TabField& f : kFields) {
@@ -480,6 +481,57 @@ BOOL OnDrawItem(const DRAWITEMSTRUCT* item)
     return TRUE;
 }
 
+// Cancel: the tab paper as it was once the dialog had opened.
+void OnCancel(HWND dialog, WORD)
+{
+    if (GetEditedPerPageList()) {
+        StoreTab(g_state.backup);
+    }
+    EndDialog(dialog, IDCANCEL);
+}
+
+BOOL OnCommand(HWND dialog, WORD id, WORD code)
+{
+    if (!GetEditedPerPageList()) {
+        return FALSE;
+    }
+    if (id == IDC_TPS_DEFAULT) {
+        OnDefault(dialog);
+    } else if (id == IDC_TPS_SIZE && code == CBN_SELENDOK) {
+        OnSizeChange(dialog);
+    } else if (id == IDC_TPS_COUNT && code == CBN_SELENDOK) {
+        OnCountChange(dialog);
+    } else {
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// A typed value of one of the four rows, whether or not there is a list.
+void OnFieldEdit(HWND dialog, WORD id)
+{
+    OnEditChange(
+        dialog, *std::find_if(std::begin(kFields), std::end(kFields), [&](const TabField& x) { return x.edit == id; }));
+}
+
+BOOL DrawOwnItem(HWND, const DRAWITEMSTRUCT* item) { return OnDrawItem(item); }
+
+constexpr DlgCommandRow kCommands[] = {
+    {IDOK, kAnyNotification, OnOk},          {IDCANCEL, kAnyNotification, OnCancel},
+    {IDC_TPS_ABOVE, EN_CHANGE, OnFieldEdit}, {IDC_TPS_BELOW, EN_CHANGE, OnFieldEdit},
+    {IDC_TPS_GAP, EN_CHANGE, OnFieldEdit},   {IDC_TPS_TEXTPOS, EN_CHANGE, OnFieldEdit},
+};
+constexpr int kRowCombos[] = {IDC_TPS_SIZE, IDC_TPS_COUNT, 0};
+constexpr int kSpins[] = {IDC_TPS_ABOVE_SPIN, IDC_TPS_BELOW_SPIN, IDC_TPS_GAP_SPIN, IDC_TPS_TEXTPOS_SPIN, 0};
+
+// clang-format off
+const SubDlgClass kDialog{
+    .frame = {.templateId = IDD_TAB_PAPER_SETTINGS, .comboTips = true, .keepsOwnBackup = true, .idleUntilInit = true},
+    .onInit = OnInit, .helpContext = IDH_TAB_PAPER_SETTINGS, .commands = kCommands, .commandCount = std::size(kCommands),
+    .onCommand = OnCommand, .spins = kSpins, .onSpin = OnSpin, .rowHeight = kItemHeight, .rowCombos = kRowCombos,
+    .drawOwn = DrawOwnItem, .helpMap = kHelpMap};
+// clang-format on
+
 }  // namespace
 
 void GetTabPaperViewLabels(LONG n, WCHAR (&labels)[5][32])
@@ -505,72 +557,5 @@ LONG GetMaxTabGap(const TABPAPER& t)
 
 INT_PTR CALLBACK Prc_DlgTabPaperSettingsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    INT_PTR hooked = 0;
-    if (RunLayoutDlgDevHook(IDD_TAB_PAPER_SETTINGS, dialog, message, wParam, lParam, &hooked)) {
-        return hooked;
-    }
-    ComboTipsDlgHook(dialog, message, wParam, lParam);
-    if (message == WM_INITDIALOG) {
-        return OnInit(dialog, reinterpret_cast<const UICONTEXT*>(lParam));
-    }
-    if (message == WM_MEASUREITEM) {
-        auto* m = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
-        if (m && (m->CtlID == IDC_TPS_SIZE || m->CtlID == IDC_TPS_COUNT)) {
-            m->itemHeight = kItemHeight;
-            return TRUE;
-        }
-        return FALSE;
-    }
-    // Before WM_INITDIALOG no context is stored: commands and drawing are ignored.
-    if (GetWindowLongPtrW(dialog, DWLP_USER) == 0) {
-        return FALSE;
-    }
-    INTERSHEETLIST* list = GetEditedPerPageList();
-    switch (message) {
-    case WM_COMMAND: {
-        const int id = LOWORD(wParam);
-        const int code = HIWORD(wParam);
-        if (id == IDOK) {
-            OnOk(dialog);
-        } else if (id == IDCANCEL) {
-            if (list) {
-                StoreTab(g_state.backup);
-            }
-            EndDialog(dialog, IDCANCEL);
-        } else if (id == 9) {
-            ShowDriverHelp(dialog, HELP_CONTEXT, IDH_TAB_PAPER_SETTINGS);
-        } else if (id == IDC_TPS_DEFAULT && list) {
-            OnDefault(dialog);
-        } else if (id == IDC_TPS_SIZE && code == CBN_SELENDOK && list) {
-            OnSizeChange(dialog);
-        } else if (id == IDC_TPS_COUNT && code == CBN_SELENDOK && list) {
-            OnCountChange(dialog);
-        } else if (code == EN_CHANGE) {
-            const auto* f =
-                std::find_if(std::begin(kFields), std::end(kFields), [&](const TabField& x) { return x.edit == id; });
-            if (f == std::end(kFields)) {
-                return FALSE;
-            }
-            OnEditChange(dialog, *f);
-        } else {
-            return FALSE;
-        }
-        return TRUE;
-    }
-    case WM_NOTIFY: {
-        const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
-        if (hdr && hdr->code == UDN_DELTAPOS) {
-            OnSpin(dialog, reinterpret_cast<const NMUPDOWN*>(lParam));
-        }
-        return FALSE;
-    }
-    case WM_DRAWITEM:
-        return OnDrawItem(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
-    case WM_HELP:
-    case WM_CONTEXTMENU:
-        ShowLayoutDlgHelp(kHelpMap, message, wParam, lParam);
-        return TRUE;
-    default:
-        return FALSE;
-    }
+    return RunSubDlgProc(kDialog, dialog, message, wParam, lParam);
 }

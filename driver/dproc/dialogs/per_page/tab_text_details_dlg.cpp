@@ -12,6 +12,7 @@
 #include "dproc/constraints/do_constraints.h"
 #include "dproc/constraints/pps_lists.h"
 #include "dproc/devmode/settings_defaults.h"
+#include "dproc/dialogs/kit/sub_dlg_frame.h"
 #include "dproc/dialogs/layout/layout_dialog_frame.h"
 #include "dproc/dialogs/per_page/per_page_dialogs.h"
 #include "dproc/dialogs/per_page/per_page_editor.h"
@@ -376,7 +377,7 @@ void OnSpin(HWND dialog, const NMUPDOWN* ud)
     SetDlgItemTextW(dialog, IDC_TTD_SIZE, text);
 }
 
-void OnOk(HWND dialog)
+void OnOk(HWND dialog, WORD)
 {
     LONG size = 0;
     if (!ReadSize(dialog, &size) || size < kMinSize || size > kMaxSize) {
@@ -527,77 +528,63 @@ BOOL OnDrawItem(const DRAWITEMSTRUCT* item)
     return TRUE;
 }
 
+// Cancel: the row's tab text as it was once the dialog had opened.
+void OnCancel(HWND dialog, WORD)
+{
+    if (CurrentRow()) {
+        StoreText(g_state.backup);
+    }
+    EndDialog(dialog, IDCANCEL);
+}
+
+void OnSizeEdit(HWND dialog, WORD) { OnSizeChange(dialog); }
+
+BOOL OnCommand(HWND dialog, WORD id, WORD code)
+{
+    if (!CurrentRow()) {
+        return FALSE;
+    }
+    if (id == IDC_TTD_DEFAULT) {
+        OnDefault(dialog);
+        return TRUE;
+    }
+    if (code != CBN_SELENDOK) {
+        return FALSE;
+    }
+    if (id == IDC_TTD_FACE) {
+        OnFaceChange(dialog);
+        return TRUE;
+    }
+    const auto* c =
+        std::find_if(std::begin(kChoices), std::end(kChoices), [&](const TabChoice& x) { return x.combo == id; });
+    if (c == std::end(kChoices)) {
+        return FALSE;
+    }
+    OnChoiceChange(dialog, *c);
+    return TRUE;
+}
+
+BOOL DrawOwnItem(HWND, const DRAWITEMSTRUCT* item) { return OnDrawItem(item); }
+
+constexpr DlgCommandRow kCommands[] = {
+    {IDOK, kAnyNotification, OnOk},
+    {IDCANCEL, kAnyNotification, OnCancel},
+    {IDC_TTD_SIZE, EN_CHANGE, OnSizeEdit},
+};
+constexpr int kRowCombos[] = {IDC_TTD_ORIENT, IDC_TTD_POSV, IDC_TTD_POSH, IDC_TTD_STYLE, 0};
+constexpr int kSpins[] = {IDC_TTD_SIZE_SPIN, 0};
+
+// clang-format off
+const SubDlgClass kDialog{
+    .frame = {.templateId = IDD_TAB_TEXT_DETAILS, .comboTips = true, .keepsOwnBackup = true, .idleUntilInit = true},
+    .onInit = OnInit, .helpContext = IDH_TAB_TEXT_DETAILS, .commands = kCommands, .commandCount = std::size(kCommands),
+    .onCommand = OnCommand, .spins = kSpins, .onSpin = OnSpin, .rowHeight = kItemHeight, .rowCombos = kRowCombos,
+    .drawOwn = DrawOwnItem, .helpMap = kHelpMap};
+// clang-format on
+
 }  // namespace
 
 INT_PTR CALLBACK Prc_DlgTabTextDetailsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    INT_PTR hooked = 0;
-    if (RunLayoutDlgDevHook(IDD_TAB_TEXT_DETAILS, dialog, message, wParam, lParam, &hooked)) {
-        return hooked;
-    }
-    ComboTipsDlgHook(dialog, message, wParam, lParam);
-    if (message == WM_INITDIALOG) {
-        return OnInit(dialog, reinterpret_cast<const UICONTEXT*>(lParam));
-    }
-    if (message == WM_MEASUREITEM) {
-        auto* m = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
-        if (m && std::any_of(std::begin(kChoices), std::end(kChoices),
-                             [&](const TabChoice& c) { return c.combo == static_cast<int>(m->CtlID); })) {
-            m->itemHeight = kItemHeight;
-            return TRUE;
-        }
-        return FALSE;
-    }
-    // Before WM_INITDIALOG no context is stored: commands and drawing are ignored.
-    if (GetWindowLongPtrW(dialog, DWLP_USER) == 0) {
-        return FALSE;
-    }
-    const bool haveRow = CurrentRow() != nullptr;
-    switch (message) {
-    case WM_COMMAND: {
-        const int id = LOWORD(wParam);
-        const int code = HIWORD(wParam);
-        if (id == IDOK) {
-            OnOk(dialog);
-        } else if (id == IDCANCEL) {
-            if (haveRow) {
-                StoreText(g_state.backup);
-            }
-            EndDialog(dialog, IDCANCEL);
-        } else if (id == 9) {
-            ShowDriverHelp(dialog, HELP_CONTEXT, IDH_TAB_TEXT_DETAILS);
-        } else if (id == IDC_TTD_DEFAULT && haveRow) {
-            OnDefault(dialog);
-        } else if (id == IDC_TTD_FACE && code == CBN_SELENDOK && haveRow) {
-            OnFaceChange(dialog);
-        } else if (id == IDC_TTD_SIZE && code == EN_CHANGE) {
-            OnSizeChange(dialog);
-        } else if (code == CBN_SELENDOK && haveRow) {
-            const auto* c = std::find_if(std::begin(kChoices), std::end(kChoices),
-                                         [&](const TabChoice& x) { return x.combo == id; });
-            if (c == std::end(kChoices)) {
-                return FALSE;
-            }
-            OnChoiceChange(dialog, *c);
-        } else {
-            return FALSE;
-        }
-        return TRUE;
-    }
-    case WM_NOTIFY: {
-        const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
-        if (hdr && hdr->code == UDN_DELTAPOS) {
-            OnSpin(dialog, reinterpret_cast<const NMUPDOWN*>(lParam));
-        }
-        return FALSE;
-    }
-    case WM_DRAWITEM:
-        return OnDrawItem(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
-    case WM_HELP:
-    case WM_CONTEXTMENU:
-        ShowLayoutDlgHelp(kHelpMap, message, wParam, lParam);
-        return TRUE;
-    default:
-        return FALSE;
-    }
+    return RunSubDlgProc(kDialog, dialog, message, wParam, lParam);
 }

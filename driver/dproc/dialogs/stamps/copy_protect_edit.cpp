@@ -4,6 +4,7 @@
 // settings is taken after both pages have initialised (the print items page turns the stamp item
 // on when every item is off), so Cancel restores the settings as they stood when the user first
 // saw them; the nested dialogs keep their own copies for their own Cancel.
+#include <cstring>
 #include <iterator>
 #include <string>
 
@@ -419,34 +420,6 @@ void ListChosen(HWND page, const UICONTEXT* ctx, int id, PackedField<T> field)
     Enabling(page, ctx);
 }
 
-void DefaultItems(HWND page, const UICONTEXT* ctx)
-{
-    OEMDEV defaults;
-    OEMDEV* oem = GetSheetOEMDev(ctx);
-    if (!GetSheetDefaultOEMDev(ctx, &defaults)) {
-        return;
-    }
-    if (GetFocus() && IsChild(page, GetFocus())) {
-        SetFocusToDlgItem(page, IDC_CPE_DEFAULT);
-    }
-    oem->bStamp = defaults.bStamp;
-    oem->nStampType = defaults.nStampType;
-    oem->nFixedStamp = defaults.nFixedStamp;
-    oem->nRecordStamp = defaults.nRecordStamp;
-    oem->bTimeDate = defaults.bTimeDate;
-    oem->CP_DateTime = defaults.CP_DateTime;
-    oem->bSerialNo = defaults.bSerialNo;
-    oem->bDistributionNumber = defaults.bDistributionNumber;
-    oem->dwStartNumber = defaults.dwStartNumber;
-    oem->bDigit = defaults.bDigit;
-    oem->bJobNumber = defaults.bJobNumber;
-    oem->nPatternSize = defaults.nPatternSize;
-    oem->nAngle = defaults.nAngle;
-    ShowItems(page, ctx);
-    DoConstraints(0, page, nullptr, 0, -1);
-    Enabling(page, ctx);
-}
-
 void DrawItems(HWND page, const DRAWITEMSTRUCT* item)
 {
     if (item->CtlID == IDC_CPE_STOP_DISTRIBUTION) {
@@ -457,11 +430,9 @@ void DrawItems(HWND page, const DRAWITEMSTRUCT* item)
         return;
     }
     FillItemBackground(item, 0);
-    if (item->itemID != static_cast<UINT>(-1) && item->itemData) {
-        const void* row = reinterpret_cast<const void*>(item->itemData);
-        WCHAR text[48] = {};
-        GetOptionRowTextAt(row, 48, text, 48);
-        const LONG id = OptionRowIdAt(row);
+    WCHAR text[48] = {};
+    LONG id = 0;
+    if (GetDrawnOptionRow(item, text, &id)) {
         DrawItemBitmap32Text(item, IDB_CPE_ANGLES, IDB_CPE_ANGLES_MASK, id == 0 ? 2 : id == 1 ? 1 : 0, text);
     }
     if (item->itemState & ODS_FOCUS) {
@@ -473,18 +444,84 @@ void DrawItems(HWND page, const DRAWITEMSTRUCT* item)
 
 HWND CopyProtectToolWnd() { return g_toolWnd; }
 
-bool CpePageHooks(UINT templateId, const DWORD* helpMap, HWND page, UINT message, WPARAM wParam, LPARAM lParam,
-                  INT_PTR* result)
+namespace {
+
+// The Default button: the fields put back and shown again; nothing when the sheet has no defaults.
+// The button takes the focus when the page had it.
+void PutDefaults(HWND page, const UICONTEXT* ctx, const CpeDefaults& d)
 {
-    if (RunLayoutDlgDevHook(templateId, page, message, wParam, lParam, result)) {
-        return true;
+    OEMDEV defaults;
+    if (!GetSheetDefaultOEMDev(ctx, &defaults)) {
+        return;
+    }
+    if (GetFocus() && IsChild(page, GetFocus())) {
+        SetFocusToDlgItem(page, IDC_CPE_DEFAULT);
+    }
+    auto* to = reinterpret_cast<BYTE*>(GetSheetOEMDev(ctx));
+    const auto* from = reinterpret_cast<const BYTE*>(&defaults);
+    for (size_t i = 0; i < d.count; ++i) {
+        std::memcpy(to + d.fields[i].offset, from + d.fields[i].offset, d.fields[i].size);
+    }
+    d.show(page, ctx);
+    DoConstraints(0, page, nullptr, 0, -1);
+    d.enable(page, ctx);
+}
+
+// The page protocol and the commands, which need the sheet's settings: FALSE without them.
+INT_PTR AnswerCpePageSettings(const CpePageClass& cls, HWND page, UINT message, WPARAM wParam)
+{
+    const UICONTEXT* ctx = GetDlgUIContext(page);
+    OEMDEV* oem = GetSheetOEMDev(ctx);
+    if (!oem) {
+        return FALSE;
+    }
+    if (message == WM_COMMAND && LOWORD(wParam) == IDC_CPE_DEFAULT) {
+        PutDefaults(page, ctx, *cls.defaults);
+        return TRUE;
+    }
+    switch (message) {
+    case kCpePageCommit:
+        SetWindowLongPtrW(page, DWLP_MSGRESULT, cls.commit(page, ctx, oem));
+        return TRUE;
+    case kCpePageRefresh:
+        cls.refresh(page, ctx);
+        return TRUE;
+    default:
+        return cls.onCommand(page, ctx, oem, LOWORD(wParam), HIWORD(wParam));
+    }
+}
+
+}  // namespace
+
+INT_PTR RunCpePageProc(const CpePageClass& cls, HWND page, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    INT_PTR hooked = 0;
+    if (RunLayoutDlgDevHook(cls.templateId, page, message, wParam, lParam, &hooked)) {
+        return hooked;
     }
     ComboTipsDlgHook(page, message, wParam, lParam);
-    if (StampDlgHelp(helpMap, message, wParam, lParam)) {
-        *result = TRUE;
-        return true;
+    if (StampDlgHelp(cls.helpMap, message, wParam, lParam)) {
+        return TRUE;
     }
-    return false;
+    switch (message) {
+    case WM_INITDIALOG:
+        cls.onInit(page, reinterpret_cast<const UICONTEXT*>(lParam));
+        return FALSE;
+    case WM_MEASUREITEM:
+        if (auto* m = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)) {
+            cls.onMeasure(m);
+        }
+        return TRUE;
+    case WM_DRAWITEM:
+        cls.onDraw(page, reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+        return TRUE;
+    case WM_COMMAND:
+    case kCpePageCommit:
+    case kCpePageRefresh:
+        return AnswerCpePageSettings(cls, page, message, wParam);
+    default:
+        return FALSE;
+    }
 }
 
 INT_PTR CALLBACK Prc_DlgCopyProtectEditProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
@@ -539,48 +576,17 @@ INT_PTR CALLBACK Prc_DlgCopyProtectEditProc(HWND dialog, UINT message, WPARAM wP
     }
 }
 
-INT_PTR CALLBACK Prc_DlgCPE_PrintItemProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
+namespace {
+
+void MeasureItems(MEASUREITEMSTRUCT* m)
 {
-    INT_PTR hooked = 0;
-    if (CpePageHooks(IDD_CPE_PRINT_ITEM, kPrintItemHelp, page, message, wParam, lParam, &hooked)) {
-        return hooked;
+    if (m->CtlID == IDC_CPE_ANGLE) {
+        m->itemHeight = 32;
     }
-    switch (message) {
-    case WM_INITDIALOG:
-        InitItems(page, reinterpret_cast<const UICONTEXT*>(lParam));
-        return FALSE;
-    case WM_MEASUREITEM: {
-        auto* m = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
-        if (m && m->CtlID == IDC_CPE_ANGLE) {
-            m->itemHeight = 32;
-        }
-        return TRUE;
-    }
-    case WM_DRAWITEM:
-        DrawItems(page, reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
-        return TRUE;
-    case WM_COMMAND:
-    case kCpePageCommit:
-    case kCpePageRefresh:
-        break;
-    default:
-        return FALSE;
-    }
-    const UICONTEXT* ctx = GetDlgUIContext(page);
-    OEMDEV* oem = GetSheetOEMDev(ctx);
-    if (!oem) {
-        return FALSE;
-    }
-    if (message == kCpePageCommit) {
-        SetWindowLongPtrW(page, DWLP_MSGRESULT, CommitItems(page, ctx));
-        return TRUE;
-    }
-    if (message == kCpePageRefresh) {
-        RefreshItems(page, ctx);
-        return TRUE;
-    }
-    const int id = LOWORD(wParam);
-    const UINT code = HIWORD(wParam);
+}
+
+BOOL ItemsCommand(HWND page, const UICONTEXT* ctx, OEMDEV* oem, int id, UINT code)
+{
     switch (id) {
     case IDC_CPE_STRING:
     case IDC_CPE_DATETIME:
@@ -628,10 +634,30 @@ INT_PTR CALLBACK Prc_DlgCPE_PrintItemProc(HWND page, UINT message, WPARAM wParam
             ShowStart(page, *oem);
         }
         return TRUE;
-    case IDC_CPE_DEFAULT:
-        DefaultItems(page, ctx);
-        return TRUE;
     default:
         return FALSE;
     }
+}
+
+constexpr CpeDefaultField kItemDefaults[] = {
+    CPE_DEFAULT_FIELD(bStamp),       CPE_DEFAULT_FIELD(nStampType),          CPE_DEFAULT_FIELD(nFixedStamp),
+    CPE_DEFAULT_FIELD(nRecordStamp), CPE_DEFAULT_FIELD(bTimeDate),           CPE_DEFAULT_FIELD(CP_DateTime),
+    CPE_DEFAULT_FIELD(bSerialNo),    CPE_DEFAULT_FIELD(bDistributionNumber), CPE_DEFAULT_FIELD(dwStartNumber),
+    CPE_DEFAULT_FIELD(bDigit),       CPE_DEFAULT_FIELD(bJobNumber),          CPE_DEFAULT_FIELD(nPatternSize),
+    CPE_DEFAULT_FIELD(nAngle),
+};
+const CpeDefaults kItemDefaultSet{kItemDefaults, std::size(kItemDefaults), ShowItems, Enabling};
+
+// clang-format off
+const CpePageClass kPrintItemPage{.templateId = IDD_CPE_PRINT_ITEM, .helpMap = kPrintItemHelp, .onInit = InitItems,
+    .onMeasure = MeasureItems, .onDraw = DrawItems,
+    .commit = [](HWND page, const UICONTEXT* ctx, OEMDEV*) { return CommitItems(page, ctx); },
+    .refresh = RefreshItems, .onCommand = ItemsCommand, .defaults = &kItemDefaultSet};
+// clang-format on
+
+}  // namespace
+
+INT_PTR CALLBACK Prc_DlgCPE_PrintItemProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return RunCpePageProc(kPrintItemPage, page, message, wParam, lParam);
 }

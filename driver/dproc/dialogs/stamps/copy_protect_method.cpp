@@ -208,32 +208,6 @@ LRESULT CommitMethod(HWND page, OEMDEV* oem)
     return 0;
 }
 
-void DefaultMethod(HWND page, const UICONTEXT* ctx)
-{
-    OEMDEV defaults;
-    OEMDEV* oem = GetSheetOEMDev(ctx);
-    if (!GetSheetDefaultOEMDev(ctx, &defaults)) {
-        return;
-    }
-    if (GetFocus() && IsChild(page, GetFocus())) {
-        SetFocusToDlgItem(page, IDC_CPE_DEFAULT);
-    }
-    oem->bCompositeMethod = defaults.bCompositeMethod;
-    oem->nPattern = defaults.nPattern;
-    oem->nBackPattern = defaults.nBackPattern;
-    oem->nCPE_CP_Placement = defaults.nCPE_CP_Placement;
-    oem->nCPE_CP_Color = defaults.nCPE_CP_Color;
-    oem->nCPE_SS_Placement = defaults.nCPE_SS_Placement;
-    oem->nCPE_SS_Color = defaults.nCPE_SS_Color;
-    oem->nCPE_CP_Density = defaults.nCPE_CP_Density;
-    oem->nCPE_CP_Contrast = defaults.nCPE_CP_Contrast;
-    oem->nCPE_SS_Density = defaults.nCPE_SS_Density;
-    ShowMethod(page, *oem);
-    DoConstraints(0, page, nullptr, 0, -1);
-    InvalidateRect(GetDlgItem(page, IDC_CPE_PREVIEW), nullptr, TRUE);
-    MethodEnabling(page, ctx);
-}
-
 // A colour list's item: the row's system icon when its flag is set (`icons`), else the swatch of
 // its id (`fallback` for ids without one; 0 draws none), and the text.
 void DrawColourItem(const DRAWITEMSTRUCT* item, bool icons, UINT fallback, bool threeColours)
@@ -267,11 +241,9 @@ void DrawMethodItem(HWND page, const DRAWITEMSTRUCT* item)
         return;
     }
     FillItemBackground(item, 0);
-    if (item->itemID != static_cast<UINT>(-1) && item->itemData) {
-        const void* row = reinterpret_cast<const void*>(item->itemData);
-        WCHAR text[48] = {};
-        GetOptionRowTextAt(row, 48, text, 48);
-        const LONG option = OptionRowIdAt(row);
+    WCHAR text[48] = {};
+    LONG option = 0;
+    if (GetDrawnOptionRow(item, text, &option)) {
         switch (id) {
         case IDC_CPE_CP_EFFECT:
             DrawItemBitmap32Text(item, IDB_CPE_EFFECTS, IDB_CPE_EFFECTS_MASK, option == 1 ? 1 : 0, text);
@@ -616,62 +588,33 @@ INT_PTR ColourProc(const ColourDialog& d, HWND dialog, UINT message, WPARAM wPar
     }
 }
 
-}  // namespace
-
-INT_PTR CALLBACK Prc_DlgCPE_CompositeMethodProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
+void InitMethodPage(HWND page, const UICONTEXT* ctx)
 {
-    INT_PTR hooked = 0;
-    if (CpePageHooks(IDD_CPE_COMPOSITE_METHOD, kMethodHelp, page, message, wParam, lParam, &hooked)) {
-        return hooked;
+    SetWindowLongPtrW(page, DWLP_USER, reinterpret_cast<LONG_PTR>(ctx));
+    ReplaceCmnDispString(page, GetDispTable(DT_Property_0));
+    ReplaceDlgDispString(page, GetDispTable(DT_Dlg_CopyProtectEdit));
+    StoreStopIconRect(page, GetStopIconTbl());
+    ShowMethodPage(page, ctx);
+}
+
+void MeasureMethodItem(MEASUREITEMSTRUCT* m)
+{
+    const int id = static_cast<int>(m->CtlID);
+    if (id == IDC_CPE_SS_COLOR || id == IDC_CPE_CP_COLOR) {
+        m->itemHeight = 16;
+    } else if (id == IDC_CPE_CP_EFFECT || id == IDC_CPE_CP_PLACE || id == IDC_CPE_SS_PLACE) {
+        m->itemHeight = 32;
     }
-    switch (message) {
-    case WM_INITDIALOG: {
-        const auto* ctx = reinterpret_cast<const UICONTEXT*>(lParam);
-        SetWindowLongPtrW(page, DWLP_USER, reinterpret_cast<LONG_PTR>(ctx));
-        ReplaceCmnDispString(page, GetDispTable(DT_Property_0));
-        ReplaceDlgDispString(page, GetDispTable(DT_Dlg_CopyProtectEdit));
-        StoreStopIconRect(page, GetStopIconTbl());
-        ShowMethodPage(page, ctx);
-        return FALSE;
-    }
-    case WM_MEASUREITEM: {
-        auto* m = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
-        if (m) {
-            const int id = static_cast<int>(m->CtlID);
-            if (id == IDC_CPE_SS_COLOR || id == IDC_CPE_CP_COLOR) {
-                m->itemHeight = 16;
-            } else if (id == IDC_CPE_CP_EFFECT || id == IDC_CPE_CP_PLACE || id == IDC_CPE_SS_PLACE) {
-                m->itemHeight = 32;
-            }
-        }
-        return TRUE;
-    }
-    case WM_DRAWITEM:
-        DrawMethodItem(page, reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
-        return TRUE;
-    case WM_COMMAND:
-    case kCpePageCommit:
-    case kCpePageRefresh:
-        break;
-    default:
-        return FALSE;
-    }
-    const UICONTEXT* ctx = GetDlgUIContext(page);
-    OEMDEV* oem = GetSheetOEMDev(ctx);
-    if (!oem) {
-        return FALSE;
-    }
-    if (message == kCpePageCommit) {
-        SetWindowLongPtrW(page, DWLP_MSGRESULT, CommitMethod(page, oem));
-        return TRUE;
-    }
-    if (message == kCpePageRefresh) {
-        DoConstraints(0, page, nullptr, 0, -1);
-        ShowMethodPage(page, ctx);
-        return TRUE;
-    }
-    const int id = LOWORD(wParam);
-    const UINT code = HIWORD(wParam);
+}
+
+void RefreshMethodPage(HWND page, const UICONTEXT* ctx)
+{
+    DoConstraints(0, page, nullptr, 0, -1);
+    ShowMethodPage(page, ctx);
+}
+
+BOOL MethodCommand(HWND page, const UICONTEXT* ctx, OEMDEV* oem, int id, UINT code)
+{
     switch (id) {
     case IDC_CPE_METHOD_PATTERN:
     case IDC_CPE_METHOD_STAMP:
@@ -691,9 +634,6 @@ INT_PTR CALLBACK Prc_DlgCPE_CompositeMethodProc(HWND page, UINT message, WPARAM 
             SelectOptionCombo(page, IDC_CPE_SS_COLOR, oem->nCPE_SS_Color);
         }
         return TRUE;
-    case IDC_CPE_DEFAULT:
-        DefaultMethod(page, ctx);
-        return TRUE;
     default:
         for (const MethodList& l : kMethodLists) {
             if (l.id == id) {
@@ -705,6 +645,34 @@ INT_PTR CALLBACK Prc_DlgCPE_CompositeMethodProc(HWND page, UINT message, WPARAM 
         }
         return FALSE;
     }
+}
+
+constexpr CpeDefaultField kMethodDefaults[] = {
+    CPE_DEFAULT_FIELD(bCompositeMethod),  CPE_DEFAULT_FIELD(nPattern),        CPE_DEFAULT_FIELD(nBackPattern),
+    CPE_DEFAULT_FIELD(nCPE_CP_Placement), CPE_DEFAULT_FIELD(nCPE_CP_Color),   CPE_DEFAULT_FIELD(nCPE_SS_Placement),
+    CPE_DEFAULT_FIELD(nCPE_SS_Color),     CPE_DEFAULT_FIELD(nCPE_CP_Density), CPE_DEFAULT_FIELD(nCPE_CP_Contrast),
+    CPE_DEFAULT_FIELD(nCPE_SS_Density),
+};
+// The preview is drawn again after the constraint run.
+const CpeDefaults kMethodDefaultSet{kMethodDefaults, std::size(kMethodDefaults),
+                                    [](HWND page, const UICONTEXT* ctx) { ShowMethod(page, *GetSheetOEMDev(ctx)); },
+                                    [](HWND page, const UICONTEXT* ctx) {
+                                        InvalidateRect(GetDlgItem(page, IDC_CPE_PREVIEW), nullptr, TRUE);
+                                        MethodEnabling(page, ctx);
+                                    }};
+
+// clang-format off
+const CpePageClass kMethodPage{.templateId = IDD_CPE_COMPOSITE_METHOD, .helpMap = kMethodHelp, .onInit = InitMethodPage,
+    .onMeasure = MeasureMethodItem, .onDraw = DrawMethodItem,
+    .commit = [](HWND page, const UICONTEXT*, OEMDEV* oem) { return CommitMethod(page, oem); },
+    .refresh = RefreshMethodPage, .onCommand = MethodCommand, .defaults = &kMethodDefaultSet};
+// clang-format on
+
+}  // namespace
+
+INT_PTR CALLBACK Prc_DlgCPE_CompositeMethodProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return RunCpePageProc(kMethodPage, page, message, wParam, lParam);
 }
 
 INT_PTR CALLBACK Prc_DlgCPE_CP_ColorSettingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)

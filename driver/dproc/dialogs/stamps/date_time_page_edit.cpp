@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "dproc/constraints/feature_table.h"
+#include "dproc/dialogs/kit/sub_dlg_frame.h"
 #include "dproc/dialogs/stamps/date_time_page_edit_ids.h"
 #include "dproc/dialogs/stamps/stamp_dlg_common.h"
 #include "dproc/dialogs/stamps/stamp_formats.h"
@@ -286,7 +287,7 @@ int Commit(HWND dialog, DATETIMEPAGENO& d)
     return 0;
 }
 
-void Init(HWND dialog, const UICONTEXT* ctx)
+BOOL OnInit(HWND dialog, const UICONTEXT* ctx)
 {
     SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(ctx));
     ReplaceDlgDispStringCmnItem(dialog, GetDispTable(DT_Property_0), 0);
@@ -309,18 +310,19 @@ void Init(HWND dialog, const UICONTEXT* ctx)
     }
     ShowAll(dialog, GetSheetOEMDev(ctx)->DateTimePageNo);
     Refresh(dialog, ctx);
+    return FALSE;
 }
 
-void DrawItem(HWND dialog, const DRAWITEMSTRUCT* item)
+BOOL DrawOwnItem(HWND dialog, const DRAWITEMSTRUCT* item)
 {
     const int id = static_cast<int>(item->CtlID);
     if (id == IDC_DPE_STOP_DATETIME || id == IDC_DPE_STOP_PAGENO || id == IDC_DPE_STOP_START_PAGE) {
         ReqDrawStopInfoIcon(dialog, id, item, GetStopIconTbl());
-        return;
+        return TRUE;
     }
     if (item->itemID == static_cast<UINT>(-1) || !item->itemData) {
         FillItemBackground(item, 0);
-        return;
+        return TRUE;
     }
     const void* row = reinterpret_cast<const void*>(item->itemData);
     WCHAR text[48] = {};
@@ -340,48 +342,24 @@ void DrawItem(HWND dialog, const DRAWITEMSTRUCT* item)
     if (item->itemState & ODS_FOCUS) {
         DrawItemFocusRect(item, 0);
     }
+    return TRUE;
 }
 
-}  // namespace
-
-INT_PTR CALLBACK Prc_DlgDateTimePageEditProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+// The colour lists' rows with their swatch, the position lists' rows with their picture.
+BOOL MeasureRow(HWND, MEASUREITEMSTRUCT* m)
 {
-    INT_PTR hooked = 0;
-    if (StampDlgHooks(IDD_DATE_TIME_PAGE_EDIT, dialog, message, wParam, lParam, &hooked)) {
-        return hooked;
+    if (m && (m->CtlID == IDC_DPE_DT_COLOR || m->CtlID == IDC_DPE_PN_COLOR)) {
+        m->itemHeight = 20;
+    } else if (m && (m->CtlID == IDC_DPE_DT_POS || m->CtlID == IDC_DPE_PN_POS)) {
+        m->itemHeight = 32;
     }
-    if (StampDlgHelp(kHelpMap, message, wParam, lParam)) {
-        return TRUE;
-    }
-    switch (message) {
-    case WM_INITDIALOG:
-        Init(dialog, reinterpret_cast<const UICONTEXT*>(lParam));
-        return FALSE;
-    case WM_MEASUREITEM: {
-        auto* m = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
-        if (m && (m->CtlID == IDC_DPE_DT_COLOR || m->CtlID == IDC_DPE_PN_COLOR)) {
-            m->itemHeight = 20;
-        } else if (m && (m->CtlID == IDC_DPE_DT_POS || m->CtlID == IDC_DPE_PN_POS)) {
-            m->itemHeight = 32;
-        }
-        return TRUE;
-    }
-    case WM_DRAWITEM:
-        DrawItem(dialog, reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
-        return TRUE;
-    case WM_COMMAND:
-        break;
-    default:
-        return FALSE;
-    }
+    return TRUE;
+}
+
+BOOL OnCommand(HWND dialog, WORD id, WORD code)
+{
     const UICONTEXT* ctx = GetDlgUIContext(dialog);
-    OEMDEV* oem = GetSheetOEMDev(ctx);
-    if (!oem) {
-        return FALSE;
-    }
-    DATETIMEPAGENO& d = oem->DateTimePageNo;
-    const int id = LOWORD(wParam);
-    const UINT code = HIWORD(wParam);
+    DATETIMEPAGENO& d = GetSheetOEMDev(ctx)->DateTimePageNo;
     switch (id) {
     case IDOK:
         if (const int failed = Commit(dialog, d)) {
@@ -389,9 +367,6 @@ INT_PTR CALLBACK Prc_DlgDateTimePageEditProc(HWND dialog, UINT message, WPARAM w
             return TRUE;
         }
         ConfirmSubDlg(dialog);
-        return TRUE;
-    case IDHELP:
-        ShowDriverHelp(dialog, HELP_CONTEXT, 4400);
         return TRUE;
     case IDC_DPE_DEFAULT: {
         OEMDEV defaults;
@@ -454,4 +429,16 @@ INT_PTR CALLBACK Prc_DlgDateTimePageEditProc(HWND dialog, UINT message, WPARAM w
     default:
         return FALSE;
     }
+}
+
+// clang-format off
+const SubDlgClass kDialog{.frame = {.templateId = IDD_DATE_TIME_PAGE_EDIT}, .onInit = OnInit, .helpContext = 4400,
+    .onCommand = OnCommand, .onMeasure = MeasureRow, .drawOwn = DrawOwnItem, .helpMap = kHelpMap};
+// clang-format on
+
+}  // namespace
+
+INT_PTR CALLBACK Prc_DlgDateTimePageEditProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return RunSubDlgProc(kDialog, dialog, message, wParam, lParam);
 }

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <string>
 
+#include "dproc/dialogs/kit/sub_dlg_frame.h"
 #include "dproc/dialogs/stamps/header_footer_edit_ids.h"
 #include "dproc/dialogs/stamps/hf_dev_presets.h"
 #include "dproc/dialogs/stamps/stamp_dlg_common.h"
@@ -163,7 +164,7 @@ void ShowAll(HWND dialog, const UICONTEXT* ctx, bool first)
     SelectOptionCombo(dialog, IDC_HFE_COLOR, oem->nHFE_TextColor);
 }
 
-void Init(HWND dialog, const UICONTEXT* ctx)
+BOOL OnInit(HWND dialog, const UICONTEXT* ctx)
 {
     SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(ctx));
     ReplaceDlgDispStringCmnItem(dialog, GetDispTable(DT_Property_0), 0);
@@ -177,6 +178,7 @@ void Init(HWND dialog, const UICONTEXT* ctx)
     ShowAll(dialog, ctx, true);
     Permission(dialog, ctx);
     DoConstraints(0, dialog, g_toolWnd, 0, -1);
+    return FALSE;
 }
 
 bool Refused(LONG r) { return r == 100 || r == 101; }
@@ -211,16 +213,16 @@ void CheckChanged(HWND dialog, const UICONTEXT* ctx, int id, BYTE& field)
     Permission(dialog, ctx);
 }
 
-void DrawItem(HWND dialog, const DRAWITEMSTRUCT* item)
+BOOL DrawOwnItem(HWND dialog, const DRAWITEMSTRUCT* item)
 {
     const int id = static_cast<int>(item->CtlID);
     if (id == IDC_HFE_STOP_HEADER || id == IDC_HFE_STOP_FOOTER || id == IDC_HFE_STOP_COLOR) {
         ReqDrawStopInfoIcon(dialog, id, item, GetStopIconTbl());
-        return;
+        return TRUE;
     }
     FillItemBackground(item, 0);
     if (item->itemID == static_cast<UINT>(-1) || !item->itemData) {
-        return;
+        return TRUE;
     }
     const void* row = reinterpret_cast<const void*>(item->itemData);
     const auto* head = static_cast<const OPTIONHEADP*>(row);
@@ -242,45 +244,22 @@ void DrawItem(HWND dialog, const DRAWITEMSTRUCT* item)
     if (item->itemState & ODS_FOCUS) {
         DrawItemFocusRect(item, 0);
     }
+    return TRUE;
 }
 
-}  // namespace
-
-INT_PTR CALLBACK Prc_DlgHeaderFooterEditProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+// The three owner-drawn lists' rows.
+BOOL MeasureRow(HWND, MEASUREITEMSTRUCT* m)
 {
-    INT_PTR hooked = 0;
-    if (StampDlgHooks(IDD_HEADER_FOOTER_EDIT, dialog, message, wParam, lParam, &hooked)) {
-        return hooked;
+    if (m && (m->CtlID == IDC_HFE_DEV || m->CtlID == IDC_HFE_PAGES || m->CtlID == IDC_HFE_COLOR)) {
+        m->itemHeight = 16;
     }
-    if (StampDlgHelp(kHelpMap, message, wParam, lParam)) {
-        return TRUE;
-    }
-    switch (message) {
-    case WM_INITDIALOG:
-        Init(dialog, reinterpret_cast<const UICONTEXT*>(lParam));
-        return FALSE;
-    case WM_MEASUREITEM: {
-        auto* m = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
-        if (m && (m->CtlID == IDC_HFE_DEV || m->CtlID == IDC_HFE_PAGES || m->CtlID == IDC_HFE_COLOR)) {
-            m->itemHeight = 16;
-        }
-        return TRUE;
-    }
-    case WM_DRAWITEM:
-        DrawItem(dialog, reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
-        return TRUE;
-    case WM_COMMAND:
-        break;
-    default:
-        return FALSE;
-    }
+    return TRUE;
+}
+
+BOOL OnCommand(HWND dialog, WORD id, WORD code)
+{
     const UICONTEXT* ctx = GetDlgUIContext(dialog);
     OEMDEV* oem = GetSheetOEMDev(ctx);
-    if (!oem) {
-        return FALSE;
-    }
-    const int id = LOWORD(wParam);
-    const UINT code = HIWORD(wParam);
     switch (id) {
     case IDC_HFE_DEV:
         if (code == CBN_SELENDOK) {
@@ -360,10 +339,19 @@ INT_PTR CALLBACK Prc_DlgHeaderFooterEditProc(HWND dialog, UINT message, WPARAM w
         ConfirmSubDlg(dialog);
         return TRUE;
     }
-    case IDHELP:
-        ShowDriverHelp(dialog, HELP_CONTEXT, 4600);
-        return TRUE;
     default:
         return FALSE;
     }
+}
+
+// clang-format off
+const SubDlgClass kDialog{.frame = {.templateId = IDD_HEADER_FOOTER_EDIT}, .onInit = OnInit, .helpContext = 4600,
+    .onCommand = OnCommand, .onMeasure = MeasureRow, .drawOwn = DrawOwnItem, .helpMap = kHelpMap};
+// clang-format on
+
+}  // namespace
+
+INT_PTR CALLBACK Prc_DlgHeaderFooterEditProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return RunSubDlgProc(kDialog, dialog, message, wParam, lParam);
 }

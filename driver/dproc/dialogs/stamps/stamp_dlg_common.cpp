@@ -5,6 +5,7 @@
 
 #include "common/system/field_text.h"
 
+#include "dproc/dialogs/kit/sub_dlg_frame.h"
 #include "dproc/dialogs/layout/layout_dialog_frame.h"
 #include "dproc/dialogs/sub_dialogs.h"
 
@@ -22,11 +23,7 @@ bool StampDlgHooks(UINT templateId, HWND dialog, UINT message, WPARAM wParam, LP
 
 bool StampDlgHelp(const DWORD* helpMap, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message != WM_HELP && message != WM_CONTEXTMENU) {
-        return false;
-    }
-    ShowLayoutDlgHelp(helpMap, message, wParam, lParam);
-    return true;
+    return AnswerSubDlgHelp(helpMap, message, wParam, lParam) != FALSE;
 }
 
 void FillOptionCombo(HWND dialog, int id, OptionTableId table)
@@ -100,4 +97,15 @@ UINT ColourSwatchId(LONG colour)
 {
     static const UINT kSwatches[] = {1068, 1072, 1070, 1067, 1073, 1071, 1069};  // black .. cyan
     return colour >= 1 && colour <= 7 ? kSwatches[colour - 1] : 0;
+}
+
+bool GetDrawnOptionRow(const DRAWITEMSTRUCT* item, WCHAR (&text)[48], LONG* id)
+{
+    if (item->itemID == static_cast<UINT>(-1) || !item->itemData) {
+        return false;
+    }
+    const void* row = reinterpret_cast<const void*>(item->itemData);
+    GetOptionRowTextAt(row, 48, text, 48);
+    *id = OptionRowIdAt(row);
+    return true;
 }

@@ -26,6 +26,9 @@ void FillOptionCombo(HWND dialog, int id, OptionTableId table);
 BOOL SelectOptionCombo(HWND dialog, int id, LONG value);
 // The option id of the selected row; 0 (and *has = 0) without a selection.
 LONG SelectedOptionId(HWND dialog, int id, BOOL* has);
+// The text (at most 47 characters) and option id of the option row an owner-drawn item shows;
+// false, both untouched, for the empty item.
+bool GetDrawnOptionRow(const DRAWITEMSTRUCT* item, WCHAR (&text)[48], LONG* id);
 // The selected row (the item's data), or null.
 const OPTIONROW* SelectedOptionRow(HWND dialog, int id);
 
