@@ -10,6 +10,7 @@
 #include "common/paper/paper_geometry.h"
 #include "common/settings/settings_defaults.h"
 #include "common/settings/settings_fields.h"
+#include "common/settings/settings_ranges.h"
 #include "common/system/field_text.h"
 #include "dproc/constraints/cst_eval.h"
 #include "dproc/constraints/feature_defs.h"
@@ -441,6 +442,57 @@ bool InTable(OptionTableId table, LONG value, std::vector<LONG>* ids)
     return rows == 0;
 }
 
+// The value of a numeric field; false for a field that holds no number.
+bool ReadFieldNumber(const BYTE* at, SettingsFieldType type, LONG* value)
+{
+    switch (type) {
+    case SettingsFieldType::U8:
+        *value = *at;
+        return true;
+    case SettingsFieldType::I8:
+        *value = static_cast<int8_t>(*at);
+        return true;
+    case SettingsFieldType::U16: {
+        WORD v;
+        std::memcpy(&v, at, sizeof v);
+        *value = v;
+        return true;
+    }
+    case SettingsFieldType::I16: {
+        SHORT v;
+        std::memcpy(&v, at, sizeof v);
+        *value = v;
+        return true;
+    }
+    case SettingsFieldType::I32:
+    case SettingsFieldType::U32:
+        std::memcpy(value, at, sizeof *value);
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The feature whose binding names the field at `offset` first (the control that shows it); null
+// when none does.
+const char* BoundFeature(WORD offset)
+{
+    for (const FixedBinding& b : FixedBindings()) {
+        if (b.offset == offset) {
+            return b.key;
+        }
+    }
+    return nullptr;
+}
+
+// Whether the sheet's own table judges the field: a binding whose control limits it, or a dialog's
+// rule.
+bool JudgedBySheet(const SettingsField& f)
+{
+    const std::string source = SettingsFieldRangeSource(f.name);
+    return !source.empty() && source.rfind("fixed ", 0) != 0;
+}
+
 }  // namespace
 
 std::vector<SettingsRangeProblem> FindOutOfRangeSettings(const OEMDEV& settings, const CUSTOMPAPERDATA* papers)
@@ -488,7 +540,63 @@ std::vector<SettingsRangeProblem> FindOutOfRangeSettings(const OEMDEV& settings,
     if (!GoodWatermarkColor(color) && !(start && start->WmkInfo.crColor == color)) {
         problems.push_back({"WmkInfo.crColor", std::to_string(static_cast<LONG>(color)), "a colour"});
     }
+    // Every other numeric field by its fixed range: the fields no page or dialog edits and those
+    // whose control puts no limit of its own.
+    const auto* startBytes = reinterpret_cast<const BYTE*>(start);
+    for (const SettingsField& f : SettingsFieldTable()) {
+        const SettingsRange* r = f.name[0] ? FindSettingsRange(f.name) : nullptr;
+        LONG value = 0;
+        if (!r || !ReadFieldNumber(block + f.offset, f.type, &value) || JudgedBySheet(f)) {
+            continue;
+        }
+        LONG initial = 0;
+        if (startBytes && ReadFieldNumber(startBytes + f.offset, f.type, &initial) && initial == value) {
+            continue;
+        }
+        Judge(problems, f.name, value, {r->min, r->max});
+    }
     return problems;
+}
+
+std::string SettingsFieldRangeSource(const char* field)
+{
+    const SettingsField* f = FindSettingsField(field);
+    if (!f || !GetModelInfo() || !GetFeatureItemTbl()) {
+        return {};
+    }
+    if (const char* key = BoundFeature(f->offset)) {
+        const LONG kind = KindOf(key);
+        if (kind == kFeatureCheck) {
+            return std::string("check box ") + key;
+        }
+        if (kind == kFeatureEdit) {
+            for (const EditLimit& e : kEditLimits) {
+                if (std::strcmp(e.feature, key) == 0) {
+                    return std::string("edit ") + key + " (" + Range(e.min(), e.max()) + ")";
+                }
+            }
+        }
+        if (kind == kFeatureCombo || kind == kFeatureList || kind == kFeatureRadio) {
+            const OPTIONHEAD* list = OptionsOf(key);
+            if (list && OptionAt(list, 0)) {
+                return std::string("list of ") + key;
+            }
+            for (const FixedChoice& c : kFixedChoices) {
+                if (std::strcmp(c.feature, key) == 0) {
+                    return std::string("choices of ") + key + " (" + Range(c.min, c.max) + ")";
+                }
+            }
+        }
+    }
+    for (const FieldRule& r : kFieldRules) {
+        if (std::strcmp(r.name, field) == 0) {
+            return "the dialog's limits";
+        }
+    }
+    if (const SettingsRange* r = FindSettingsRange(field)) {
+        return "fixed " + Range(r->min, r->max);
+    }
+    return {};
 }
 
 std::vector<SettingsRangeProblem> FindOutOfRangeWatermarks(const std::string& where, const WMINFO* marks, DWORD count)

@@ -694,6 +694,98 @@ TEST_F(EasySetSheetTest, HostilePresetFilesAreRefused)
     EXPECT_EQ(testkit::ReadFileBytes(StateDir() + "/out/victim"), "precious");
 }
 
+// The same table through the edit dialog's Import and Export buttons and the real file dialog, as a
+// user picks the file: each hostile file is refused (by the file dialog, which opens a folder
+// rather than take it, or by the preset dialog's checks with a message), no preset is added, no
+// file is written, the file is left as it was and the presets' stores hold what they held.
+TEST_F(EasySetSheetTest, HostilePresetFilesThroughTheFileDialog)
+{
+    SeedPersonal({u"Mine"});
+    ListHolder list;
+    ReadPrivateEasySets(GetVendorName(), kPrinter, Driver().c_str(), list);
+    ASSERT_TRUE(WriteEasySetFile(GetFirstEasySet(list), Windows(StateDir() + "/good.vsf").c_str()));
+    testkit::HostileFileSet in;
+    in.good = testkit::ReadFileBytes(StateDir() + "/good.vsf");
+    in.cap = 1 << 20;
+    ASSERT_TRUE(std::filesystem::create_directory(StateDir() + "/in"));
+    const std::vector<testkit::HostileFile> readerFiles = testkit::MakeHostileFiles(StateDir() + "/in", in);
+    testkit::HostileFileSet out = in;
+    out.forWriter = true;
+    ASSERT_TRUE(std::filesystem::create_directory(StateDir() + "/out"));
+    const std::vector<testkit::HostileFile> writerFiles = testkit::MakeHostileFiles(StateDir() + "/out", out);
+    const std::string stores = Stores();
+    const std::string data = Data(printer_, u"EasySetDataCnt");
+
+    // Types `path` (and, importing, a name) into the file dialog and presses its OK button; a
+    // dialog still open after it (a folder was opened, or the checks refused the file) is
+    // cancelled. Whether it was still open.
+    const auto pick = [](SheetSession& s, HWND fd, const std::string& path, bool import) {
+        if (import) {
+            s.Ui().Type(HWND(testkit::UiScript::FileDialogChildItem(fd, IDC_EDIT_EASYSET_NAME)), u"Hostile");
+        }
+        s.Ui().Type(fd, ZPLAT_FILEDLG_NAME, Windows(path));
+        s.Ui().Click(fd, IDOK);
+        if (IsWindow(fd)) {
+            s.Ui().Click(fd, IDCANCEL);
+            return true;
+        }
+        return false;
+    };
+    RunSheet(
+        SheetKind::Document,
+        [&](SheetSession& s) {
+            InEditDialog(s, [&](HWND dlg) {
+                const std::vector<std::u16string> entries = Entries(dlg);
+                for (const testkit::HostileFile& f : readerFiles) {
+                    SCOPED_TRACE("import of " + f.what);
+                    const std::string before = testkit::FileSnapshot(f.path);
+                    const size_t boxes = s.Ui().MessageBoxes().size();
+                    bool stayed = false;
+                    s.Ui().AnswerFileDialog([&](HWND fd) { stayed = pick(s, fd, f.path, true); });
+                    s.Ui().Click(dlg, IDC_EDIT_EASYSET_IMPORT);
+                    const auto shown = s.Ui().MessageBoxes();
+                    EXPECT_TRUE(f.kind == testkit::HostileKind::Folder ? stayed : shown.size() > boxes)
+                        << "refused: the folder opened, or a message said why";
+                    EXPECT_EQ(Entries(dlg), entries) << "no preset added";
+                    EXPECT_EQ(testkit::FileSnapshot(f.path), before);
+                    EXPECT_EQ(s.Ui().PendingAnswers(), 0u);
+                }
+                PickEntry(s, dlg, u"Mine");
+                for (const testkit::HostileFile& f : writerFiles) {
+                    if (f.usersRegularFile) {
+                        continue;  // a file of the user's: replaced once the dialog asked
+                    }
+                    SCOPED_TRACE("export over " + f.what);
+                    const std::string before = testkit::FileSnapshot(f.path);
+                    const size_t boxes = s.Ui().MessageBoxes().size();
+                    const bool folder = f.kind == testkit::HostileKind::Folder;
+                    if (!folder) {
+                        s.Ui().AnswerMessageBox(u"already exists", IDYES);  // the user says replace
+                    }
+                    bool stayed = false;
+                    s.Ui().AnswerFileDialog([&](HWND fd) { stayed = pick(s, fd, f.path, false); });
+                    s.Ui().Click(dlg, IDC_EDIT_EASYSET_EXPORT);
+                    const auto shown = s.Ui().MessageBoxes();
+                    if (folder) {
+                        EXPECT_TRUE(stayed) << "the folder opened";
+                    } else {
+                        ASSERT_GE(shown.size(), boxes + 2) << "asked to replace, then told it failed";
+                        const std::u16string& last = shown.back().text;
+                        EXPECT_EQ(last.find(u"already exists"), std::u16string::npos)
+                            << std::string(last.begin(), last.end());
+                    }
+                    EXPECT_EQ(testkit::FileSnapshot(f.path), before);
+                    EXPECT_EQ(s.Ui().PendingAnswers(), 0u);
+                }
+                EXPECT_EQ(testkit::ReadFileBytes(StateDir() + "/out/victim"), "precious");
+                s.Ui().Click(dlg, IDOK);
+            });
+        },
+        PSBTN_OK);
+    EXPECT_EQ(Stores(), stores);
+    EXPECT_EQ(Data(printer_, u"EasySetDataCnt"), data);
+}
+
 // The add button after a setting change, within the limits: an administrator adds while the sheet
 // has fewer than 50 presets, other users while they have fewer than 20 personal ones.
 TEST_F(EasySetSheetTest, AddButtonFollowsTheLimits)
