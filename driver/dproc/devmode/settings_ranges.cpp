@@ -58,8 +58,48 @@ struct FixedChoice {
 };
 
 const FixedChoice kFixedChoices[] = {
-    {"Orientation", 1, 2},  // portrait, landscape
+    {"Orientation", 1, 2},            // portrait, landscape
+    {"Zoom", 0, 1},                   // the zoom value, fit to the paper
+    {"UserAuthentication_RB", 0, 1},  // the user's own login, the public user
+    {"CPE_CompositeMethod", 0, 1},    // the copy protect's two methods
+    {"Graphics", 0, 1},               // graphics as image, as text
+    {"CP_StampType", 0, 1},           // fixed stamp, registered stamp
 };
+
+// Fields that no fixed binding names but that a control edits with the list of its feature (the
+// tray's media type; the colour adjustment's matching type, pure black, screen and smoothing for
+// all objects and for text and photo): judged by that feature's list as the bound fields are.
+struct ListField {
+    const char* field;
+    const char* feature;
+};
+
+const ListField kListFields[] = {
+    {"nMediaType", "MediaType"},
+    {"ColorAdjustMFP.MatchAll.nType", "ColAdj_ColorMatchType"},
+    {"ColorAdjustMFP.EachText.Match.nType", "ColAdj_ColorMatchType"},
+    {"ColorAdjustMFP.EachPhoto.Match.nType", "ColAdj_ColorMatchType"},
+    {"ColorAdjustMFP.OthersAll.nPureBlack", "ColAdj_PureBlack"},
+    {"ColorAdjustMFP.EachText.Others.nPureBlack", "ColAdj_PureBlack"},
+    {"ColorAdjustMFP.EachPhoto.Others.nPureBlack", "ColAdj_PureBlack"},
+    {"ColorAdjustMFP.OthersAll.nScreen", "ColAdj_Screen"},
+    {"ColorAdjustMFP.EachText.Others.nScreen", "ColAdj_Screen"},
+    {"ColorAdjustMFP.EachPhoto.Others.nScreen", "ColAdj_Screen"},
+    {"ColorAdjustMFP.OthersAll.nSmoothing", "ColAdj_Smoothing"},
+    {"ColorAdjustMFP.EachText.Others.nSmoothing", "ColAdj_Smoothing"},
+    {"ColorAdjustMFP.EachPhoto.Others.nSmoothing", "ColAdj_Smoothing"},
+};
+
+// The feature of a field of kListFields; null for any other field.
+const char* ListFeatureOf(const char* field)
+{
+    for (const ListField& l : kListFields) {
+        if (std::strcmp(l.field, field) == 0) {
+            return l.feature;
+        }
+    }
+    return nullptr;
+}
 
 bool SameKey(const WCHAR* wide, const char* narrow)
 {
@@ -540,6 +580,20 @@ std::vector<SettingsRangeProblem> FindOutOfRangeSettings(const OEMDEV& settings,
     if (!GoodWatermarkColor(color) && !(start && start->WmkInfo.crColor == color)) {
         problems.push_back({"WmkInfo.crColor", std::to_string(static_cast<LONG>(color)), "a colour"});
     }
+    // The fields a control edits with its feature's list though no binding names them.
+    for (const ListField& l : kListFields) {
+        const SettingsField* f = FindSettingsField(l.field);
+        LONG value = 0, initial = 0;
+        if (!f || !ReadFieldNumber(block + f->offset, f->type, &value) ||
+            (start && ReadFieldNumber(reinterpret_cast<const BYTE*>(start) + f->offset, f->type, &initial) &&
+             initial == value)) {
+            continue;
+        }
+        std::string allowed = Judge(l.feature, value, papers);
+        if (!allowed.empty()) {
+            problems.push_back({l.field, std::to_string(value), std::move(allowed)});
+        }
+    }
     // Every other numeric field by its fixed range: the fields no page or dialog edits and those
     // whose control puts no limit of its own.
     const auto* startBytes = reinterpret_cast<const BYTE*>(start);
@@ -577,16 +631,18 @@ std::string SettingsFieldRangeSource(const char* field)
             }
         }
         if (kind == kFeatureCombo || kind == kFeatureList || kind == kFeatureRadio) {
-            const OPTIONHEAD* list = OptionsOf(key);
-            if (list && OptionAt(list, 0)) {
-                return std::string("list of ") + key;
-            }
             for (const FixedChoice& c : kFixedChoices) {
-                if (std::strcmp(c.feature, key) == 0) {
+                if (std::strcmp(c.feature, key) == 0 && !OptionsOf(key)) {
                     return std::string("choices of ") + key + " (" + Range(c.min, c.max) + ")";
                 }
             }
+            // The ids of the list the model gives the feature; a list the model leaves empty is a
+            // control the page does not show, whose field keeps the value it was given.
+            return std::string("list of ") + key;
         }
+    }
+    if (const char* key = ListFeatureOf(field)) {
+        return std::string("list of ") + key;
     }
     for (const FieldRule& r : kFieldRules) {
         if (std::strcmp(r.name, field) == 0) {

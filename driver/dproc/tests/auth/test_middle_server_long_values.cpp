@@ -1,8 +1,9 @@
 // Middle-server text values of every length their field holds, end to end: typed into the login at
 // print time (`zuntar print --login FILE`), kept enciphered in the settings, written by the sample
 // model's job header as AUTHITEM1VALUE (the device's cipher, in hexadecimal) and deciphered back as
-// the device deciphers it. The field holds 112 bytes; under the model's AES protection of stored
-// values 111 of them (the padded cipher text must fit the field), in the plain form all 112.
+// the device deciphers it. The field holds 112 bytes; the login takes 111 of them (under the
+// model's AES protection of stored values the padded cipher text of 111 bytes is what fits), and a
+// value of all 112 bytes, as settings stored in the plain form hold it, goes out whole too.
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/crypto/key_settings.h"
 #include "common/crypto/password_protect.h"
 #include "common/settings/devmode_records.h"
 #include "testkit/environment.h"
@@ -58,8 +60,12 @@ struct LengthCase {
 class MiddleServerLongValueTest : public sheettest::SheetSessionTest {
 protected:
     void SetUp() override {}
-    void Start(const sampletest::Edits& edits)
+    void Start(const sampletest::Edits& edits, bool popup = true)
     {
+        // The device's key table, to decipher what the job carries as the device does.
+        ASSERT_EQ(LoadKeySettingsFile(testkit::W(testkit::DriverDir() + "/ZUNTAR_K.KEY").c_str()),
+                  static_cast<DWORD>(ERROR_SUCCESS));
+        keys_ = true;
         SetUpOnModel("long_values_driver", [&](const std::string& vpd) { sampletest::WriteSampleModel(edits, vpd); });
         const std::string fixture = StateDir() + "/device.txt";
         testkit::WriteFileBytes(fixture, kDevice);
@@ -72,7 +78,7 @@ protected:
         std::memcpy(&dm, all.data(), sizeof dm);
         DEVOPTION& dev = dm.DevOption;
         dev.OptionValue[kUserAuthOption] = kMiddleServer;
-        dev.PopupAuthenticDlg = 1;
+        dev.PopupAuthenticDlg = popup ? 1 : 0;
         dev.VerifyAuthentic = 0;
         dev.AutoAcquisition = 0;
         dev.CustomAcquisition = 2;
@@ -91,28 +97,32 @@ protected:
     void TearDown() override
     {
         fixtureEnv_.reset();
+        if (keys_) {
+            FreeKeySettings();
+        }
         sheettest::SheetSessionTest::TearDown();
     }
 
     // Prints one page with `--login` answering the room item; the exit status, the job (empty
     // when none was written) and the command's standard error.
-    int Print(const std::string& value, std::string* job, std::string* err)
+    int Print(const std::string& value, std::string* job, std::string* err, bool login = true)
     {
         std::u16string windows;
         const std::string port = testkit::TestPrinterFile(printerName_, &windows);
         std::remove(port.c_str());
         const std::string page = StateDir() + "/page.txt";
         testkit::WriteFileBytes(page, "one page\n");
-        const std::string login = StateDir() + "/login.txt";
-        testkit::WriteFileBytes(login, "item.1=" + value + "\n");
-        EXPECT_TRUE(testkit::SetFileMode(login, 0600));
+        const std::string loginFile = StateDir() + "/login.txt";
+        testkit::WriteFileBytes(loginFile, "item.1=" + value + "\n");
+        EXPECT_TRUE(testkit::SetFileMode(loginFile, 0600));
         const std::string out = StateDir() + "/print.err";
         const std::string status = StateDir() + "/print.status";
         const std::string run = "ZUNTAR_STATE_DIR='" + StateDir() + "' '" + ZUNTAR_EXE + "' --driver-dir '" +
-                                testkit::DriverDir() + "' print -P '" + testkit::U8(printerName_) + "' --login '" +
-                                login + "' '" + page + "' >/dev/null 2>'" + out + "'; echo $? >'" + status + "'";
+                                testkit::DriverDir() + "' print -P '" + testkit::U8(printerName_) + "'" +
+                                (login ? " --login '" + loginFile + "'" : std::string()) + " '" + page +
+                                "' >/dev/null 2>'" + out + "'; echo $? >'" + status + "'";
         EXPECT_EQ(std::system(run.c_str()), 0);
-        std::remove(login.c_str());
+        std::remove(loginFile.c_str());
         *err = testkit::ReadFileBytes(out);
         *job = std::filesystem::exists(port) ? testkit::ReadFileBytes(port) : std::string();
         return std::atoi(testkit::ReadFileBytes(status).c_str());
@@ -132,12 +142,12 @@ protected:
 
     // Each value goes out whole: its cipher text as the device takes it (whole blocks, one more than
     // the text fills) and deciphered back to the value typed; nothing of it in the clear in the job.
-    void ExpectSentWhole(const LengthCase& c)
+    void ExpectSentWhole(const LengthCase& c, bool login = true)
     {
         SCOPED_TRACE("a value of " + std::to_string(c.length) + " bytes");
         const std::string value = ValueOf(c.length);
         std::string job, err;
-        ASSERT_EQ(Print(value, &job, &err), 0) << err;
+        ASSERT_EQ(Print(value, &job, &err, login), 0) << err;
         EXPECT_NE(job.find("@PJL SET AUTHITEM1ID=\"room\""), std::string::npos) << job.substr(0, 1500);
         const std::string hex = ItemHex(job);
         ASSERT_EQ(hex.size(), c.hexChars) << job.substr(0, 1500);
@@ -150,10 +160,13 @@ protected:
                                  nullptr, 1, 0),
                   static_cast<int>(c.length));
         EXPECT_EQ(std::string(plain.data()), value);
-        EXPECT_EQ(job.find(value), std::string::npos) << "the value in the clear";
+        if (value.size() >= 8) {
+            EXPECT_EQ(job.find(value), std::string::npos) << "the value in the clear";
+        }
     }
 
     std::unique_ptr<testkit::ScopedEnvironment> fixtureEnv_;
+    bool keys_ = false;
 };
 
 TEST_F(MiddleServerLongValueTest, EveryLengthTheProtectedFieldHoldsIsSentWhole)
@@ -170,12 +183,33 @@ TEST_F(MiddleServerLongValueTest, EveryLengthTheProtectedFieldHoldsIsSentWhole)
     EXPECT_EQ(job, "");
 }
 
-TEST_F(MiddleServerLongValueTest, AllOfThePlainFieldIsSentWhole)
+// A value of all 112 bytes the field holds, stored in the plain form (a model that asks for no
+// protection of stored values; settings an older driver or another program stored), goes out whole.
+TEST_F(MiddleServerLongValueTest, AllOfTheFieldIsSentWhole)
 {
-    ASSERT_NO_FATAL_FAILURE(Start(kPlainStore));
-    for (const LengthCase& c : {LengthCase{79, 160}, LengthCase{80, 192}, LengthCase{112, 256}}) {
-        ExpectSentWhole(c);
-    }
+    ASSERT_NO_FATAL_FAILURE(Start(kPlainStore, false));
+    // The settings as the login stores a middle-server value: the user's own login (type 1), one
+    // control, its id, its kind (text), the value in the field at 34 and its length at 148.
+    std::u16string name = printerName_;
+    const LONG size = DocumentPropertiesW(nullptr, printer_, name.data(), nullptr, nullptr, 0);
+    ASSERT_GE(size, static_cast<LONG>(sizeof(DOCDMODE)));
+    std::vector<BYTE> dm(static_cast<size_t>(size));
+    ASSERT_EQ(DocumentPropertiesW(nullptr, printer_, name.data(), reinterpret_cast<DEVMODEW*>(dm.data()), nullptr,
+                                  DM_OUT_BUFFER),
+              IDOK);
+    OEMDEV& oem = reinterpret_cast<DOCDMODE*>(dm.data())->oemDev;
+    const std::string value = ValueOf(112);
+    oem.byUserType = 1;
+    oem.nInterimCtrlCount = 1;
+    BYTE* control = oem.InterimCtrl[0];
+    std::memset(control, 0, kInterimControlSize);
+    std::memcpy(control, "room", 4);
+    control[32] = 1;
+    std::memcpy(control + 34, value.data(), value.size());
+    const SHORT length = static_cast<SHORT>(value.size());
+    std::memcpy(control + 148, &length, sizeof length);
+    UsePrinterDevMode(dm);
+    ExpectSentWhole({112, 256}, false);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // settings core; a value outside it is named.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,106 @@ TEST_F(DevModeTest, EveryNumericSettingsFieldHasARange)
         EXPECT_TRUE(found) << r.field;
         EXPECT_LE(r.min, r.max) << r.field;
     }
+}
+
+// Where some fields take their range from: the control's list or choices, the page's edit limits,
+// the dialog's own limits, the fixed table.
+TEST_F(DevModeTest, RangesComeFromTheControlThatEditsTheField)
+{
+    AttachModel();
+    const std::pair<const char*, const char*> cases[] = {
+        {"nOrientation", "choices of Orientation (1 to 2)"},
+        {"bScaleAuto", "choices of Zoom (0 to 1)"},
+        {"bCollate", "check box Collate"},
+        {"nPaperSize", "list of PaperSize"},
+        {"nMediaType", "list of MediaType"},
+        {"ColorAdjustMFP.OthersAll.nScreen", "list of ColAdj_Screen"},
+        {"WmkInfo.wSize", "the dialog's limits"},
+        {"ColorAdjustMFP.MatchAll.nBrightness", "the dialog's limits"},
+        {"nCPE_CP_Contrast", "fixed -2 to 2"},
+        {"nPageStampStartPage", "fixed 1 to 32767"},
+        {"nNumberingStartNum", "fixed 1 to 32767"},
+        {"SubTTFontNameNumber[26]", "fixed 0 to 8160"},
+        {"nInterimCtrlCount", "fixed 0 to 10"},
+        {"nJpegSamplingRate", "fixed 0 to 2"},
+        {"ImgShiftBackSide.nOffset_Inch", "fixed -32768 to 32767"},
+    };
+    for (const auto& [field, source] : cases) {
+        EXPECT_EQ(SettingsFieldRangeSource(field), source) << field;
+    }
+    EXPECT_EQ(SettingsFieldRangeSource("szUserName"), "") << "a text has no range";
+    EXPECT_EQ(SettingsFieldRangeSource("noSuchField"), "");
+}
+
+// Writes `value` into the numeric field `name` of `oem` as its type holds it.
+void SetNumber(OEMDEV& oem, const char* name, LONG value)
+{
+    const SettingsField* f = FindSettingsField(name);
+    ASSERT_NE(f, nullptr) << name;
+    auto* at = reinterpret_cast<BYTE*>(&oem) + f->offset;
+    if (f->width == 1) {
+        *at = static_cast<BYTE>(value);
+    } else if (f->width == 2) {
+        const WORD v = static_cast<WORD>(value);
+        std::memcpy(at, &v, sizeof v);
+    } else {
+        std::memcpy(at, &value, sizeof value);
+    }
+}
+
+// Values outside the fixed ranges are named (and a value at the edge is taken); a stored block is
+// brought into the ranges before a job takes it.
+TEST_F(DevModeTest, ValuesOutsideTheFixedRangesAreNamedAndClamped)
+{
+    AttachModel();
+    auto bundle = NewBundle();
+    const OEMDEV start = bundle->docDMode.oemDev;
+    struct Case {
+        const char* field;
+        LONG value;
+        const char* named;  // the problem's text; null: taken
+        LONG clamped;       // what ClampSettingsRanges makes of it
+    };
+    const Case cases[] = {
+        {"nCPE_CP_Contrast", 3, "nCPE_CP_Contrast 3 is out of range (-2 to 2)", 2},
+        {"nCPE_CP_Contrast", -2, nullptr, -2},
+        {"nCPE_SS_Density", -2, "nCPE_SS_Density -2 is out of range (-1 to 1)", -1},
+        {"nJpegSamplingRate", 3, "nJpegSamplingRate 3 is out of range (0 to 2)", 2},
+        {"nJpegCompressRatio", 100, nullptr, 100},
+        {"nJpegCompressRatio", 101, "nJpegCompressRatio 101 is out of range (0 to 100)", 100},
+        {"SubFontEntryNum", 28, "SubFontEntryNum 28 is out of range (0 to 27)", 27},
+        {"SubTTFontNameNumber[5]", -1, "SubTTFontNameNumber[5] -1 is out of range (0 to 8160)", 0},
+        {"nInterimCtrlCount", 11, "nInterimCtrlCount 11 is out of range (0 to 10)", 10},
+        {"wUserPassLen", 82, "wUserPassLen 82 is out of range (0 to 81)", 81},
+        {"bJobNumber", 2, "bJobNumber 2 is out of range (0 to 1)", 1},
+        {"CP_DateTime.bTimeFormat", -1, "CP_DateTime.bTimeFormat -1 is out of range (0 to 1)", 0},
+        {"nNumberingStartNum", 0, "nNumberingStartNum 0 is out of range (1 to 32767)", 1},
+        {"nPageStampStartNum", -5, "nPageStampStartNum -5 is out of range (1 to 32767)", 1},
+        {"rcMargin.bottom", -1, "rcMargin.bottom -1 is out of range (0 to 32767)", 0},
+        {"sizOutPaper.cx", 32767, nullptr, 32767},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + "=" + std::to_string(c.value));
+        OEMDEV oem = start;
+        SetNumber(oem, c.field, c.value);
+        std::string named;
+        for (const SettingsRangeProblem& p : FindOutOfRangeSettings(oem, nullptr)) {
+            named += DescribeRangeProblem(p) + "\n";
+        }
+        if (c.named) {
+            EXPECT_NE(named.find(c.named), std::string::npos) << named;
+        } else {
+            EXPECT_EQ(named, "");
+        }
+        EXPECT_EQ(ClampSettingsRanges(&oem), c.named ? TRUE : FALSE);
+        OEMDEV expected = start;
+        SetNumber(expected, c.field, c.clamped);
+        EXPECT_EQ(std::memcmp(&oem, &expected, sizeof oem), 0) << "only the field changed, to " << c.clamped;
+    }
+    // The settings the sheet starts from are in range: nothing named, nothing clamped.
+    OEMDEV oem = start;
+    EXPECT_TRUE(FindOutOfRangeSettings(oem, nullptr).empty());
+    EXPECT_EQ(ClampSettingsRanges(&oem), FALSE);
 }
 
 }  // namespace

@@ -707,6 +707,7 @@ TEST_F(EasySetSheetTest, HostilePresetFilesThroughTheFileDialog)
     testkit::HostileFileSet in;
     in.good = testkit::ReadFileBytes(StateDir() + "/good.vsf");
     in.cap = 1 << 20;
+    in.fixedName = "preset.vsf";  // the file dialog adds the extension to a name without one
     ASSERT_TRUE(std::filesystem::create_directory(StateDir() + "/in"));
     const std::vector<testkit::HostileFile> readerFiles = testkit::MakeHostileFiles(StateDir() + "/in", in);
     testkit::HostileFileSet out = in;
@@ -725,6 +726,7 @@ TEST_F(EasySetSheetTest, HostilePresetFilesThroughTheFileDialog)
         }
         s.Ui().Type(fd, ZPLAT_FILEDLG_NAME, Windows(path));
         s.Ui().Click(fd, IDOK);
+
         if (IsWindow(fd)) {
             s.Ui().Click(fd, IDCANCEL);
             return true;
@@ -744,13 +746,18 @@ TEST_F(EasySetSheetTest, HostilePresetFilesThroughTheFileDialog)
                     s.Ui().AnswerFileDialog([&](HWND fd) { stayed = pick(s, fd, f.path, true); });
                     s.Ui().Click(dlg, IDC_EDIT_EASYSET_IMPORT);
                     const auto shown = s.Ui().MessageBoxes();
-                    EXPECT_TRUE(f.kind == testkit::HostileKind::Folder ? stayed : shown.size() > boxes)
-                        << "refused: the folder opened, or a message said why";
+                    if (f.kind == testkit::HostileKind::Folder) {
+                        EXPECT_TRUE(stayed) << "the folder opened";
+                    } else {
+                        ASSERT_EQ(shown.size(), boxes + 1) << "a message says why";
+                        EXPECT_NE(shown.back().text.find(u"cannot be read"), std::u16string::npos);
+                    }
                     EXPECT_EQ(Entries(dlg), entries) << "no preset added";
                     EXPECT_EQ(testkit::FileSnapshot(f.path), before);
                     EXPECT_EQ(s.Ui().PendingAnswers(), 0u);
                 }
                 PickEntry(s, dlg, u"Mine");
+                EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dlg, IDC_EDIT_EASYSET_EXPORT)));
                 for (const testkit::HostileFile& f : writerFiles) {
                     if (f.usersRegularFile) {
                         continue;  // a file of the user's: replaced once the dialog asked
@@ -764,24 +771,26 @@ TEST_F(EasySetSheetTest, HostilePresetFilesThroughTheFileDialog)
                     }
                     bool stayed = false;
                     s.Ui().AnswerFileDialog([&](HWND fd) { stayed = pick(s, fd, f.path, false); });
-                    s.Ui().Click(dlg, IDC_EDIT_EASYSET_EXPORT);
+                    EXPECT_TRUE(s.Ui().Click(dlg, IDC_EDIT_EASYSET_EXPORT)) << "the export button takes the click";
                     const auto shown = s.Ui().MessageBoxes();
+                    std::string texts;
+                    for (size_t i = boxes; i < shown.size(); ++i) {
+                        texts += std::string(shown[i].text.begin(), shown[i].text.end()) + " | ";
+                    }
                     if (folder) {
                         EXPECT_TRUE(stayed) << "the folder opened";
                     } else {
-                        ASSERT_GE(shown.size(), boxes + 2) << "asked to replace, then told it failed";
-                        const std::u16string& last = shown.back().text;
-                        EXPECT_EQ(last.find(u"already exists"), std::u16string::npos)
-                            << std::string(last.begin(), last.end());
+                        EXPECT_EQ(shown.size(), boxes + 2) << "asked to replace, then told it failed: " << texts;
                     }
                     EXPECT_EQ(testkit::FileSnapshot(f.path), before);
                     EXPECT_EQ(s.Ui().PendingAnswers(), 0u);
                 }
                 EXPECT_EQ(testkit::ReadFileBytes(StateDir() + "/out/victim"), "precious");
-                s.Ui().Click(dlg, IDOK);
+                // Cancel: OK would store the list's order, which is no effect of the files.
+                s.Ui().Click(dlg, IDCANCEL);
             });
         },
-        PSBTN_OK);
+        PSBTN_CANCEL);
     EXPECT_EQ(Stores(), stores);
     EXPECT_EQ(Data(printer_, u"EasySetDataCnt"), data);
 }
