@@ -281,6 +281,12 @@ struct Bounds {
 
 Bounds Flag() { return {0, 1}; }
 
+// How far the other unit's twin of a binding or image shift may lie outside the limits of its unit:
+// the twin is converted from the edited value (a millimetre is about 3.9 hundredths or 39
+// thousandths of an inch; the inch limits are the millimetre limits turned inwards), so it may
+// pass them by the rounding of a step.
+constexpr int64_t kTwinRounding = 5;
+
 // Model limits of a 16-bit field, as the dialogs hold them.
 int64_t Short(int64_t v) { return v < -32768 ? -32768 : v > 32767 ? 32767 : v; }
 
@@ -567,13 +573,20 @@ std::vector<SettingsRangeProblem> FindOutOfRangeSettings(const OEMDEV& settings,
     const OEMDEV* start = GetSettingsTemplate();
     for (const FieldRule& r : kFieldRules) {
         const LONG value = r.get(settings);
-        if ((start && r.get(*start) == value) || (r.applies && !r.applies(settings))) {
+        if (start && r.get(*start) == value) {
             continue;
+        }
+        Bounds bounds = r.bounds(settings);
+        if (r.applies && !r.applies(settings)) {
+            // The other unit's twin of a shift: the dialog derives it from the value it edits, so
+            // it lies within the same limits in its own unit, give or take the rounding.
+            bounds.lower -= kTwinRounding;
+            bounds.upper += kTwinRounding;
         }
         const bool named = std::any_of(problems.begin(), problems.end(),
                                        [&](const SettingsRangeProblem& p) { return p.field == r.name; });
         if (!named) {
-            Judge(problems, r.name, value, r.bounds(settings));
+            Judge(problems, r.name, value, bounds);
         }
     }
     const COLORREF color = settings.WmkInfo.crColor;
