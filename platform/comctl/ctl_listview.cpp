@@ -14,6 +14,9 @@
 //   (NMLVKEYDOWN) before a key is handled, NM_SETFOCUS/NM_KILLFOCUS, NM_CLICK/NM_DBLCLK/NM_RCLICK
 //   (NMITEMACTIVATE) and LVN_ITEMACTIVATE after a double click on an item.
 // A user's click on an item first deselects the other items, then selects and focuses the item.
+// A report whose columns are wider than the window scrolls sideways: a horizontal scroll bar
+// along the bottom (clicks on its arrows and track), Left and Right, WM_HSCROLL and LVM_SCROLL
+// move the columns and the header together.
 #include <algorithm>
 #include <map>
 
@@ -54,6 +57,7 @@ struct ListViewState : ControlState {
     COLORREF textBk = CLR_DEFAULT;  // behind item texts: the background
     UINT callbackMask = 0;
     int top = 0;
+    int left = 0;  // how far the report's columns are scrolled to the left, in pixels
     int itemHeight = 17;
     int mark = -1;
     bool focused = false;
@@ -94,12 +98,6 @@ void UpdateItemHeight(const WindowPtr& w, ListViewState& s, bool measure)
     s.itemHeight = h;
 }
 
-int PerPage(const Window& w, const ListViewState& s)
-{
-    const int avail = ClientSize(w).cy - HeaderHeight(w, s);
-    return std::max(0, avail / std::max(1, s.itemHeight));
-}
-
 int TotalWidth(const Window& w, const ListViewState& s)
 {
     if (!Report(w) || s.cols.empty()) {
@@ -110,6 +108,20 @@ int TotalWidth(const Window& w, const ListViewState& s)
         x += c.width;
     }
     return x;
+}
+
+// A report whose columns are wider than the window scrolls sideways: a horizontal scroll bar
+// along the bottom of the client area shows where the view is and moves it.
+bool HasHBar(const Window& w, const ListViewState& s) { return Report(w) && TotalWidth(w, s) > ClientSize(w).cx; }
+
+int HBarHeight(const Window& w, const ListViewState& s) { return HasHBar(w, s) ? GetSystemMetrics(SM_CYHSCROLL) : 0; }
+
+int MaxLeft(const Window& w, const ListViewState& s) { return std::max(0, TotalWidth(w, s) - ClientSize(w).cx); }
+
+int PerPage(const Window& w, const ListViewState& s)
+{
+    const int avail = ClientSize(w).cy - HeaderHeight(w, s) - HBarHeight(w, s);
+    return std::max(0, avail / std::max(1, s.itemHeight));
 }
 
 int ColumnLeft(const ListViewState& s, int col)
@@ -129,7 +141,7 @@ int Column0Width(const Window& w, const ListViewState& s)
 RECT RowRect(const Window& w, const ListViewState& s, int index)
 {
     const int y = HeaderHeight(w, s) + (index - s.top) * s.itemHeight;
-    return RECT{0, y, TotalWidth(w, s), y + s.itemHeight};
+    return RECT{-s.left, y, TotalWidth(w, s) - s.left, y + s.itemHeight};
 }
 
 // LVIR_ICON and LVIR_LABEL parts of column 0.
@@ -146,14 +158,14 @@ RECT LabelRect(const Window& w, const ListViewState& s, int index)
 {
     RECT r = RowRect(w, s, index);
     r.left = IconRect(w, s, index).right;
-    r.right = std::max(r.left, Column0Width(w, s));
+    r.right = std::max(r.left, Column0Width(w, s) - s.left);
     return r;
 }
 
 RECT CellRect(const Window& w, const ListViewState& s, int index, int col)
 {
     RECT r = RowRect(w, s, index);
-    r.left = ColumnLeft(s, col);
+    r.left = ColumnLeft(s, col) - s.left;
     r.right = r.left + (col < static_cast<int>(s.cols.size()) ? s.cols[static_cast<size_t>(col)].width : 0);
     return r;
 }
@@ -367,7 +379,8 @@ int HitTest(const Window& w, const ListViewState& s, POINT pt, UINT* flags, int*
         *sub = -1;
     }
     const int top = HeaderHeight(w, s);
-    if (pt.y < top || pt.x < 0 || pt.x >= TotalWidth(w, s)) {
+    const int bottom = ClientSize(w).cy - HBarHeight(w, s);
+    if (pt.y < top || pt.y >= bottom || pt.x < 0 || pt.x >= TotalWidth(w, s) - s.left) {
         return -1;
     }
     const int i = s.top + (pt.y - top) / std::max(1, s.itemHeight);
@@ -397,11 +410,97 @@ void LayoutHeader(const WindowPtr& w, ListViewState& s)
         return;
     }
     const bool shown = HasHeaderRow(*w, s);
-    PositionWindow(hd, nullptr, 0, 0, ClientSize(*w).cx, shown ? HeaderHeight(*w, s) : 0,
+    // The header moves with the columns: it starts where the first column starts.
+    PositionWindow(hd, nullptr, -s.left, 0, ClientSize(*w).cx + s.left, shown ? HeaderHeight(*w, s) : 0,
                    SWP_NOZORDER | SWP_NOACTIVATE);
     if (shown != ((hd->style & WS_VISIBLE) != 0)) {
         ShowWindow(hd->handle, shown ? SW_SHOWNA : SW_HIDE);
     }
+}
+
+// Scrolls the columns sideways to `left` (kept between 0 and how far the columns pass the window).
+void ScrollSideways(const WindowPtr& w, ListViewState& s, int left)
+{
+    left = std::clamp(left, 0, MaxLeft(*w, s));
+    if (left == s.left) {
+        return;
+    }
+    s.left = left;
+    LayoutHeader(w, s);
+    Invalidate(w, nullptr, true, 0);
+}
+
+// After a change of the columns or of the window's size: the view stays inside the columns.
+void ColumnsChanged(const WindowPtr& w, ListViewState& s)
+{
+    s.left = std::clamp(s.left, 0, MaxLeft(*w, s));
+    LayoutHeader(w, s);
+    ClampTop(*w, s);
+    Invalidate(w, nullptr, true, 0);
+}
+
+constexpr int kLineStep = 16;  // a click on an arrow of the scroll bar, or Left/Right
+
+// The parts of the horizontal scroll bar: its arrows at the ends, the track between them and the
+// thumb in the track, as long as the window's share of the columns.
+struct HBarParts {
+    RECT bar{}, leftArrow{}, rightArrow{}, thumb{};
+};
+
+HBarParts HBarLayout(const Window& w, const ListViewState& s)
+{
+    HBarParts p;
+    const SIZE cs = ClientSize(w);
+    const int h = HBarHeight(w, s);
+    p.bar = RECT{0, cs.cy - h, cs.cx, cs.cy};
+    const int arrow = std::min(h, cs.cx / 2);
+    p.leftArrow = RECT{0, p.bar.top, arrow, cs.cy};
+    p.rightArrow = RECT{cs.cx - arrow, p.bar.top, cs.cx, cs.cy};
+    const int track = std::max(0, cs.cx - 2 * arrow);
+    const int total = std::max(1, TotalWidth(w, s));
+    const int len = std::min(track, std::max(8, static_cast<int>(static_cast<long long>(track) * cs.cx / total)));
+    const int range = MaxLeft(w, s);
+    const int pos = range > 0 ? static_cast<int>(static_cast<long long>(track - len) * s.left / range) : 0;
+    p.thumb = RECT{arrow + pos, p.bar.top, arrow + pos + len, cs.cy};
+    return p;
+}
+
+void PaintHBar(const Window& w, const ListViewState& s, HDC dc)
+{
+    if (!HasHBar(w, s)) {
+        return;
+    }
+    HBarParts p = HBarLayout(w, s);
+    FillSolid(dc, p.bar, SysColor(COLOR_SCROLLBAR));
+    const UINT off = EnabledChain(w) ? 0 : DFCS_INACTIVE;
+    DrawFrameControl(dc, &p.leftArrow, DFC_SCROLL, DFCS_SCROLLLEFT | off);
+    DrawFrameControl(dc, &p.rightArrow, DFC_SCROLL, DFCS_SCROLLRIGHT | off);
+    FillSolid(dc, p.thumb, SysColor(COLOR_BTNFACE));
+    DrawEdge(dc, &p.thumb, EDGE_RAISED, BF_RECT);
+}
+
+// A press on the scroll bar: an arrow moves the view a step, the track beside the thumb a window's
+// width. False when the point is not on the bar.
+bool PressHBar(const WindowPtr& w, ListViewState& s, POINT pt)
+{
+    if (!HasHBar(*w, s)) {
+        return false;
+    }
+    const HBarParts p = HBarLayout(*w, s);
+    if (!PtInRect(&p.bar, pt)) {
+        return false;
+    }
+    const int page = std::max(kLineStep, ClientSize(*w).cx);
+    if (PtInRect(&p.leftArrow, pt)) {
+        ScrollSideways(w, s, s.left - kLineStep);
+    } else if (PtInRect(&p.rightArrow, pt)) {
+        ScrollSideways(w, s, s.left + kLineStep);
+    } else if (pt.x < p.thumb.left) {
+        ScrollSideways(w, s, s.left - page);
+    } else if (pt.x >= p.thumb.right) {
+        ScrollSideways(w, s, s.left + page);
+    }
+    return true;
 }
 
 void SyncHeaderItem(const ListViewState& s, int col, bool insert)
@@ -622,6 +721,9 @@ void Paint(const WindowPtr& w, ListViewState& s, HDC dc)
     for (int i = s.top; i < static_cast<int>(s.items.size()) && i < s.top + per && w->alive; ++i) {
         DrawRow(w, s, dc, i, enabled);
     }
+    if (w->alive) {
+        PaintHBar(*w, s, dc);
+    }
 }
 
 void OnKeyDown(const WindowPtr& w, ListViewState& s, UINT vk)
@@ -630,7 +732,14 @@ void OnKeyDown(const WindowPtr& w, ListViewState& s, UINT vk)
     nm.wVKey = static_cast<WORD>(vk);
     nm.flags = 0;
     Notify(*w, LVN_KEYDOWN, &nm.hdr);
-    if (!w->alive || s.items.empty()) {
+    if (!w->alive) {
+        return;
+    }
+    if ((vk == VK_LEFT || vk == VK_RIGHT) && Report(*w)) {
+        ScrollSideways(w, s, s.left + (vk == VK_LEFT ? -kLineStep : kLineStep));
+        return;
+    }
+    if (s.items.empty()) {
         return;
     }
     int focus = -1;
@@ -845,10 +954,10 @@ LRESULT ListViewMessage(const WindowPtr& w, ListViewState* s, UINT msg, WPARAM w
         }
         return 0;
     case WM_SIZE:
-        LayoutHeader(w, *s);
+        ColumnsChanged(w, *s);
         return 0;
     case WM_STYLECHANGED:
-        LayoutHeader(w, *s);
+        ColumnsChanged(w, *s);
         Invalidate(w, nullptr, true, 1);
         return 0;
     case WM_SETFONT:
@@ -886,21 +995,55 @@ LRESULT ListViewMessage(const WindowPtr& w, ListViewState* s, UINT msg, WPARAM w
         NotifyPlain(*w, NM_KILLFOCUS);
         return 0;
     case WM_LBUTTONDOWN:
-        s->clickPending = true;
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+        if (PressHBar(w, *s, POINT{static_cast<SHORT>(LOWORD(lp)), static_cast<SHORT>(HIWORD(lp))})) {
+            s->clickPending = false;
+            return 0;
+        }
+        if (msg == WM_LBUTTONDBLCLK) {
+            s->clickPending = false;
+            Click(w, *s, NM_DBLCLK, lp, wp);
+            return 0;
+        }
+        s->clickPending = msg == WM_LBUTTONDOWN || s->clickPending;
         Press(w, *s, lp, wp);
         return 0;
+    case WM_HSCROLL: {
+        const int page = std::max(kLineStep, ClientSize(*w).cx);
+        switch (LOWORD(wp)) {
+        case SB_LINELEFT:
+            ScrollSideways(w, *s, s->left - kLineStep);
+            break;
+        case SB_LINERIGHT:
+            ScrollSideways(w, *s, s->left + kLineStep);
+            break;
+        case SB_PAGELEFT:
+            ScrollSideways(w, *s, s->left - page);
+            break;
+        case SB_PAGERIGHT:
+            ScrollSideways(w, *s, s->left + page);
+            break;
+        case SB_THUMBPOSITION:
+        case SB_THUMBTRACK:
+            ScrollSideways(w, *s, static_cast<int>(HIWORD(wp)));
+            break;
+        case SB_LEFT:
+            ScrollSideways(w, *s, 0);
+            break;
+        case SB_RIGHT:
+            ScrollSideways(w, *s, MaxLeft(*w, *s));
+            break;
+        default:
+            break;
+        }
+        return 0;
+    }
     case WM_LBUTTONUP:
         if (s->clickPending) {
             s->clickPending = false;
             Click(w, *s, NM_CLICK, lp, wp);
         }
-        return 0;
-    case WM_LBUTTONDBLCLK:
-        s->clickPending = false;
-        Click(w, *s, NM_DBLCLK, lp, wp);
-        return 0;
-    case WM_RBUTTONDOWN:
-        Press(w, *s, lp, wp);
         return 0;
     case WM_RBUTTONUP:
         Click(w, *s, NM_RCLICK, lp, wp);
@@ -1033,7 +1176,7 @@ LRESULT ListViewMessage(const WindowPtr& w, ListViewState* s, UINT msg, WPARAM w
         }
         s->cols.insert(s->cols.begin() + at, c);
         SyncHeaderItem(*s, at, true);
-        Invalidate(w, nullptr, true, 0);
+        ColumnsChanged(w, *s);
         return at;
     }
     case LVM_DELETECOLUMN:
@@ -1044,7 +1187,7 @@ LRESULT ListViewMessage(const WindowPtr& w, ListViewState* s, UINT msg, WPARAM w
         if (s->header) {
             SendMessageW(s->header, HDM_DELETEITEM, wp, 0);
         }
-        Invalidate(w, nullptr, true, 0);
+        ColumnsChanged(w, *s);
         return TRUE;
     case LVM_GETCOLUMNW:
         if (!lp || static_cast<int>(wp) < 0 || wp >= s->cols.size()) {
@@ -1058,7 +1201,7 @@ LRESULT ListViewMessage(const WindowPtr& w, ListViewState* s, UINT msg, WPARAM w
         }
         TakeColumn(s->cols[wp], *reinterpret_cast<const LVCOLUMNW*>(lp));
         SyncHeaderItem(*s, static_cast<int>(wp), false);
-        Invalidate(w, nullptr, true, 0);
+        ColumnsChanged(w, *s);
         return TRUE;
     case LVM_GETCOLUMNWIDTH:
         if (!Report(*w)) {
@@ -1080,7 +1223,7 @@ LRESULT ListViewMessage(const WindowPtr& w, ListViewState* s, UINT msg, WPARAM w
         }
         s->cols[wp].width = std::max(0, width);
         SyncHeaderItem(*s, col, false);
-        Invalidate(w, nullptr, true, 0);
+        ColumnsChanged(w, *s);
         return TRUE;
     }
     case LVM_GETHEADER:
@@ -1149,6 +1292,7 @@ LRESULT ListViewMessage(const WindowPtr& w, ListViewState* s, UINT msg, WPARAM w
     case LVM_SCROLL:
         s->top += static_cast<int>(static_cast<int>(lp) / std::max(1, s->itemHeight));
         ClampTop(*w, *s);
+        ScrollSideways(w, *s, s->left + static_cast<int>(wp));
         Invalidate(w, nullptr, true, 0);
         return TRUE;
     case LVM_GETITEMRECT: {

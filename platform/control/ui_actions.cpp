@@ -172,6 +172,12 @@ bool SelectRow(HWND listview, int index)
     if (!SendMessageW(listview, LVM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&label))) {
         return false;
     }
+    if (label.left < 0) {
+        // The first column is scrolled out of sight to the left: back to the start, as a user would.
+        SendMessageW(listview, LVM_SCROLL, static_cast<WPARAM>(label.left), 0);
+        label.left = LVIR_LABEL;
+        SendMessageW(listview, LVM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&label));
+    }
     return ClickAt(listview, (label.left + label.right) / 2, (label.top + label.bottom) / 2);
 }
 

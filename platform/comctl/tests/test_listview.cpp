@@ -459,6 +459,98 @@ TEST_F(ListViewTest, Picture)
     EXPECT_EQ(c, GetSysColor(COLOR_HIGHLIGHT)) << "a full-row selection";
 }
 
+// Columns wider than the list scroll sideways, as a user moves them: a scroll bar along the
+// bottom (the rows above it), its arrows and track, Left and Right; cells, hit tests and the
+// header follow, the view stays inside the columns, and a click on the bar selects nothing.
+TEST_F(ListViewTest, ColumnsWiderThanTheListScrollSideways)
+{
+    HWND dlg = ListDialog(LVS_SINGLESEL, 30);
+    HWND list = GetDlgItem(dlg, kList);
+    HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+    RECT client{};
+    GetClientRect(list, &client);
+    const int perPageNarrow = static_cast<int>(SendMessageW(list, LVM_GETCOUNTPERPAGE, 0, 0));
+    for (int c = 0; c < 3; ++c) {
+        SendMessageW(list, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(c), MAKELPARAM(200, 0));
+    }
+    ASSERT_GT(600, client.right) << "the columns pass the right edge";
+    const int bar = GetSystemMetrics(SM_CYHSCROLL);
+    RECT row0{LVIR_BOUNDS, 0, 0, 0};
+    SendMessageW(list, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row0));
+    const int rowHeight = row0.bottom - row0.top;
+    EXPECT_EQ(SendMessageW(list, LVM_GETCOUNTPERPAGE, 0, 0), (client.bottom - row0.top - bar) / rowHeight)
+        << "the bar takes its height from the rows";
+    EXPECT_LE(SendMessageW(list, LVM_GETCOUNTPERPAGE, 0, 0), perPageNarrow);
+
+    auto cellLeft = [&](int col) {
+        RECT r{LVIR_BOUNDS, col, 0, 0};
+        SendMessageW(list, LVM_GETSUBITEMRECT, 0, reinterpret_cast<LPARAM>(&r));
+        return static_cast<int>(r.left);
+    };
+    auto headerLeft = [&] {
+        RECT hr{};
+        GetWindowRect(header, &hr);
+        POINT p{hr.left, hr.top};
+        ScreenToClient(list, &p);
+        return static_cast<int>(p.x);
+    };
+    const int midBar = client.bottom - bar / 2;
+    const int maxLeft = 600 - client.right;
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        int left;  // how far the columns are scrolled afterwards
+    };
+    // clang-format off
+    const Step steps[] = {
+        {"the right arrow", [&] { EXPECT_TRUE(ui().ClickAt(list, client.right - 3, midBar)); }, 16},
+        {"Right", [&] { SetFocus(list); ui().Press(VK_RIGHT); }, 32},
+        {"Left", [&] { ui().Press(VK_LEFT); }, 16},
+        {"the left arrow", [&] { EXPECT_TRUE(ui().ClickAt(list, 3, midBar)); }, 0},
+        {"the left arrow at the start", [&] { EXPECT_TRUE(ui().ClickAt(list, 3, midBar)); }, 0},
+        {"the track right of the thumb", [&] { EXPECT_TRUE(ui().ClickAt(list, client.right - bar - 2, midBar)); },
+         std::min(maxLeft, static_cast<int>(client.right))},
+        {"the track again, up to the end", [&] { EXPECT_TRUE(ui().ClickAt(list, client.right - bar - 2, midBar)); },
+         maxLeft},
+        {"LVM_SCROLL to the left", [&] { SendMessageW(list, LVM_SCROLL, static_cast<WPARAM>(-40), 0); },
+         maxLeft - 40},
+        {"WM_HSCROLL SB_LEFT", [&] { SendMessageW(list, WM_HSCROLL, SB_LEFT, 0); }, 0},
+    };
+    // clang-format on
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.what);
+        st.act();
+        EXPECT_EQ(cellLeft(1), 200 - st.left);
+        EXPECT_EQ(cellLeft(2), 400 - st.left);
+        EXPECT_EQ(headerLeft(), -st.left) << "the header moves with the columns";
+    }
+    EXPECT_EQ(SendMessageW(list, LVM_GETSELECTEDCOUNT, 0, 0), 0) << "clicks on the bar select no row";
+
+    SendMessageW(list, WM_HSCROLL, SB_RIGHT, 0);
+    LVHITTESTINFO ht{};
+    ht.pt = POINT{client.right - 5, row0.top + 2};
+    EXPECT_EQ(SendMessageW(list, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&ht)), 0);
+    EXPECT_EQ(ht.iSubItem, 2) << "the last column under the right edge";
+    ht.pt = POINT{client.right / 2, midBar};
+    EXPECT_EQ(SendMessageW(list, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&ht)), -1) << "on the bar";
+    testkit::SaveWindowPicture(dlg, "comctl", "listview_scrolled_sideways");
+    const testkit::Picture shown = testkit::SnapshotWindow(list);
+    RECT lw{};
+    GetWindowRect(list, &lw);
+    POINT origin{0, 0};
+    ClientToScreen(list, &origin);
+    const int dx = origin.x - lw.left, dy = origin.y - lw.top;
+    EXPECT_EQ(shown.At(dx + client.right - bar - 3, dy + midBar), GetSysColor(COLOR_BTNFACE))
+        << "the thumb at the right end of the track";
+    EXPECT_EQ(shown.At(dx + bar + 3, dy + midBar), GetSysColor(COLOR_SCROLLBAR)) << "the track left of it";
+
+    SendMessageW(list, LVM_SETCOLUMNWIDTH, 2, MAKELPARAM(20, 0));
+    SendMessageW(list, LVM_SETCOLUMNWIDTH, 1, MAKELPARAM(20, 0));
+    EXPECT_EQ(cellLeft(1), 200) << "narrower columns bring the view back to the start";
+    EXPECT_EQ(headerLeft(), 0);
+    EXPECT_EQ(SendMessageW(list, LVM_GETCOUNTPERPAGE, 0, 0), perPageNarrow) << "and the bar is gone";
+}
+
 // A column as wide as its caption and the header's two margins (what LVSCW_AUTOSIZE_USEHEADER
 // gives a column without wider cells) shows its whole caption: the header draws it from the
 // margin, as the caption alone drawn there looks.

@@ -68,8 +68,7 @@ TEST_F(UiActionsTest, ListBoxRowsByTheirTextOrFirstColumn)
     GetWindowRect(list, &window);
     GetClientRect(list, &client);
     const int frame = (window.bottom - window.top) - client.bottom;
-    SetWindowPos(list, nullptr, 0, 0, window.right - window.left, 3 * rowHeight + 2 + frame,
-                 SWP_NOMOVE | SWP_NOZORDER);
+    SetWindowPos(list, nullptr, 0, 0, window.right - window.left, 3 * rowHeight + 2 + frame, SWP_NOMOVE | SWP_NOZORDER);
     SendMessageW(list, LB_SETTOPINDEX, 0, 0);
     ASSERT_TRUE(platctl::ChooseRow(list, u"Finisher"));
     EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 3);
@@ -126,6 +125,15 @@ TEST_F(UiActionsTest, ListViewRowsByTheirFirstColumn)
     }
     EXPECT_TRUE(heard);
     EXPECT_FALSE(platctl::ChooseRow(list, u"Tray 13"));
+
+    // A list scrolled sideways past its first column: the row is still chosen by its first column.
+    SendMessageW(list, LVM_SETCOLUMNWIDTH, 1, MAKELPARAM(900, 0));
+    SendMessageW(list, WM_HSCROLL, SB_RIGHT, 0);
+    RECT label{LVIR_LABEL, 0, 0, 0};
+    SendMessageW(list, LVM_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&label));
+    ASSERT_LT(label.right, 0) << "the first column out of sight";
+    ASSERT_TRUE(platctl::ChooseRow(list, u"Tray 3"));
+    EXPECT_EQ(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), 2);
 }
 
 // A tab by the text it shows: mnemonics do not count ("&Print" shows "Print", "&&" shows "&"),
