@@ -206,37 +206,6 @@ constexpr SettingsRange kRanges[] = {
 };
 // clang-format on
 
-// The value of a numeric field; false for a type that holds no number.
-bool ReadNumber(const BYTE* at, SettingsFieldType type, LONG* value)
-{
-    switch (type) {
-    case SettingsFieldType::U8:
-        *value = *at;
-        return true;
-    case SettingsFieldType::I8:
-        *value = static_cast<int8_t>(*at);
-        return true;
-    case SettingsFieldType::U16: {
-        WORD v;
-        std::memcpy(&v, at, sizeof v);
-        *value = v;
-        return true;
-    }
-    case SettingsFieldType::I16: {
-        SHORT v;
-        std::memcpy(&v, at, sizeof v);
-        *value = v;
-        return true;
-    }
-    case SettingsFieldType::I32:
-    case SettingsFieldType::U32:
-        std::memcpy(value, at, sizeof *value);
-        return true;
-    default:
-        return false;
-    }
-}
-
 void WriteNumber(BYTE* at, SettingsFieldType type, LONG value)
 {
     switch (type) {
@@ -257,6 +226,36 @@ void WriteNumber(BYTE* at, SettingsFieldType type, LONG value)
 }
 
 }  // namespace
+
+BOOL ReadSettingsFieldNumber(const BYTE* at, SettingsFieldType type, LONG* value)
+{
+    switch (type) {
+    case SettingsFieldType::U8:
+        *value = *at;
+        return TRUE;
+    case SettingsFieldType::I8:
+        *value = static_cast<int8_t>(*at);
+        return TRUE;
+    case SettingsFieldType::U16: {
+        WORD v;
+        std::memcpy(&v, at, sizeof v);
+        *value = v;
+        return TRUE;
+    }
+    case SettingsFieldType::I16: {
+        SHORT v;
+        std::memcpy(&v, at, sizeof v);
+        *value = v;
+        return TRUE;
+    }
+    case SettingsFieldType::I32:
+    case SettingsFieldType::U32:
+        std::memcpy(value, at, sizeof *value);
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
 
 std::span<const SettingsRange> SettingsRanges() { return kRanges; }
 
@@ -295,7 +294,7 @@ BOOL ClampSettingsRanges(OEMDEV* oem)
     for (const SettingsField& f : SettingsFieldTable()) {
         const SettingsRange* r = f.name[0] ? FindSettingsRange(f.name) : nullptr;
         LONG value = 0;
-        if (!r || !ReadNumber(bytes + f.offset, f.type, &value)) {
+        if (!r || !ReadSettingsFieldNumber(bytes + f.offset, f.type, &value)) {
             continue;
         }
         const LONG clamped = value < r->min ? r->min : value > r->max ? r->max : value;

@@ -11,6 +11,7 @@
 #include <span>
 
 #include "common/settings/oemdev.h"
+#include "common/settings/settings_fields.h"
 #include "winplat/windows.h"
 
 struct SettingsRange {
@@ -24,6 +25,10 @@ std::span<const SettingsRange> SettingsRanges();
 
 // The row of a field ("PTInfoEach[3].nValue" finds "PTInfoEach[*].nValue"); null when it has none.
 const SettingsRange* FindSettingsRange(const char* field);
+
+// The number a numeric field holds at `at` (as its type gives it: unsigned 32-bit values as their
+// bits); false for a type that holds no number.
+BOOL ReadSettingsFieldNumber(const BYTE* at, SettingsFieldType type, LONG* value);
 
 // Brings every field that has a row into its range (a value below it becomes the minimum, above it
 // the maximum). TRUE when a field changed; FALSE for a null block.

@@ -488,37 +488,6 @@ bool InTable(OptionTableId table, LONG value, std::vector<LONG>* ids)
     return rows == 0;
 }
 
-// The value of a numeric field; false for a field that holds no number.
-bool ReadFieldNumber(const BYTE* at, SettingsFieldType type, LONG* value)
-{
-    switch (type) {
-    case SettingsFieldType::U8:
-        *value = *at;
-        return true;
-    case SettingsFieldType::I8:
-        *value = static_cast<int8_t>(*at);
-        return true;
-    case SettingsFieldType::U16: {
-        WORD v;
-        std::memcpy(&v, at, sizeof v);
-        *value = v;
-        return true;
-    }
-    case SettingsFieldType::I16: {
-        SHORT v;
-        std::memcpy(&v, at, sizeof v);
-        *value = v;
-        return true;
-    }
-    case SettingsFieldType::I32:
-    case SettingsFieldType::U32:
-        std::memcpy(value, at, sizeof *value);
-        return true;
-    default:
-        return false;
-    }
-}
-
 // The feature whose binding names the field at `offset` first (the control that shows it); null
 // when none does.
 const char* BoundFeature(WORD offset)
@@ -597,8 +566,8 @@ std::vector<SettingsRangeProblem> FindOutOfRangeSettings(const OEMDEV& settings,
     for (const ListField& l : kListFields) {
         const SettingsField* f = FindSettingsField(l.field);
         LONG value = 0, initial = 0;
-        if (!f || !ReadFieldNumber(block + f->offset, f->type, &value) ||
-            (start && ReadFieldNumber(reinterpret_cast<const BYTE*>(start) + f->offset, f->type, &initial) &&
+        if (!f || !ReadSettingsFieldNumber(block + f->offset, f->type, &value) ||
+            (start && ReadSettingsFieldNumber(reinterpret_cast<const BYTE*>(start) + f->offset, f->type, &initial) &&
              initial == value)) {
             continue;
         }
@@ -613,11 +582,11 @@ std::vector<SettingsRangeProblem> FindOutOfRangeSettings(const OEMDEV& settings,
     for (const SettingsField& f : SettingsFieldTable()) {
         const SettingsRange* r = f.name[0] ? FindSettingsRange(f.name) : nullptr;
         LONG value = 0;
-        if (!r || !ReadFieldNumber(block + f.offset, f.type, &value) || JudgedBySheet(f)) {
+        if (!r || !ReadSettingsFieldNumber(block + f.offset, f.type, &value) || JudgedBySheet(f)) {
             continue;
         }
         LONG initial = 0;
-        if (startBytes && ReadFieldNumber(startBytes + f.offset, f.type, &initial) && initial == value) {
+        if (startBytes && ReadSettingsFieldNumber(startBytes + f.offset, f.type, &initial) && initial == value) {
             continue;
         }
         Judge(problems, f.name, value, {r->min, r->max});

@@ -14,14 +14,13 @@
 #include "common/crypto/key_settings.h"
 #include "common/crypto/password_protect.h"
 #include "common/settings/devmode_records.h"
+#include "dproc/tests/auth/middle_server_device.h"
 #include "testkit/environment.h"
 #include "testsupport/sample_model_edits.h"
 #include "testsupport/sheet_session.h"
 
 namespace {
 
-constexpr DWORD kUserAuthOption = 7;  // "DevUserAuthentication" among the model's installable options
-constexpr DWORD kMiddleServer = 1;    // its value "DevUserAuthentic_InterSV"
 constexpr char16_t kAddress[] = u"192.0.2.5";
 
 // The device: a middle-server login of one text item that takes up to 112 characters.
@@ -70,29 +69,7 @@ protected:
         const std::string fixture = StateDir() + "/device.txt";
         testkit::WriteFileBytes(fixture, kDevice);
         fixtureEnv_ = std::make_unique<testkit::ScopedEnvironment>("ZUNTAR_DEVIF_FIXTURE", fixture);
-        const std::string first = PrinterData(u"Private DevMode01");
-        const std::string second = PrinterData(u"Private DevMode02");
-        std::string all = first + second;
-        ASSERT_GE(all.size(), sizeof(DEVDMODE));
-        DEVDMODE dm{};
-        std::memcpy(&dm, all.data(), sizeof dm);
-        DEVOPTION& dev = dm.DevOption;
-        dev.OptionValue[kUserAuthOption] = kMiddleServer;
-        dev.PopupAuthenticDlg = popup ? 1 : 0;
-        dev.VerifyAuthentic = 0;
-        dev.AutoAcquisition = 0;
-        dev.CustomAcquisition = 2;
-        std::memset(dev.IPAddress, 0, sizeof dev.IPAddress);
-        std::memcpy(dev.IPAddress, kAddress, sizeof kAddress);
-        std::memcpy(all.data(), &dm, sizeof dm);
-        std::u16string one = u"Private DevMode01";
-        std::u16string two = u"Private DevMode02";
-        ASSERT_EQ(SetPrinterDataW(printer_, one.data(), REG_BINARY, reinterpret_cast<BYTE*>(all.data()),
-                                  static_cast<DWORD>(first.size())),
-                  ERROR_SUCCESS);
-        ASSERT_EQ(SetPrinterDataW(printer_, two.data(), REG_BINARY, reinterpret_cast<BYTE*>(all.data() + first.size()),
-                                  static_cast<DWORD>(second.size())),
-                  ERROR_SUCCESS);
+        ASSERT_NO_FATAL_FAILURE(authtest::UseMiddleServerDevice(printer_, kAddress, popup));
     }
     void TearDown() override
     {

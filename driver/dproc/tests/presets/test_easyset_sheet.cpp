@@ -128,6 +128,17 @@ protected:
             ASSERT_TRUE(SavePrivateEasySets(list, GetVendorName(), kPrinter, Driver().c_str()));
         }
     }
+    // The personal preset "Mine" in `list`, exported as good.vsf: the good file of `set`, which the
+    // hostile-file table is made of (the preset reader's cap).
+    void PresetForHostileFiles(ListHolder& list, testkit::HostileFileSet& set)
+    {
+        SeedPersonal({u"Mine"});
+        ReadPrivateEasySets(GetVendorName(), kPrinter, Driver().c_str(), list);
+        ASSERT_TRUE(WriteEasySetFile(GetFirstEasySet(list), Windows(StateDir() + "/good.vsf").c_str()));
+        set.good = testkit::ReadFileBytes(StateDir() + "/good.vsf");
+        set.cap = 1 << 20;
+    }
+
     // `n` names: `stem` followed by A, B, ...
     static std::vector<std::u16string> Names(const char16_t* stem, int n)
     {
@@ -659,13 +670,9 @@ TEST_F(EasySetSheetTest, ExportFailsClosedAndReplacesWhole)
 // preset file exported over one is refused; each is left as it was.
 TEST_F(EasySetSheetTest, HostilePresetFilesAreRefused)
 {
-    SeedPersonal({u"Mine"});
     ListHolder list;
-    ReadPrivateEasySets(GetVendorName(), kPrinter, Driver().c_str(), list);
-    ASSERT_TRUE(WriteEasySetFile(GetFirstEasySet(list), Windows(StateDir() + "/good.vsf").c_str()));
     testkit::HostileFileSet in;
-    in.good = testkit::ReadFileBytes(StateDir() + "/good.vsf");
-    in.cap = 1 << 20;
+    ASSERT_NO_FATAL_FAILURE(PresetForHostileFiles(list, in));
     ASSERT_TRUE(std::filesystem::create_directory(StateDir() + "/in"));
     for (const testkit::HostileFile& f : testkit::MakeHostileFiles(StateDir() + "/in", in)) {
         SCOPED_TRACE(f.what);
@@ -700,13 +707,9 @@ TEST_F(EasySetSheetTest, HostilePresetFilesAreRefused)
 // file is written, the file is left as it was and the presets' stores hold what they held.
 TEST_F(EasySetSheetTest, HostilePresetFilesThroughTheFileDialog)
 {
-    SeedPersonal({u"Mine"});
     ListHolder list;
-    ReadPrivateEasySets(GetVendorName(), kPrinter, Driver().c_str(), list);
-    ASSERT_TRUE(WriteEasySetFile(GetFirstEasySet(list), Windows(StateDir() + "/good.vsf").c_str()));
     testkit::HostileFileSet in;
-    in.good = testkit::ReadFileBytes(StateDir() + "/good.vsf");
-    in.cap = 1 << 20;
+    ASSERT_NO_FATAL_FAILURE(PresetForHostileFiles(list, in));
     in.fixedName = "preset.vsf";  // the file dialog adds the extension to a name without one
     ASSERT_TRUE(std::filesystem::create_directory(StateDir() + "/in"));
     const std::vector<testkit::HostileFile> readerFiles = testkit::MakeHostileFiles(StateDir() + "/in", in);

@@ -264,17 +264,9 @@ protected:
         DeleteDC(dc);
         const std::string file = testkit::PictureDir("drender") + "/" + name + ".pxl";
         testkit::WriteFileBytes(file, testkit::ReadFileBytes(port_));
-        FILE* p = popen((std::string(ZUNTAR_PXLDUMP) + " '" + file + "' 2>&1").c_str(), "r");
-        EXPECT_NE(p, nullptr);
-        std::string out;
-        if (!p) {
-            return out;
-        }
-        char buf[4096];
-        for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) {
-            out.append(buf, n);
-        }
-        EXPECT_EQ(pclose(p), 0) << out;
+        int status = 0;
+        const std::string out = printapp::PxldumpListing(file, &status);
+        EXPECT_EQ(status, 0) << out;
         return out;
     }
 
