@@ -281,12 +281,6 @@ struct Bounds {
 
 Bounds Flag() { return {0, 1}; }
 
-// How far the other unit's twin of a binding or image shift may lie outside the limits of its unit:
-// the twin is converted from the edited value (a millimetre is about 3.9 hundredths or 39
-// thousandths of an inch; the inch limits are the millimetre limits turned inwards), so it may
-// pass them by the rounding of a step.
-constexpr int64_t kTwinRounding = 5;
-
 // Model limits of a 16-bit field, as the dialogs hold them.
 int64_t Short(int64_t v) { return v < -32768 ? -32768 : v > 32767 ? 32767 : v; }
 
@@ -545,13 +539,12 @@ std::vector<SettingsRangeProblem> FindOutOfRangeSettings(const OEMDEV& settings,
         if (start && r.get(*start) == value) {
             continue;
         }
-        Bounds bounds = r.bounds(settings);
         if (r.applies && !r.applies(settings)) {
-            // The other unit's twin of a shift: the dialog derives it from the value it edits, so
-            // it lies within the same limits in its own unit, give or take the rounding.
-            bounds.lower -= kTwinRounding;
-            bounds.upper += kTwinRounding;
+            // The other unit's twin of a shift: nothing but the dialog reads it, and the dialog
+            // takes it only when its unit is chosen again, within its limits; it is carried.
+            continue;
         }
+        const Bounds bounds = r.bounds(settings);
         const bool named = std::any_of(problems.begin(), problems.end(),
                                        [&](const SettingsRangeProblem& p) { return p.field == r.name; });
         if (!named) {

@@ -153,36 +153,38 @@ TEST_F(DevModeTest, ValuesOutsideTheFixedRangesAreNamedAndClamped)
     EXPECT_EQ(ClampSettingsRanges(&oem), FALSE);
 }
 
-// The other unit's twin of a binding or image shift (derived from the value the dialog edits) is
-// held to the same limits in its unit, give or take the rounding of the conversion.
-TEST_F(DevModeTest, TheOtherUnitsTwinOfAShiftIsHeldToItsLimits)
+// A binding or image shift is held to the dialog's limits in the unit the settings use; the other
+// unit's twin is carried as it is (nothing but the dialog reads it, when that unit is chosen again).
+TEST_F(DevModeTest, AShiftIsHeldToItsLimitsInTheUnitInUse)
 {
     AttachModel();
     auto bundle = NewBundle();
     const OEMDEV start = bundle->docDMode.oemDev;
     struct Case {
-        const char* unit;  // the unit field, set to the other unit than the twin's
-        LONG unitValue;
-        const char* twin;
+        const char* unit;
+        LONG unitValue;  // 0 millimetres, 1 inches
+        const char* field;
         LONG value;
         bool named;
     };
     const Case cases[] = {
-        {"byBindingUnit", 1, "nBindingUp", 30000, true},          // inches used: the millimetre twin
-        {"byBindingUnit", 0, "nBindingDown_Inch", -30000, true},  // millimetres used: the inch twin
-        {"byImageShiftUnit", 1, "ImgShiftFronSide.nX", -30000, true},
-        {"byImageShiftUnit", 0, "ImgShiftBackSide.nY_Inch", 30000, true},
-        {"byBindingUnit", 1, "nBindingUp", 0, false},
-        {"byImageShiftUnit", 0, "ImgShiftBackSide.nY_Inch", 0, false},
+        {"byBindingUnit", 0, "nBindingUp", 30000, true},
+        {"byBindingUnit", 1, "nBindingUp", 30000, false},
+        {"byBindingUnit", 1, "nBindingDown_Inch", -30000, true},
+        {"byBindingUnit", 0, "nBindingDown_Inch", -30000, false},
+        {"byImageShiftUnit", 0, "ImgShiftFronSide.nX", -30000, true},
+        {"byImageShiftUnit", 1, "ImgShiftFronSide.nX", -30000, false},
+        {"byImageShiftUnit", 1, "ImgShiftBackSide.nY_Inch", 30000, true},
+        {"byImageShiftUnit", 0, "ImgShiftBackSide.nY_Inch", 30000, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.twin) + "=" + std::to_string(c.value));
+        SCOPED_TRACE(std::string(c.field) + "=" + std::to_string(c.value) + " unit " + std::to_string(c.unitValue));
         OEMDEV oem = start;
         SetNumber(oem, c.unit, c.unitValue);
-        SetNumber(oem, c.twin, c.value);
+        SetNumber(oem, c.field, c.value);
         bool named = false;
         for (const SettingsRangeProblem& p : FindOutOfRangeSettings(oem, nullptr)) {
-            named = named || p.field == c.twin;
+            named = named || p.field == c.field;
         }
         EXPECT_EQ(named, c.named);
     }
