@@ -17,8 +17,11 @@
 // renamed over it); then OK or Cancel. Without a script, or one that does not end with ok, the
 // sheet is cancelled. OK on the document sheet stores the DEVMODE it hands back as the user's
 // default DEVMODE of the printer (SetPrinterW level 9); on the device sheet the driver stores the
-// printer's settings itself. What a dialog stores at its own OK (a preset, say) it stores then, as
-// for a person at the screen.
+// printer's settings itself. What a dialog stores at its own OK (a preset, say) joins the script's
+// stores: a script runs as one batch of the store, committed when the script ends without error
+// and rolled back when a line fails, so that a failed script leaves nothing stored (the dialogs
+// keep what they store in the store: presets, watermarks, the overlay form list, custom papers).
+// Files the user names in a dialog (a preset exported to a file) are the user's own act and stay.
 //
 // Exit status: 0 stored or cancelled; 1 bad arguments or script (also a control, item or dialog the
 // running sheet does not have); 3 the sheet failed (it could not be opened, a page or dialog could not
@@ -38,6 +41,7 @@
 #include "winplat/compstui.h"
 #include "winplat/winddiui.h"
 #include "zuntar/cli.h"
+#include "zuntar/dialog_names.h"
 #include "zuntar/sheet_script.h"
 #include "zuntar/store_cli.h"
 
@@ -46,7 +50,6 @@ namespace {
 
 constexpr int kSheetFailed = 3;
 constexpr size_t kMaxPictureBytes = 64 * 1024 * 1024;
-
 // ---------------------------------------------------------------- the sheet
 
 // A window the script plays on: the sheet, or a dialog that an action brought up.
@@ -503,15 +506,16 @@ void DriveSheet(SheetRun& run, HWND sheet)
     run.pressedOk = true;
 }
 
-void OnModal(void* context, HWND window, UINT templateId)
+void OnModal(void* context, HWND window, UINT reported)
 {
     auto* run = static_cast<SheetRun*>(context);
     if (run->status != 0) {
         return;  // the script stopped: the platform cancels what comes up
     }
-    if (templateId == ZPLAT_MODAL_PROPSHEET && !run->shown) {
+    if (reported == ZPLAT_MODAL_PROPSHEET && !run->shown) {
         return DriveSheet(*run, window);
     }
+    const UINT templateId = DialogIdOf(window, reported);
     if (const SheetAction* in = run->expected) {
         run->expected = nullptr;
         if (templateId != static_cast<UINT>(in->id)) {
@@ -712,6 +716,17 @@ int ShowSheet(const SheetOptions& o, const std::vector<SheetAction>& actions)
             return PrinterFail("printer \"" + o.name + "\"", error);
         }
     }
+    // A script's stores (the dialogs' at their OK, the sheet's at its own) are one batch: all of
+    // them when the script ends without error, none when a line fails.
+    const bool batch = !actions.empty();
+    if (batch) {
+        if (!ZPlat_StoreBeginBatch()) {
+            const DWORD error = GetLastError();
+            ClosePrinter(printer);
+            Fail("cannot play the script: the state database cannot be written (" + ErrorText(error) + ")");
+            return kSheetFailed;
+        }
+    }
     SheetRun run;
     run.options = &o;
     run.actions = &actions;
@@ -768,6 +783,11 @@ int ShowSheet(const SheetOptions& o, const std::vector<SheetAction>& actions)
         } else {
             std::printf("%s: OK, stored as the user's default settings\n", Shown(what).c_str());
         }
+    }
+    if (batch && !ZPlat_StoreEndBatch(status == 0) && status == 0) {
+        Fail("cannot store what the script did: the state database could not be written (" + ErrorText(GetLastError()) +
+             "); nothing was stored");
+        status = kSheetFailed;
     }
     ReportMessages(run);
     for (const std::string& dialog : run.dialogs) {

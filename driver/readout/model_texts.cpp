@@ -182,4 +182,12 @@ TextsResult ShowModelTexts(LPCWSTR uiModulePath, const std::string& table, bool&
     return status;
 }
 
+LONG OptionRowIdOfItem(LRESULT itemData)
+{
+    if (itemData == 0 || itemData == CB_ERR) {
+        return -1;
+    }
+    return OptionRowIdAt(reinterpret_cast<const void*>(itemData));
+}
+
 }  // namespace readout

@@ -92,6 +92,11 @@ enum class TextsResult { Shown, CannotOpen, NoSuchTable };
 // NoSuchTable for an unknown table.
 TextsResult ShowModelTexts(LPCWSTR uiModulePath, const std::string& table, bool& modelLoaded, std::string& out);
 
+// The option id of the list row whose address a page or dialog of ZUNTAR_U keeps as a list item's
+// data (CB_GETITEMDATA of a list filled from an option table), so that the item is chosen by what it
+// stands for, not by its place in the list; -1 for no row (0 or CB_ERR).
+LONG OptionRowIdOfItem(LRESULT itemData);
+
 // ---------------------------------------------------------------- presets
 
 enum class PresetsResult { Shown, CannotOpen, NoSuchPrinter, NoSuchPreset, CannotRead };

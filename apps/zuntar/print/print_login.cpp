@@ -1,16 +1,11 @@
 #include "zuntar/print/print_login.h"
 
-#include <cerrno>
-#include <cstring>
 #include <vector>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "platctl/ui_actions.h"
 #include "platctl/user_control.h"
-#include "zuntar/cli.h"
+#include "readout/readout.h"
+#include "zuntar/dialog_names.h"
 
 namespace zuntar::print {
 
@@ -28,26 +23,14 @@ constexpr int kDepartment = 1870;
 constexpr int kDepartmentPassword = 2029;
 constexpr UINT kServerDialog = 2178;
 constexpr int kServerList = 2180;
-// The middle-server login has no template: it is known by its public-user box, and each input
-// control holds its item's position (1-10) in GWLP_USERDATA.
-constexpr int kMsPublicUser = 999;
+// The middle-server login (kMiddleServerLogin, dialog_names.h): each input control holds its
+// item's position (1-10) in GWLP_USERDATA, with kMsRequired added for an item that must be filled.
+constexpr int kMsPublicUser = kMiddleServerPublicUser;
+constexpr LONG_PTR kMsPosition = 0xFF;
+constexpr LONG_PTR kMsRequired = 0x100;
 
-constexpr size_t kMaxAnswerBytes = 4096;
-constexpr size_t kMaxValueBytes = 256;
 // A message's first line is cut to this many bytes in a reason.
 constexpr size_t kMaxShownMessage = 300;
-
-void WipeString(std::string& s)
-{
-    if (!s.empty()) {
-        volatile char* p = s.data();
-        for (size_t i = 0; i < s.size(); ++i) {
-            p[i] = 0;
-        }
-    }
-    s.clear();
-    s.shrink_to_fit();
-}
 
 std::u16string Wide(const std::string& utf8)
 {
@@ -83,142 +66,6 @@ std::string FirstLine(LPCWSTR text)
         WideCharToMultiByte(CP_UTF8, 0, line.c_str(), -1, out.data(), static_cast<int>(out.size()), nullptr, nullptr);
     out.resize(n > 0 ? static_cast<size_t>(n - 1) : 0);
     return out;
-}
-
-// All of `fd`, at most kMaxAnswerBytes; false when more or unreadable.
-bool ReadAll(int fd, std::string& out)
-{
-    char buf[512];
-    for (;;) {
-        const ssize_t n = read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            std::memset(buf, 0, sizeof buf);
-            return false;
-        }
-        if (n == 0) {
-            break;
-        }
-        if (out.size() + static_cast<size_t>(n) > kMaxAnswerBytes) {
-            std::memset(buf, 0, sizeof buf);
-            return false;
-        }
-        out.append(buf, static_cast<size_t>(n));
-    }
-    std::memset(buf, 0, sizeof buf);
-    return true;
-}
-
-// Whether the answers name who logs in; empty when they do, else what is wrong.
-std::string CheckWhoLogsIn(const LoginAnswer& a)
-{
-    bool anyItem = false;
-    for (bool has : a.hasItem) {
-        anyItem = anyItem || has;
-    }
-    if (a.hasUser && a.user.empty()) {
-        return "user= gives no name: give the user's name, or public=yes";
-    }
-    if (a.isPublic && (a.hasUser || a.hasPassword || anyItem)) {
-        return "public=yes logs in as the public user: it takes no user, password or item.N";
-    }
-    if (a.hasPassword && !a.hasUser) {
-        return "password= without user=: give the user whose password it is";
-    }
-    if (!a.isPublic && !a.hasUser && !anyItem && a.department.empty() && a.departmentPassword.empty()) {
-        return "no login given: give user=NAME (with password=), public=yes, department=NAME or item.N=VALUE";
-    }
-    return {};
-}
-
-std::string ParseAnswer(const std::string& text, LoginAnswer& out)
-{
-    size_t from = 0;
-    int line = 0;
-    while (from <= text.size()) {
-        size_t nl = text.find('\n', from);
-        if (nl == std::string::npos) {
-            nl = text.size();
-        }
-        std::string l = text.substr(from, nl - from);
-        from = nl + 1;
-        ++line;
-        if (!l.empty() && l.back() == '\r') {
-            l.pop_back();
-        }
-        if (l.empty() || l[0] == '#') {
-            WipeString(l);
-            if (nl == text.size()) {
-                break;
-            }
-            continue;
-        }
-        const size_t eq = l.find('=');
-        const std::string key = eq == std::string::npos ? l : l.substr(0, eq);
-        std::string value = eq == std::string::npos ? std::string() : l.substr(eq + 1);
-        WipeString(l);
-        const std::string at = "line " + std::to_string(line);
-        std::string error;
-        if (eq == std::string::npos) {
-            error = at + " is not NAME=VALUE";
-        } else if (value.size() > kMaxValueBytes || value.find('\0') != std::string::npos) {
-            error =
-                at + ": the value of " + key + " is not a text of at most " + std::to_string(kMaxValueBytes) + " bytes";
-        } else if (!IsUtf8(value)) {
-            error = at + ": the value of " + key + " is not UTF-8 text";
-        } else if (key == "user") {
-            out.user = value;
-            out.hasUser = true;
-        } else if (key == "password") {
-            out.password = value;
-            out.hasPassword = true;
-        } else if (key == "department") {
-            out.department = value;
-            out.hasDepartment = true;
-        } else if (key == "department-password") {
-            out.departmentPassword = value;
-            out.hasDepartmentPassword = true;
-        } else if (key == "server") {
-            char* end = nullptr;
-            const long n = std::strtol(value.c_str(), &end, 10);
-            if (value.empty() || *end != '\0' || n < 1 || n > 20) {
-                error = at + ": server takes a number from 1 to 20";
-            } else {
-                out.server = static_cast<int>(n);
-            }
-        } else if (key.rfind("item.", 0) == 0) {
-            char* end = nullptr;
-            const long n = std::strtol(key.c_str() + 5, &end, 10);
-            if (key.size() == 5 || *end != '\0' || n < 1 || n > kLoginItems) {
-                error = at + ": item.N takes a number N from 1 to 10";
-            } else {
-                out.items[n - 1] = value;
-                out.hasItem[n - 1] = true;
-            }
-        } else if (key == "public") {
-            if (value != "yes" && value != "no") {
-                error = at + ": public takes yes or no";
-            } else {
-                out.isPublic = value == "yes";
-            }
-        } else {
-            error = at + ": unknown name (user, password, department, department-password, server, public, item.N)";
-        }
-        WipeString(value);
-        if (!error.empty()) {
-            return error;
-        }
-        if (nl == text.size()) {
-            break;
-        }
-    }
-    if (std::string error = CheckWhoLogsIn(out); !error.empty()) {
-        return error;
-    }
-    out.given = true;
-    return {};
 }
 
 // ---------------------------------------------------------------- answering
@@ -280,11 +127,17 @@ std::vector<HWND> ItemControls(HWND dialog, int n)
 {
     std::vector<HWND> controls;
     for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
-        if (GetWindowLongPtrW(c, GWLP_USERDATA) == n) {
+        if ((GetWindowLongPtrW(c, GWLP_USERDATA) & kMsPosition) == n) {
             controls.push_back(c);
         }
     }
     return controls;
+}
+
+// Whether the middle-server item of these controls must be filled.
+bool ItemRequired(const std::vector<HWND>& controls)
+{
+    return !controls.empty() && (GetWindowLongPtrW(controls[0], GWLP_USERDATA) & kMsRequired) != 0;
 }
 
 std::u16string ClassOf(HWND window)
@@ -297,54 +150,6 @@ std::u16string ClassOf(HWND window)
 std::string ItemName(int n) { return "item." + std::to_string(n); }
 
 }  // namespace
-
-LoginAnswer::~LoginAnswer() { Wipe(); }
-
-void LoginAnswer::Wipe()
-{
-    WipeString(user);
-    WipeString(password);
-    WipeString(department);
-    WipeString(departmentPassword);
-    for (std::string& item : items) {
-        WipeString(item);
-    }
-}
-
-std::string ReadLoginAnswer(const std::string& source, LoginAnswer& out)
-{
-    const std::string what = source == "-" ? "--login -" : "--login " + source;
-    int fd = STDIN_FILENO;
-    if (source != "-") {
-        fd = open(source.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-        if (fd < 0) {
-            return what + ": " + std::strerror(errno);
-        }
-        struct stat st {};
-        if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid() || (st.st_mode & 077) != 0) {
-            close(fd);
-            return what + ": the file must be a regular file of yours that group and others cannot read or "
-                          "write (chmod 600)";
-        }
-    }
-    std::string text;
-    const bool read = ReadAll(fd, text);
-    if (fd != STDIN_FILENO) {
-        close(fd);
-    }
-    std::string error =
-        read ? ParseAnswer(text, out)
-             : what + ": cannot be read, or holds more than " + std::to_string(kMaxAnswerBytes) + " bytes";
-    WipeString(text);
-    if (!error.empty() && read) {
-        error = what + ": " + error;
-    }
-    if (!error.empty()) {
-        out.Wipe();
-        out.given = false;
-    }
-    return error;
-}
 
 LoginResponder::LoginResponder(LoginAnswer* answer) : answer_(answer)
 {
@@ -396,7 +201,7 @@ void LoginResponder::OnModal(void* self, HWND dialog, UINT templateId)
 {
     auto* r = static_cast<LoginResponder*>(self);
     const bool given = r->answer_ && r->answer_->given;
-    const bool middleServer = templateId == 0 && GetDlgItem(dialog, kMsPublicUser);
+    const bool middleServer = DialogIdOf(dialog, templateId) == kMiddleServerLogin;
     if (templateId == kServerDialog) {
         // Opened by the answering of the login dialog's server button; nothing else answers it.
         if (r->answering_ && given && r->answer_->server > 0) {
@@ -405,7 +210,7 @@ void LoginResponder::OnModal(void* self, HWND dialog, UINT templateId)
     } else if (templateId == kLoginDialog || middleServer) {
         r->asked_ = true;
         if (middleServer) {
-            r->NoteMissingItems(dialog);
+            r->NoteMissingItems(dialog, false);
         }
         if (given && !r->answered_) {
             r->answered_ = true;
@@ -516,21 +321,35 @@ void LoginResponder::AnswerUserDialog(HWND dialog)
 
 void LoginResponder::AnswerServerDialog(HWND dialog)
 {
-    // Server N is the list's item N (the twenty servers, in order).
+    // Server N is the list's item whose row has option id N. The list leaves out a server the
+    // device names without a name, so a place in the list says nothing of the server.
     HWND combo = GetDlgItem(dialog, kServerList);
-    const int index = answer_->server - 1;
-    if (!Usable(combo) || index >= SendMessageW(combo, CB_GETCOUNT, 0, 0)) {
+    if (!Usable(combo)) {
+        return NotTaken("server", "the server list is disabled");
+    }
+    auto serverAt = [combo](LRESULT i) {
+        return readout::OptionRowIdOfItem(SendMessageW(combo, CB_GETITEMDATA, static_cast<WPARAM>(i), 0));
+    };
+    const LRESULT count = SendMessageW(combo, CB_GETCOUNT, 0, 0);
+    LRESULT index = -1;
+    for (LRESULT i = 0; i < count && index < 0; ++i) {
+        if (serverAt(i) == answer_->server) {
+            index = i;
+        }
+    }
+    if (index < 0) {
         return NotTaken("server", "the server list has no such server");
     }
-    platctl::Choose(combo, index);
-    if (SendMessageW(combo, CB_GETCURSEL, 0, 0) != index) {
+    platctl::Choose(combo, static_cast<int>(index));
+    const LRESULT chosen = SendMessageW(combo, CB_GETCURSEL, 0, 0);
+    if (chosen == CB_ERR || serverAt(chosen) != answer_->server) {
         return NotTaken("server", "the server list did not take the choice");
     }
     platctl::Click(GetDlgItem(dialog, IDOK));
     serverTaken_ = !IsWindowVisible(dialog);
 }
 
-void LoginResponder::NoteMissingItems(HWND dialog)
+void LoginResponder::NoteMissingItems(HWND dialog, bool requiredOnly)
 {
     missing_.clear();
     const bool given = answer_ && answer_->given;
@@ -541,7 +360,11 @@ void LoginResponder::NoteMissingItems(HWND dialog)
         if (given && answer_->hasItem[n - 1]) {
             continue;
         }
-        for (HWND c : ItemControls(dialog, n)) {
+        const std::vector<HWND> controls = ItemControls(dialog, n);
+        if (requiredOnly && !ItemRequired(controls)) {
+            continue;
+        }
+        for (HWND c : controls) {
             if (Usable(c)) {
                 missing_ += (missing_.empty() ? "" : ", ") + ItemName(n);
                 break;
@@ -581,9 +404,17 @@ bool LoginResponder::AnswerMsItem(HWND dialog, int n)
             }
             from = comma + 1;
         }
+        size_t filled = 0;
+        for (size_t i = 0; i < parts.size() && i < shown.size(); ++i) {
+            filled += parts[i].empty() ? 0 : 1;
+        }
         if (parts.size() > shown.size()) {
             why = "it gives " + std::to_string(parts.size()) + " date fields, the dialog shows " +
                   std::to_string(shown.size());
+        } else if (ItemRequired(controls) && filled < shown.size()) {
+            // A required date needs every field it shows; the dialog would keep OK disabled.
+            why = "the item is required, and the answer fills " + std::to_string(filled) + " of the " +
+                  std::to_string(shown.size()) + " date fields it shows";
         }
         for (size_t i = 0; i < shown.size() && why.empty(); ++i) {
             why = TypeExactly(shown[i], i < parts.size() ? parts[i] : std::string());
@@ -664,8 +495,8 @@ void LoginResponder::AnswerMiddleServer(HWND dialog)
             }
         }
     }
-    // OK stays disabled while a required item lacks its answer.
-    NoteMissingItems(dialog);
+    // OK stays disabled while a required item lacks its answer: those are the ones named.
+    NoteMissingItems(dialog, true);
     if (!IsWindowEnabled(GetDlgItem(dialog, IDOK))) {
         failure_ = Failure::OkDisabled;
         return;
@@ -689,7 +520,7 @@ void LoginResponder::PressOk(HWND dialog, bool middleServer)
         return;
     }
     if (middleServer) {
-        const LONG_PTR n = GetWindowLongPtrW(focus, GWLP_USERDATA);
+        const LONG_PTR n = GetWindowLongPtrW(focus, GWLP_USERDATA) & kMsPosition;
         failedAnswer_ = n >= 1 && n <= kLoginItems ? ItemName(static_cast<int>(n)) : std::string();
         return;
     }

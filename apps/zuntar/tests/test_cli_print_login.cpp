@@ -30,6 +30,7 @@ constexpr size_t kUserAuthOption = 7;       // "DevUserAuthentication", seventh 
 constexpr size_t kAccountTrackOption = 8;   // "DevAccountTrack"
 constexpr uint32_t kDeviceAuth = 2;         // "DevUserAuthentic_Engin", after the middle server
 constexpr uint32_t kMiddleServerAuth = 1;   // "DevUserAuthentic_InterSV"
+constexpr uint32_t kServerAuth = 3;         // "DevUserAuthentic_GeneralSV"
 constexpr uint32_t kAccountTrackOn = 1;     // "DevAccountTrack_Ena"
 constexpr size_t kAutoAcquisition = 560;    // SHORT
 constexpr size_t kPopupAuthenticDlg = 964;  // SHORT
@@ -107,8 +108,10 @@ std::vector<std::string> JobFiles(const std::string& dir)
 // when it is whole cipher blocks in hexadecimal.
 std::string HeaderCredentials(const std::string& job)
 {
-    static const char* const kNames[] = {"USERAUTH",        "AUTHSERVER", "AUTHUSER",   "AUTHPASSWORD", "ACCOUNTNAME",
-                                         "ACCOUNTPASSWORD", "AUTHITEMS",  "AUTHITEMID", "AUTHITEMVALUE"};
+    static const char* const kNames[] = {"USERAUTH",     "AUTHSERVER",    "AUTHSERVERNUMBER", "AUTHUSER",
+                                         "AUTHPASSWORD", "ACCOUNTNAME",   "ACCOUNTPASSWORD",  "AUTHITEMS",
+                                         "AUTHITEMID",   "AUTHITEMVALUE", "AUTHITEMYEAR",     "AUTHITEMMONTH",
+                                         "AUTHITEMDAY"};
     static const char* const kEnciphered[] = {"AUTHPASSWORD", "ACCOUNTPASSWORD", "AUTHITEMVALUE"};
     std::string out;
     const std::string header = job.substr(0, job.find("ENTER LANGUAGE"));
@@ -280,14 +283,16 @@ TEST_F(CliPrintLoginTest, ALoginTheDeviceRefusesCancelsTheJob)
 
 // The printers of the login cases, each asking for the login at print time.
 enum LoginPrinter {
-    Plain,      // device authentication and account track, the dialog's OK taken as it is
-    Verified,   // the login verified on the device at its address
-    Silent,     // verification on, but no device answers at the address
-    Malformed,  // automatic acquisition, the device names an unknown authentication type
-    Unended,    // the same, the device's texts filling their fields without a terminator
-    Middle,     // a middle-server device with three items (name, code, site)
-    MiddleOdd,  // a middle-server printer whose device names an unknown authentication type
-    NotAsked,   // device authentication with the credentials stored for the user: no dialog
+    Plain,       // device authentication and account track, the dialog's OK taken as it is
+    Verified,    // the login verified on the device at its address
+    Silent,      // verification on, but no device answers at the address
+    Malformed,   // automatic acquisition, the device names an unknown authentication type
+    Unended,     // the same, the device's texts filling their fields without a terminator
+    Middle,      // a middle-server device with three items (name, code, site)
+    MiddleOdd,   // a middle-server printer whose device names an unknown authentication type
+    NotAsked,    // device authentication with the credentials stored for the user: no dialog
+    Servers,     // server authentication; the device names server 2 without a name (left out of the list)
+    MiddleDate,  // a middle-server device with a name and a required date (year, month, day)
 };
 
 // One login case: what the command answers (exit status and the line that says why), whether a job
@@ -319,6 +324,12 @@ protected:
             "ms-item = kind=6 number=3 key=site title=Site display=1 input=1\n"
             "ms-choice = S1 North\nms-choice = S2 South\n";
         const std::string odd = "[192.0.2.5]\nauth = Bogus\naccount-track = None\n";
+        const std::string servers = "[192.0.2.5]\nauth = Server\naccount-track = None\nserver = 2 \"\"\n"
+                                    "server = 4 east\n";
+        const std::string middleDate =
+            "[192.0.2.5]\nauth = MiddleServer\nms-id = 6\nms-head = DESK\nms-tail = PANEL\n"
+            "ms-item = kind=1 number=1 key=who title=Name style=1 max=16 display=1 input=3\n"
+            "ms-item = kind=4 number=2 key=due title=Due year=2026 month=1 day=2 format=2 display=1 input=3\n";
         const std::string devices[] = {"",
                                        kDevice,
                                        "[192.0.2.99]\nauth = Device\n",
@@ -326,19 +337,21 @@ protected:
                                        std::string(kDevice) + "full-width = yes\n",
                                        kMiddleDevice,
                                        odd,
-                                       ""};
+                                       "",
+                                       servers,
+                                       middleDate};
         const std::string page = At("page.txt");
         testkit::WriteFileBytes(page, "one page\n");
         for (const LoginCase& c : cases) {
             SCOPED_TRACE(c.what);
             const std::string dir = At("printer" + std::to_string(c.printer));
             const std::string state = dir + "/state";
-            const bool middle = c.printer == Middle || c.printer == MiddleOdd;
+            const bool middle = c.printer == Middle || c.printer == MiddleOdd || c.printer == MiddleDate;
             RunOptions options;
             if (!std::filesystem::exists(dir)) {
                 std::filesystem::create_directories(dir);
                 LoginSetup setup;
-                setup.userAuth = middle ? kMiddleServerAuth : kDeviceAuth;
+                setup.userAuth = middle ? kMiddleServerAuth : c.printer == Servers ? kServerAuth : kDeviceAuth;
                 setup.accountTrack = !middle;
                 setup.verify =
                     c.printer == Verified || c.printer == Silent || c.printer == Malformed || c.printer == Unended;
@@ -434,6 +447,14 @@ TEST_F(CliLoginCasesTest, TheUserLoginCases)
         {"a printer that asks for no login at print time", NotAsked, kSecretLogin.c_str(), 0,
          "note: printer \"VORANTHEX QLM720_2ND\" asks for no login at print time: --login was not used", true,
          "USERAUTH=PUBLIC AUTHSERVER=NONE"},
+        // The device leaves server 2 without a name, so the list shows servers 1, 3, 4 (as "*east"),
+        // 5 ... 20: server 3 is the list's second item, and server 2 is not there.
+        {"a server the list shows after a server left out", Servers, "user=alice\npassword=secret\nserver=3\n", 0,
+         "", true, "USERAUTH=USER AUTHUSER=alice AUTHPASSWORD=(enciphered) AUTHSERVER=NUMBER AUTHSERVERNUMBER=3"},
+        {"a server the device names without a name", Servers, "user=alice\npassword=secret\nserver=2\n", 3,
+         kNotTaken + "server of --login as given (the server list has no such server)" + kCancelled, false, ""},
+        {"the server the device names", Servers, "user=alice\npassword=secret\nserver=4\n", 0, "", true,
+         "USERAUTH=USER AUTHUSER=alice AUTHPASSWORD=(enciphered) AUTHSERVER=NUMBER AUTHSERVERNUMBER=4"},
         // clang-format on
     });
 }
@@ -446,7 +467,7 @@ TEST_F(CliLoginCasesTest, TheMiddleServerLoginCases)
     RunCases({
         // clang-format off
         {"middle-server items missing", Middle, "item.1=bob\n", 3,
-         "printer VORANTHEX QLM720_2ND did not accept the login that --login gave (no answer for item.2, item.3)" +
+         "printer VORANTHEX QLM720_2ND did not accept the login that --login gave (no answer for item.2)" +
              kCancelled, false, ""},
         {"a middle-server item longer than its field", Middle, "item.1=bob-the-long-name\nitem.2=Pin4711\n", 3,
          kNotTaken + "item.1 of --login as given (its field takes fewer characters)" + kCancelled, false, ""},
@@ -458,6 +479,15 @@ TEST_F(CliLoginCasesTest, TheMiddleServerLoginCases)
         {"the middle-server items", Middle, "item.1=bob\nitem.2=Pin4711\nitem.3=South\n", 0, "", true,
          "USERAUTH=USER AUTHSERVER=MIDDLE AUTHITEMS=3 AUTHITEM1ID=who AUTHITEM1VALUE=(enciphered) AUTHITEM2ID=code "
          "AUTHITEM2VALUE=(enciphered) AUTHITEM3ID=site AUTHITEM3VALUE=(enciphered)"},
+        {"a required date given fewer fields than it shows", MiddleDate, "item.1=bob\nitem.2=2026,5\n", 3,
+         kNotTaken + "item.2 of --login as given (the item is required, and the answer fills 2 of the 3 date "
+                     "fields it shows)" + kCancelled, false, ""},
+        {"a required date with an empty field", MiddleDate, "item.1=bob\nitem.2=2026,,17\n", 3,
+         kNotTaken + "item.2 of --login as given (the item is required, and the answer fills 2 of the 3 date "
+                     "fields it shows)" + kCancelled, false, ""},
+        {"a required date given whole", MiddleDate, "item.1=bob\nitem.2=2026,5,17\n", 0, "", true,
+         "USERAUTH=USER AUTHSERVER=MIDDLE AUTHITEMS=2 AUTHITEM1ID=who AUTHITEM1VALUE=(enciphered) AUTHITEM2ID=due "
+         "AUTHITEM2YEAR=2026 AUTHITEM2MONTH=5 AUTHITEM2DAY=17"},
         {"items for a middle-server printer whose device names no known type", MiddleOdd,
          "item.1=bob\nitem.2=Pin4711\n", 3,
          kNotTaken + "item.1 of --login as given (the printer's login dialog has no middle-server items)" + kCancelled,

@@ -863,10 +863,12 @@ BOOL InitMsDlg(HWND dialog, MSDLGCTX* ctx)
             continue;
         }
         FillItem(dialog, ctx, n);
-        // Each input control knows its item's position (1-10), for whoever answers the dialog.
+        // Each input control knows its item's position (1-10) and whether the item is required, for
+        // whoever answers the dialog.
         const int span = n.kind == MSK_Date ? kMsDateFields : n.kind == MSK_YesNo ? 2 : n.kind == MSK_Fixed ? 0 : 1;
+        const LONG_PTR tag = static_cast<LONG_PTR>(i + 1) | (n.item->byInput == kInputRequired ? kMsRequiredItem : 0);
         for (int f = 0; f < span; ++f) {
-            SetWindowLongPtrW(GetDlgItem(dialog, n.firstId + f), GWLP_USERDATA, static_cast<LONG_PTR>(i + 1));
+            SetWindowLongPtrW(GetDlgItem(dialog, n.firstId + f), GWLP_USERDATA, tag);
         }
     }
     EnableMsItemControls(dialog, Checked(dialog, IDC_MS_PUBLIC));

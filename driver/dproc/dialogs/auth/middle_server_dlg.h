@@ -17,10 +17,12 @@
 #include "common/settings/devmode_records.h"
 #include "dproc/auth/ms_records.h"
 #include "dproc/dialogs/auth/auth_dialogs.h"
+#include "dproc/dialogs/auth/interim_authentic_setting_ids.h"
 #include "winplat/windows.h"
 
 // Control ids of the built dialog. The GWLP_USERDATA of every input control is the position (1-10)
-// of its item in the setting.
+// of its item in the setting, with kMsRequiredItem added for an item that must be filled (its label
+// shows " *").
 enum : int {
     IDC_MS_CAPTION_ROW = 998,  // the caption row of the display table (no control)
     IDC_MS_PUBLIC = 999,       // "Public user"
@@ -33,6 +35,9 @@ enum : int {
     IDC_MS_TEXT9_0 = 4500,     // kind 9 edits
     IDC_MS_TEXT10_0 = 5000     // kind 10 edits
 };
+// The public-user box is how the dialog, which has no template, is known (its _ids.h).
+static_assert(IDC_MS_PUBLIC == IDC_INTERIM_PUBLIC_USER);
+constexpr LONG_PTR kMsRequiredItem = 0x100;
 constexpr int kMsDateFields = 7;  // year, month, day, hour, minute, time-zone hour and minute
 
 // The rule of a number text: its length in characters and its range.
