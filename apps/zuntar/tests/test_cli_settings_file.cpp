@@ -256,6 +256,18 @@ TEST_F(CliSettingsFileTest, ValuesOutOfRangeAreRefusedAndNamed)
           "ColorAdjustMFP.EachPhoto.Match.nContrast -10 is out of range (-9 to 9)",
           "DateTimePageNo.nPN_StartPage 100000 is out of range (1 to 99999)",
           "dwStartNumber 100000000 is out of range (1 to 99999999)"}},
+        {"fields no page edits, by what the code reading them takes",
+         with({{"nNumberingStartNum", "0"},
+               {"nPageStampStartPage", "-1"},
+               {"sizPaper.cx", "-5"},
+               {"rcMargin.top", "-1"},
+               {"sizServerPaper.cy", "-2970"},
+               {"SubFontEntryNum", "28"},
+               {"SubTTFontNameNumber[2]", "9000"}}),
+         {"nNumberingStartNum 0 is out of range (1 to 32767)", "nPageStampStartPage -1 is out of range (1 to 32767)",
+          "sizPaper.cx -5 is out of range (0 to 32767)", "rcMargin.top -1 is out of range (0 to 32767)",
+          "sizServerPaper.cy -2970 is out of range (0 to 32767)", "SubFontEntryNum 28 is out of range (0 to 27)",
+          "SubTTFontNameNumber[2] 9000 is out of range (0 to 8160)"}},
         {"watermark records",
          with({{"WMInfo1.nAngle", "270"}, {"WMInfo1.wFrame", "4"}}),
          {"Watermark_Public WMInfo1.nAngle 270 is out of range (-180 to 180)",
@@ -296,6 +308,11 @@ TEST_F(CliSettingsFileTest, ValuesOutOfRangeAreRefusedAndNamed)
     EXPECT_EQ(set.status, 1);
     EXPECT_NE(set.err.find("nOrientation 77 is out of range (1 to 2); nothing is stored"), std::string::npos)
         << set.err;
+    EXPECT_EQ(Settings(kSecond), before);
+    const Result fixed = Run({"printer", "settings", kSecond, "--set", "nPageStampStartNum=0"});
+    EXPECT_EQ(fixed.status, 1);
+    EXPECT_NE(fixed.err.find("nPageStampStartNum 0 is out of range (1 to 32767); nothing is stored"), std::string::npos)
+        << fixed.err;
     EXPECT_EQ(Settings(kSecond), before);
     EXPECT_EQ(Run({"printer", "settings", kSecond, "--set", "nOrientation=2"}).status, 0) << "in range: stored";
     const Result size = Run({"printer", "settings", kSecond, "--set", "WmkInfo.wSize=5"});

@@ -1,23 +1,35 @@
-// The ranges of the settings fields whose values the pages and dialogs keep within bounds: a value
-// that came from elsewhere (an application's DEVMODE, a settings file, a preset, printer data) is
-// brought into its field's range before a job prints it, so that the device gets what a user
-// could have set, never a number the job's templates would cut or the device would refuse.
+// The fixed ranges of the numeric settings fields: the fields whose limits do not depend on the
+// model (the colour adjustment, the stamps' and numbers' starts, ...) and the fields that no page
+// or dialog edits, bounded by what the code that reads them takes (a count by its slots, a length
+// by its buffer, a size or margin by the page geometry). A value that came from elsewhere (an
+// application's DEVMODE, a settings file, a preset, printer data) is brought into its field's range
+// before a job prints it, so that the device gets what a user could have set, never a number the
+// job's templates would cut or the device would refuse. The fields that a page or dialog edits with
+// the model's limits are judged by the sheet's own table (dproc/devmode/settings_ranges.h).
 #pragma once
 
 #include <span>
 
 #include "common/settings/oemdev.h"
+#include "common/settings/settings_fields.h"
 #include "winplat/windows.h"
 
 struct SettingsRange {
-    const char* field;  // as the settings field table names it
+    const char* field;  // as the settings field table names it; "[*]" stands for every index
     LONG min;
     LONG max;
 };
 
-// The table, one row per field.
+// The table, one row per field (an array's row covers its elements).
 std::span<const SettingsRange> SettingsRanges();
 
-// Brings every field of the table into its range (a value below it becomes the minimum, above it
+// The row of a field ("PTInfoEach[3].nValue" finds "PTInfoEach[*].nValue"); null when it has none.
+const SettingsRange* FindSettingsRange(const char* field);
+
+// The number a numeric field holds at `at` (as its type gives it: unsigned 32-bit values as their
+// bits); false for a type that holds no number.
+BOOL ReadSettingsFieldNumber(const BYTE* at, SettingsFieldType type, LONG* value);
+
+// Brings every field that has a row into its range (a value below it becomes the minimum, above it
 // the maximum). TRUE when a field changed; FALSE for a null block.
 BOOL ClampSettingsRanges(OEMDEV* oem);

@@ -10,6 +10,7 @@
 #include "common/paper/paper_geometry.h"
 #include "common/settings/settings_defaults.h"
 #include "common/settings/settings_fields.h"
+#include "common/settings/settings_ranges.h"
 #include "common/system/field_text.h"
 #include "dproc/constraints/cst_eval.h"
 #include "dproc/constraints/feature_defs.h"
@@ -57,8 +58,48 @@ struct FixedChoice {
 };
 
 const FixedChoice kFixedChoices[] = {
-    {"Orientation", 1, 2},  // portrait, landscape
+    {"Orientation", 1, 2},            // portrait, landscape
+    {"Zoom", 0, 1},                   // the zoom value, fit to the paper
+    {"UserAuthentication_RB", 0, 1},  // the user's own login, the public user
+    {"CPE_CompositeMethod", 0, 1},    // the copy protect's two methods
+    {"Graphics", 0, 1},               // graphics as image, as text
+    {"CP_StampType", 0, 1},           // fixed stamp, registered stamp
 };
+
+// Fields that no fixed binding names but that a control edits with the list of its feature (the
+// tray's media type; the colour adjustment's matching type, pure black, screen and smoothing for
+// all objects and for text and photo): judged by that feature's list as the bound fields are.
+struct ListField {
+    const char* field;
+    const char* feature;
+};
+
+const ListField kListFields[] = {
+    {"nMediaType", "MediaType"},
+    {"ColorAdjustMFP.MatchAll.nType", "ColAdj_ColorMatchType"},
+    {"ColorAdjustMFP.EachText.Match.nType", "ColAdj_ColorMatchType"},
+    {"ColorAdjustMFP.EachPhoto.Match.nType", "ColAdj_ColorMatchType"},
+    {"ColorAdjustMFP.OthersAll.nPureBlack", "ColAdj_PureBlack"},
+    {"ColorAdjustMFP.EachText.Others.nPureBlack", "ColAdj_PureBlack"},
+    {"ColorAdjustMFP.EachPhoto.Others.nPureBlack", "ColAdj_PureBlack"},
+    {"ColorAdjustMFP.OthersAll.nScreen", "ColAdj_Screen"},
+    {"ColorAdjustMFP.EachText.Others.nScreen", "ColAdj_Screen"},
+    {"ColorAdjustMFP.EachPhoto.Others.nScreen", "ColAdj_Screen"},
+    {"ColorAdjustMFP.OthersAll.nSmoothing", "ColAdj_Smoothing"},
+    {"ColorAdjustMFP.EachText.Others.nSmoothing", "ColAdj_Smoothing"},
+    {"ColorAdjustMFP.EachPhoto.Others.nSmoothing", "ColAdj_Smoothing"},
+};
+
+// The feature of a field of kListFields; null for any other field.
+const char* ListFeatureOf(const char* field)
+{
+    for (const ListField& l : kListFields) {
+        if (std::strcmp(l.field, field) == 0) {
+            return l.feature;
+        }
+    }
+    return nullptr;
+}
 
 bool SameKey(const WCHAR* wide, const char* narrow)
 {
@@ -441,6 +482,26 @@ bool InTable(OptionTableId table, LONG value, std::vector<LONG>* ids)
     return rows == 0;
 }
 
+// The feature whose binding names the field at `offset` first (the control that shows it); null
+// when none does.
+const char* BoundFeature(WORD offset)
+{
+    for (const FixedBinding& b : FixedBindings()) {
+        if (b.offset == offset) {
+            return b.key;
+        }
+    }
+    return nullptr;
+}
+
+// Whether the sheet's own table judges the field: a binding whose control limits it, or a dialog's
+// rule.
+bool JudgedBySheet(const SettingsField& f)
+{
+    const std::string source = SettingsFieldRangeSource(f.name);
+    return !source.empty() && source.rfind("fixed ", 0) != 0;
+}
+
 }  // namespace
 
 std::vector<SettingsRangeProblem> FindOutOfRangeSettings(const OEMDEV& settings, const CUSTOMPAPERDATA* papers)
@@ -475,20 +536,98 @@ std::vector<SettingsRangeProblem> FindOutOfRangeSettings(const OEMDEV& settings,
     const OEMDEV* start = GetSettingsTemplate();
     for (const FieldRule& r : kFieldRules) {
         const LONG value = r.get(settings);
-        if ((start && r.get(*start) == value) || (r.applies && !r.applies(settings))) {
+        if (start && r.get(*start) == value) {
             continue;
         }
+        if (r.applies && !r.applies(settings)) {
+            // The other unit's twin of a shift: nothing but the dialog reads it, and the dialog
+            // takes it only when its unit is chosen again, within its limits; it is carried.
+            continue;
+        }
+        const Bounds bounds = r.bounds(settings);
         const bool named = std::any_of(problems.begin(), problems.end(),
                                        [&](const SettingsRangeProblem& p) { return p.field == r.name; });
         if (!named) {
-            Judge(problems, r.name, value, r.bounds(settings));
+            Judge(problems, r.name, value, bounds);
         }
     }
     const COLORREF color = settings.WmkInfo.crColor;
     if (!GoodWatermarkColor(color) && !(start && start->WmkInfo.crColor == color)) {
         problems.push_back({"WmkInfo.crColor", std::to_string(static_cast<LONG>(color)), "a colour"});
     }
+    // The fields a control edits with its feature's list though no binding names them.
+    for (const ListField& l : kListFields) {
+        const SettingsField* f = FindSettingsField(l.field);
+        LONG value = 0, initial = 0;
+        if (!f || !ReadSettingsFieldNumber(block + f->offset, f->type, &value) ||
+            (start && ReadSettingsFieldNumber(reinterpret_cast<const BYTE*>(start) + f->offset, f->type, &initial) &&
+             initial == value)) {
+            continue;
+        }
+        std::string allowed = Judge(l.feature, value, papers);
+        if (!allowed.empty()) {
+            problems.push_back({l.field, std::to_string(value), std::move(allowed)});
+        }
+    }
+    // Every other numeric field by its fixed range: the fields no page or dialog edits and those
+    // whose control puts no limit of its own.
+    const auto* startBytes = reinterpret_cast<const BYTE*>(start);
+    for (const SettingsField& f : SettingsFieldTable()) {
+        const SettingsRange* r = f.name[0] ? FindSettingsRange(f.name) : nullptr;
+        LONG value = 0;
+        if (!r || !ReadSettingsFieldNumber(block + f.offset, f.type, &value) || JudgedBySheet(f)) {
+            continue;
+        }
+        LONG initial = 0;
+        if (startBytes && ReadSettingsFieldNumber(startBytes + f.offset, f.type, &initial) && initial == value) {
+            continue;
+        }
+        Judge(problems, f.name, value, {r->min, r->max});
+    }
     return problems;
+}
+
+std::string SettingsFieldRangeSource(const char* field)
+{
+    const SettingsField* f = FindSettingsField(field);
+    if (!f || !GetModelInfo() || !GetFeatureItemTbl()) {
+        return {};
+    }
+    if (const char* key = BoundFeature(f->offset)) {
+        const LONG kind = KindOf(key);
+        if (kind == kFeatureCheck) {
+            return std::string("check box ") + key;
+        }
+        if (kind == kFeatureEdit) {
+            for (const EditLimit& e : kEditLimits) {
+                if (std::strcmp(e.feature, key) == 0) {
+                    return std::string("edit ") + key + " (" + Range(e.min(), e.max()) + ")";
+                }
+            }
+        }
+        if (kind == kFeatureCombo || kind == kFeatureList || kind == kFeatureRadio) {
+            for (const FixedChoice& c : kFixedChoices) {
+                if (std::strcmp(c.feature, key) == 0 && !OptionsOf(key)) {
+                    return std::string("choices of ") + key + " (" + Range(c.min, c.max) + ")";
+                }
+            }
+            // The ids of the list the model gives the feature; a list the model leaves empty is a
+            // control the page does not show, whose field keeps the value it was given.
+            return std::string("list of ") + key;
+        }
+    }
+    if (const char* key = ListFeatureOf(field)) {
+        return std::string("list of ") + key;
+    }
+    for (const FieldRule& r : kFieldRules) {
+        if (std::strcmp(r.name, field) == 0) {
+            return "the dialog's limits";
+        }
+    }
+    if (const SettingsRange* r = FindSettingsRange(field)) {
+        return "fixed " + Range(r->min, r->max);
+    }
+    return {};
 }
 
 std::vector<SettingsRangeProblem> FindOutOfRangeWatermarks(const std::string& where, const WMINFO* marks, DWORD count)

@@ -37,7 +37,8 @@ struct SettingsRangeProblem {
 
 // The private settings' fields that lie outside what the document sheet offers, in field order,
 // then the fields that the sheet's dialogs edit with limits of their own (user paper sizes in
-// either unit, binding and image shift in the unit the settings use, the current watermark).
+// either unit, binding and image shift in the unit the settings use, the current watermark), then
+// every other numeric field by its fixed range (settings_ranges.h of the settings core).
 // `papers` (may be null) are the custom papers that paper fields may name. Needs the model (the
 // process's model record and runtime feature table): without them nothing is judged.
 std::vector<SettingsRangeProblem> FindOutOfRangeSettings(const OEMDEV& settings, const CUSTOMPAPERDATA* papers);
@@ -64,6 +65,12 @@ std::vector<SettingsRangeProblem> FindOutOfRangeDevOptions(const DEVOPTION& opti
 // ignored), a size outside the model's extents (unless a model paper's size) or an imageable area
 // outside the paper.
 std::vector<SettingsRangeProblem> FindBadCustomPapers(const CUSTOMPAPERDATA& papers);
+
+// Where the range of a numeric field of the private settings (as the settings file names it) comes
+// from: "check box FEATURE", "list of FEATURE", "choices of FEATURE", "edit FEATURE (MIN to MAX)",
+// "the dialog's limits", "fixed MIN to MAX" (settings_ranges.h of the settings core); empty when
+// the field has none. Needs the model, as FindOutOfRangeSettings.
+std::string SettingsFieldRangeSource(const char* field);
 
 // One line a problem: "FIELD VALUE is out of range (ALLOWED)".
 std::string DescribeRangeProblem(const SettingsRangeProblem& problem);

@@ -14,8 +14,10 @@ namespace {
 constexpr DWORD kMaxNameChars = 31;
 constexpr DWORD kMaxLenChars = 3;
 constexpr DWORD kDesCipherBytes = 72;
-// The hexadecimal form of an AES cipher text: at most 83 bytes (166 characters).
-constexpr DWORD kAesHexBytes = 83;
+// The most AES cipher text whose hexadecimal form fits a value: 256 bytes (512 characters), the
+// padded cipher text of every value a settings field holds (a middle-server text of 112 bytes
+// gives 128).
+constexpr DWORD kAesHexBytes = kPjlValueSize / 2;
 
 bool StartsNoCase(const char* text, const char* prefix)
 {

@@ -1,5 +1,7 @@
 #include "drender/tests/print_app.h"
 
+#include <cstdio>
+
 #include <gtest/gtest.h>
 
 #include "common/settings/devmode_records.h"
@@ -89,6 +91,22 @@ pxl::Job PrintAppTest::Parse(const std::string& bytes)
     const pxl::Result r = pxl::ParseJob(bytes, job);
     EXPECT_TRUE(r.ok) << r.error;
     return job;
+}
+
+std::string PxldumpListing(const std::string& path, int* status)
+{
+    FILE* p = popen((std::string(ZUNTAR_PXLDUMP) + " '" + path + "' 2>&1").c_str(), "r");
+    std::string out;
+    if (!p) {
+        *status = -1;
+        return out;
+    }
+    char buf[4096];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) {
+        out.append(buf, n);
+    }
+    *status = pclose(p);
+    return out;
 }
 
 }  // namespace printapp

@@ -54,6 +54,9 @@ protected:
     static constexpr const char16_t* kPrinter = u"Sample printer";
 };
 
+// pxldump's listing of the job file at `path` (its output and errors); its exit status in *status.
+std::string PxldumpListing(const std::string& path, int* status);
+
 // Draws `count` rectangles of 100 x 50 dots from (100, 100) down the page, 60 dots apart.
 void DrawRectangles(HDC dc, int count);
 

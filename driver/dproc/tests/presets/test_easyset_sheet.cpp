@@ -128,6 +128,17 @@ protected:
             ASSERT_TRUE(SavePrivateEasySets(list, GetVendorName(), kPrinter, Driver().c_str()));
         }
     }
+    // The personal preset "Mine" in `list`, exported as good.vsf: the good file of `set`, which the
+    // hostile-file table is made of (the preset reader's cap).
+    void PresetForHostileFiles(ListHolder& list, testkit::HostileFileSet& set)
+    {
+        SeedPersonal({u"Mine"});
+        ReadPrivateEasySets(GetVendorName(), kPrinter, Driver().c_str(), list);
+        ASSERT_TRUE(WriteEasySetFile(GetFirstEasySet(list), Windows(StateDir() + "/good.vsf").c_str()));
+        set.good = testkit::ReadFileBytes(StateDir() + "/good.vsf");
+        set.cap = 1 << 20;
+    }
+
     // `n` names: `stem` followed by A, B, ...
     static std::vector<std::u16string> Names(const char16_t* stem, int n)
     {
@@ -659,13 +670,9 @@ TEST_F(EasySetSheetTest, ExportFailsClosedAndReplacesWhole)
 // preset file exported over one is refused; each is left as it was.
 TEST_F(EasySetSheetTest, HostilePresetFilesAreRefused)
 {
-    SeedPersonal({u"Mine"});
     ListHolder list;
-    ReadPrivateEasySets(GetVendorName(), kPrinter, Driver().c_str(), list);
-    ASSERT_TRUE(WriteEasySetFile(GetFirstEasySet(list), Windows(StateDir() + "/good.vsf").c_str()));
     testkit::HostileFileSet in;
-    in.good = testkit::ReadFileBytes(StateDir() + "/good.vsf");
-    in.cap = 1 << 20;
+    ASSERT_NO_FATAL_FAILURE(PresetForHostileFiles(list, in));
     ASSERT_TRUE(std::filesystem::create_directory(StateDir() + "/in"));
     for (const testkit::HostileFile& f : testkit::MakeHostileFiles(StateDir() + "/in", in)) {
         SCOPED_TRACE(f.what);
@@ -692,6 +699,103 @@ TEST_F(EasySetSheetTest, HostilePresetFilesAreRefused)
         EXPECT_EQ(testkit::FileSnapshot(f.path), before);
     }
     EXPECT_EQ(testkit::ReadFileBytes(StateDir() + "/out/victim"), "precious");
+}
+
+// The same table through the edit dialog's Import and Export buttons and the real file dialog, as a
+// user picks the file: each hostile file is refused (by the file dialog, which opens a folder
+// rather than take it, or by the preset dialog's checks with a message), no preset is added, no
+// file is written, the file is left as it was and the presets' stores hold what they held.
+TEST_F(EasySetSheetTest, HostilePresetFilesThroughTheFileDialog)
+{
+    ListHolder list;
+    testkit::HostileFileSet in;
+    ASSERT_NO_FATAL_FAILURE(PresetForHostileFiles(list, in));
+    in.fixedName = "preset.vsf";  // the file dialog adds the extension to a name without one
+    ASSERT_TRUE(std::filesystem::create_directory(StateDir() + "/in"));
+    const std::vector<testkit::HostileFile> readerFiles = testkit::MakeHostileFiles(StateDir() + "/in", in);
+    testkit::HostileFileSet out = in;
+    out.forWriter = true;
+    ASSERT_TRUE(std::filesystem::create_directory(StateDir() + "/out"));
+    const std::vector<testkit::HostileFile> writerFiles = testkit::MakeHostileFiles(StateDir() + "/out", out);
+    const std::string stores = Stores();
+    const std::string data = Data(printer_, u"EasySetDataCnt");
+
+    // Types `path` (and, importing, a name) into the file dialog and presses its OK button; a
+    // dialog still open after it (a folder was opened, or the checks refused the file) is
+    // cancelled. Whether it was still open.
+    const auto pick = [](SheetSession& s, HWND fd, const std::string& path, bool import) {
+        if (import) {
+            s.Ui().Type(HWND(testkit::UiScript::FileDialogChildItem(fd, IDC_EDIT_EASYSET_NAME)), u"Hostile");
+        }
+        s.Ui().Type(fd, ZPLAT_FILEDLG_NAME, Windows(path));
+        s.Ui().Click(fd, IDOK);
+
+        if (IsWindow(fd)) {
+            s.Ui().Click(fd, IDCANCEL);
+            return true;
+        }
+        return false;
+    };
+    RunSheet(
+        SheetKind::Document,
+        [&](SheetSession& s) {
+            InEditDialog(s, [&](HWND dlg) {
+                const std::vector<std::u16string> entries = Entries(dlg);
+                for (const testkit::HostileFile& f : readerFiles) {
+                    SCOPED_TRACE("import of " + f.what);
+                    const std::string before = testkit::FileSnapshot(f.path);
+                    const size_t boxes = s.Ui().MessageBoxes().size();
+                    bool stayed = false;
+                    s.Ui().AnswerFileDialog([&](HWND fd) { stayed = pick(s, fd, f.path, true); });
+                    s.Ui().Click(dlg, IDC_EDIT_EASYSET_IMPORT);
+                    const auto shown = s.Ui().MessageBoxes();
+                    if (f.kind == testkit::HostileKind::Folder) {
+                        EXPECT_TRUE(stayed) << "the folder opened";
+                    } else {
+                        ASSERT_EQ(shown.size(), boxes + 1) << "a message says why";
+                        EXPECT_NE(shown.back().text.find(u"cannot be read"), std::u16string::npos);
+                    }
+                    EXPECT_EQ(Entries(dlg), entries) << "no preset added";
+                    EXPECT_EQ(testkit::FileSnapshot(f.path), before);
+                    EXPECT_EQ(s.Ui().PendingAnswers(), 0u);
+                }
+                PickEntry(s, dlg, u"Mine");
+                EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dlg, IDC_EDIT_EASYSET_EXPORT)));
+                for (const testkit::HostileFile& f : writerFiles) {
+                    if (f.usersRegularFile) {
+                        continue;  // a file of the user's: replaced once the dialog asked
+                    }
+                    SCOPED_TRACE("export over " + f.what);
+                    const std::string before = testkit::FileSnapshot(f.path);
+                    const size_t boxes = s.Ui().MessageBoxes().size();
+                    const bool folder = f.kind == testkit::HostileKind::Folder;
+                    if (!folder) {
+                        s.Ui().AnswerMessageBox(u"already exists", IDYES);  // the user says replace
+                    }
+                    bool stayed = false;
+                    s.Ui().AnswerFileDialog([&](HWND fd) { stayed = pick(s, fd, f.path, false); });
+                    EXPECT_TRUE(s.Ui().Click(dlg, IDC_EDIT_EASYSET_EXPORT)) << "the export button takes the click";
+                    const auto shown = s.Ui().MessageBoxes();
+                    std::string texts;
+                    for (size_t i = boxes; i < shown.size(); ++i) {
+                        texts += std::string(shown[i].text.begin(), shown[i].text.end()) + " | ";
+                    }
+                    if (folder) {
+                        EXPECT_TRUE(stayed) << "the folder opened";
+                    } else {
+                        EXPECT_EQ(shown.size(), boxes + 2) << "asked to replace, then told it failed: " << texts;
+                    }
+                    EXPECT_EQ(testkit::FileSnapshot(f.path), before);
+                    EXPECT_EQ(s.Ui().PendingAnswers(), 0u);
+                }
+                EXPECT_EQ(testkit::ReadFileBytes(StateDir() + "/out/victim"), "precious");
+                // Cancel: OK would store the list's order, which is no effect of the files.
+                s.Ui().Click(dlg, IDCANCEL);
+            });
+        },
+        PSBTN_CANCEL);
+    EXPECT_EQ(Stores(), stores);
+    EXPECT_EQ(Data(printer_, u"EasySetDataCnt"), data);
 }
 
 // The add button after a setting change, within the limits: an administrator adds while the sheet

@@ -3,6 +3,8 @@
 // sides the settings choose, under or over the page's own drawing.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "pxl/pxl_render.h"
 #include "testkit/pictures.h"
 #include "testkit/ui.h"
+#include "testsupport/sample_model_edits.h"
 
 namespace {
 
@@ -193,6 +196,145 @@ TEST_F(OverlayDocumentTest, AnAbortedOrFailedFormJobSavesNoForm)
         EXPECT_EQ(ui->PendingAnswers(), 1u) << "no file dialog was shown";
         EXPECT_EQ(testkit::ReadFileBytes(dir + "/form.VFO"), "");
         EXPECT_EQ(PortBytes(), "");
+    }
+}
+
+// A model that keeps its overlays on the device (the sample model with the device kind instead of
+// form files): the overlay the user chose is named in the job's header (its id, where it is kept,
+// the pages and the placement) for the device to lay under or over the pages, and the pages carry
+// no form of the driver's. Printed through CreateDCW, the job read back with pxldump.
+class DeviceOverlayDocumentTest : public testkit::PlatformTest {
+protected:
+    void SetUp() override
+    {
+        testkit::PlatformTest::SetUp();
+        const std::string driver = StateDir() + "/device_overlay_driver";
+        testkit::CopyFolderFiles(testkit::DriverDir(), driver);
+        sampletest::WriteSampleModel(
+            {{"    Overlay                 \"SoftOverlay\"\n", "    Overlay                 \"DeviceOverlay\"\n"}},
+            driver + "/ZUNTAR_D.VPD");
+        port_ = testkit::TestPrinterFile(kPrinter, &portWindows_);
+        ASSERT_FALSE(port_.empty());
+        ASSERT_TRUE(ZPlat_AddInitializedSamplePrinter(kPrinter, WindowsPath(driver).c_str(), portWindows_.c_str()));
+    }
+
+    // The printer's DEVMODE with the driver's private part, the overlay group set.
+    std::vector<BYTE> OverlayDevMode(BYTE on, const char* id, DWORD location, BYTE pages, BYTE laying)
+    {
+        HANDLE printer = testkit::OpenTestPrinter(kPrinter);
+        EXPECT_NE(printer, nullptr);
+        std::u16string name = kPrinter;
+        const LONG size = DocumentPropertiesW(nullptr, printer, name.data(), nullptr, nullptr, 0);
+        std::vector<BYTE> dm(size > 0 ? static_cast<size_t>(size) : 0);
+        EXPECT_EQ(DocumentPropertiesW(nullptr, printer, name.data(), reinterpret_cast<DEVMODEW*>(dm.data()), nullptr,
+                                      DM_OUT_BUFFER),
+                  IDOK);
+        ClosePrinter(printer);
+        EXPECT_GE(dm.size(), sizeof(DOCDMODE));
+        if (dm.size() >= sizeof(DOCDMODE)) {
+            OEMDEV& s = reinterpret_cast<DOCDMODE*>(dm.data())->oemDev;
+            s.bOverlay = on;
+            s.nFormListPos = 0;
+            std::memset(s.szOvlFname_PS, 0, sizeof s.szOvlFname_PS);
+            std::memcpy(s.szOvlFname_PS, id, std::strlen(id));
+            s.dwOvlSrcType = location;
+            s.nOverlay = pages;
+            s.nFormLaying = laying;
+        }
+        return dm;
+    }
+
+    // Prints two pages, a black square on each, and gives back pxldump's listing of the job.
+    std::string PrintAndDump(const std::vector<BYTE>& dm, const std::string& name)
+    {
+        std::remove(port_.c_str());
+        HDC dc = CreateDCW(nullptr, kPrinter, nullptr, reinterpret_cast<const DEVMODEW*>(dm.data()));
+        EXPECT_NE(dc, nullptr);
+        if (!dc) {
+            return {};
+        }
+        DOCINFOW di{sizeof(DOCINFOW), u"Device overlay", nullptr, nullptr, 0};
+        EXPECT_GT(StartDocW(dc, &di), 0);
+        for (int p = 0; p < 2; ++p) {
+            EXPECT_GT(StartPage(dc), 0);
+            FillDots(dc, 600, 600 + 300 * p, 1200, 1200 + 300 * p, RGB(0, 0, 0));
+            EXPECT_GT(EndPage(dc), 0);
+        }
+        EXPECT_GT(EndDoc(dc), 0);
+        DeleteDC(dc);
+        const std::string file = testkit::PictureDir("drender") + "/" + name + ".pxl";
+        testkit::WriteFileBytes(file, testkit::ReadFileBytes(port_));
+        int status = 0;
+        const std::string out = printapp::PxldumpListing(file, &status);
+        EXPECT_EQ(status, 0) << out;
+        return out;
+    }
+
+    static constexpr const char16_t* kPrinter = u"Device overlay printer";
+    std::string port_;
+    std::u16string portWindows_;
+};
+
+TEST_F(DeviceOverlayDocumentTest, TheChosenDeviceOverlayIsNamedForTheDevice)
+{
+    struct Case {
+        const char* what;
+        BYTE on;
+        const char* id;
+        DWORD location;  // the model's OvlForm_Location ids: 0 this computer, 1 the printer
+        BYTE pages;      // 2 all, 3 first, 4 even, 5 odd
+        BYTE laying;     // 0 behind, 1 in front
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"every page, behind, kept on the printer",
+         1,
+         "LOGO7",
+         1,
+         2,
+         0,
+         {"@PJL SET FORMNAME=\"LOGO7\"", "@PJL SET FORMLOCATION=DEVICE", "@PJL SET FORMPAGES=ALL",
+          "@PJL SET FORMPLACEMENT=BACK"}},
+        {"the first page, in front",
+         1,
+         "LOGO7",
+         1,
+         3,
+         1,
+         {"@PJL SET FORMNAME=\"LOGO7\"", "@PJL SET FORMLOCATION=DEVICE", "@PJL SET FORMPAGES=FIRST",
+          "@PJL SET FORMPLACEMENT=FRONT"}},
+        {"even pages, from this computer's list",
+         1,
+         "HEAD2",
+         0,
+         4,
+         0,
+         {"@PJL SET FORMNAME=\"HEAD2\"", "@PJL SET FORMLOCATION=LOCAL", "@PJL SET FORMPAGES=EVEN",
+          "@PJL SET FORMPLACEMENT=BACK"}},
+        {"odd pages, in front", 1, "LOGO7", 1, 5, 1, {"@PJL SET FORMPAGES=ODD", "@PJL SET FORMPLACEMENT=FRONT"}},
+        {"overlay off", 0, "LOGO7", 1, 2, 0, {}},
+        {"no overlay chosen", 1, "", 1, 2, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string dump =
+            PrintAndDump(OverlayDevMode(c.on, c.id, c.location, c.pages, c.laying), "device-overlay");
+        ASSERT_NE(dump.find("BeginSession"), std::string::npos) << dump;
+        for (const std::string& line : c.lines) {
+            EXPECT_NE(dump.find(line), std::string::npos) << line << "\n" << dump.substr(0, 3000);
+        }
+        if (c.lines.empty()) {
+            EXPECT_EQ(dump.find("@PJL SET FORM"), std::string::npos) << dump.substr(0, 3000);
+        }
+        // The device lays the overlay: the pages hold their own drawing only, no form of the
+        // driver's (no stream it defines or runs).
+        EXPECT_EQ(dump.find("BeginStream"), std::string::npos);
+        EXPECT_EQ(dump.find("ExecStream"), std::string::npos);
+        size_t pages = 0;
+        for (size_t at = dump.find("BeginPage"); at != std::string::npos; at = dump.find("BeginPage", at + 1)) {
+            ++pages;
+        }
+        EXPECT_EQ(pages, 2u);
     }
 }
 

@@ -157,18 +157,7 @@ protected:
     {
         const std::string file = testkit::PictureDir("drender") + "/" + name + ".pxl";
         testkit::WriteFileBytes(file, bytes);
-        FILE* p = popen((std::string(ZUNTAR_PXLDUMP) + " '" + file + "' 2>&1").c_str(), "r");
-        std::string out;
-        if (!p) {
-            *status = -1;
-            return out;
-        }
-        char buf[4096];
-        for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) {
-            out.append(buf, n);
-        }
-        *status = pclose(p);
-        return out;
+        return printapp::PxldumpListing(file, status);
     }
 
     WCHAR vendor_[260] = {};

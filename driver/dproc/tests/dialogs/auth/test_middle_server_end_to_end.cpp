@@ -18,6 +18,7 @@
 #include "dproc/auth/ms_records.h"
 #include "dproc/pages/basic/basic_ids.h"
 #include "dproc/sheet/sheet_context.h"
+#include "dproc/tests/auth/middle_server_device.h"
 #include "testkit/environment.h"
 #include "testkit/pictures.h"
 #include "testsupport/layout_check.h"
@@ -26,8 +27,6 @@
 
 namespace {
 
-constexpr DWORD kUserAuthOption = 7;  // "DevUserAuthentication" among the model's installable options
-constexpr DWORD kMiddleServer = 1;    // its value "DevUserAuthentic_InterSV" (the model allows it)
 constexpr char16_t kAddress[] = u"192.0.2.5";
 constexpr DWORD kSettingId = 31;
 
@@ -112,33 +111,7 @@ protected:
 
     // The printer's device settings: middle-server authentication asked at print time, the device
     // at the simulator's address, no automatic acquisition.
-    void UseMiddleServerDevice()
-    {
-        const std::string first = PrinterData(u"Private DevMode01");
-        const std::string second = PrinterData(u"Private DevMode02");
-        ASSERT_FALSE(first.empty());
-        std::string all = first + second;
-        ASSERT_GE(all.size(), sizeof(DEVDMODE));
-        DEVDMODE dm{};
-        std::memcpy(&dm, all.data(), sizeof dm);
-        DEVOPTION& dev = dm.DevOption;
-        dev.OptionValue[kUserAuthOption] = kMiddleServer;
-        dev.PopupAuthenticDlg = 1;
-        dev.VerifyAuthentic = 0;
-        dev.AutoAcquisition = 0;
-        dev.CustomAcquisition = 2;
-        std::memset(dev.IPAddress, 0, sizeof dev.IPAddress);
-        std::memcpy(dev.IPAddress, kAddress, sizeof kAddress);
-        std::memcpy(all.data(), &dm, sizeof dm);
-        std::u16string one = u"Private DevMode01";
-        std::u16string two = u"Private DevMode02";
-        ASSERT_EQ(SetPrinterDataW(printer_, one.data(), REG_BINARY, reinterpret_cast<BYTE*>(all.data()),
-                                  static_cast<DWORD>(first.size())),
-                  ERROR_SUCCESS);
-        ASSERT_EQ(SetPrinterDataW(printer_, two.data(), REG_BINARY, reinterpret_cast<BYTE*>(all.data() + first.size()),
-                                  static_cast<DWORD>(second.size())),
-                  ERROR_SUCCESS);
-    }
+    void UseMiddleServerDevice() { authtest::UseMiddleServerDevice(printer_, kAddress, true); }
 
     // Prints one page with `devMode` as the printer's settings through `zuntar print`, with
     // `--login <file>` when `login` is not empty (the file owner-only); its exit status, its

@@ -1,0 +1,193 @@
+// The range table that outside settings are held to: every numeric field of the private settings
+// has a range, from the control that edits it, the dialog's own limits, or a fixed range of the
+// settings core; a value outside it is named.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/settings/settings_fields.h"
+#include "common/settings/settings_ranges.h"
+#include "dproc/devmode/settings_ranges.h"
+#include "dproc/tests/devmode_fixture.h"
+
+namespace {
+
+using dproctest::DevModeTest;
+
+bool IsNumber(SettingsFieldType t) { return t <= SettingsFieldType::U32; }
+
+// Every numeric field of the layout but the block's header (its size, version and private size,
+// which the DEVMODE services check as a whole) has a range: a field added to the layout without
+// one fails here.
+TEST_F(DevModeTest, EveryNumericSettingsFieldHasARange)
+{
+    AttachModel();
+    std::vector<std::string> without;
+    size_t numeric = 0;
+    for (const SettingsField& f : SettingsFieldTable()) {
+        const std::string name = f.name;
+        if (name.empty() || !IsNumber(f.type) || name == "dwSize" || name == "dwVersion" || name == "dwOEMDevSize") {
+            continue;
+        }
+        ++numeric;
+        if (SettingsFieldRangeSource(f.name).empty()) {
+            without.push_back(name);
+        }
+    }
+    EXPECT_GT(numeric, 400u);
+    std::string list;
+    for (const std::string& n : without) {
+        list += n + "\n";
+    }
+    EXPECT_TRUE(without.empty()) << without.size() << " numeric fields without a range:\n" << list;
+    // Every row of the fixed table names fields of the layout.
+    for (const SettingsRange& r : SettingsRanges()) {
+        bool found = false;
+        for (const SettingsField& f : SettingsFieldTable()) {
+            found = found || (f.name[0] && FindSettingsRange(f.name) == &r);
+        }
+        EXPECT_TRUE(found) << r.field;
+        EXPECT_LE(r.min, r.max) << r.field;
+    }
+}
+
+// Where some fields take their range from: the control's list or choices, the page's edit limits,
+// the dialog's own limits, the fixed table.
+TEST_F(DevModeTest, RangesComeFromTheControlThatEditsTheField)
+{
+    AttachModel();
+    const std::pair<const char*, const char*> cases[] = {
+        {"nOrientation", "choices of Orientation (1 to 2)"},
+        {"bScaleAuto", "choices of Zoom (0 to 1)"},
+        {"bCollate", "check box Collate"},
+        {"nPaperSize", "list of PaperSize"},
+        {"nMediaType", "list of MediaType"},
+        {"ColorAdjustMFP.OthersAll.nScreen", "list of ColAdj_Screen"},
+        {"WmkInfo.wSize", "the dialog's limits"},
+        {"ColorAdjustMFP.MatchAll.nBrightness", "the dialog's limits"},
+        {"nCPE_CP_Contrast", "fixed -2 to 2"},
+        {"nPageStampStartPage", "fixed 1 to 32767"},
+        {"nNumberingStartNum", "fixed 1 to 32767"},
+        {"SubTTFontNameNumber[26]", "fixed 0 to 8160"},
+        {"nInterimCtrlCount", "fixed 0 to 10"},
+        {"nJpegSamplingRate", "fixed 0 to 2"},
+        {"ImgShiftBackSide.nOffset_Inch", "fixed -32768 to 32767"},
+    };
+    for (const auto& [field, source] : cases) {
+        EXPECT_EQ(SettingsFieldRangeSource(field), source) << field;
+    }
+    EXPECT_EQ(SettingsFieldRangeSource("szUserName"), "") << "a text has no range";
+    EXPECT_EQ(SettingsFieldRangeSource("noSuchField"), "");
+}
+
+// Writes `value` into the numeric field `name` of `oem` as its type holds it.
+void SetNumber(OEMDEV& oem, const char* name, LONG value)
+{
+    const SettingsField* f = FindSettingsField(name);
+    ASSERT_NE(f, nullptr) << name;
+    auto* at = reinterpret_cast<BYTE*>(&oem) + f->offset;
+    if (f->width == 1) {
+        *at = static_cast<BYTE>(value);
+    } else if (f->width == 2) {
+        const WORD v = static_cast<WORD>(value);
+        std::memcpy(at, &v, sizeof v);
+    } else {
+        std::memcpy(at, &value, sizeof value);
+    }
+}
+
+// Values outside the fixed ranges are named (and a value at the edge is taken); a stored block is
+// brought into the ranges before a job takes it.
+TEST_F(DevModeTest, ValuesOutsideTheFixedRangesAreNamedAndClamped)
+{
+    AttachModel();
+    auto bundle = NewBundle();
+    const OEMDEV start = bundle->docDMode.oemDev;
+    struct Case {
+        const char* field;
+        LONG value;
+        const char* named;  // the problem's text; null: taken
+        LONG clamped;       // what ClampSettingsRanges makes of it
+    };
+    const Case cases[] = {
+        {"nCPE_CP_Contrast", 3, "nCPE_CP_Contrast 3 is out of range (-2 to 2)", 2},
+        {"nCPE_CP_Contrast", -2, nullptr, -2},
+        {"nCPE_SS_Density", -2, "nCPE_SS_Density -2 is out of range (-1 to 1)", -1},
+        {"nJpegSamplingRate", 3, "nJpegSamplingRate 3 is out of range (0 to 2)", 2},
+        {"nJpegCompressRatio", 100, nullptr, 100},
+        {"nJpegCompressRatio", 101, "nJpegCompressRatio 101 is out of range (0 to 100)", 100},
+        {"SubFontEntryNum", 28, "SubFontEntryNum 28 is out of range (0 to 27)", 27},
+        {"SubTTFontNameNumber[5]", -1, "SubTTFontNameNumber[5] -1 is out of range (0 to 8160)", 0},
+        {"nInterimCtrlCount", 11, "nInterimCtrlCount 11 is out of range (0 to 10)", 10},
+        {"wUserPassLen", 82, "wUserPassLen 82 is out of range (0 to 81)", 81},
+        {"bJobNumber", 2, "bJobNumber 2 is out of range (0 to 1)", 1},
+        {"CP_DateTime.bTimeFormat", -1, "CP_DateTime.bTimeFormat -1 is out of range (0 to 1)", 0},
+        {"nNumberingStartNum", 0, "nNumberingStartNum 0 is out of range (1 to 32767)", 1},
+        {"nPageStampStartNum", -5, "nPageStampStartNum -5 is out of range (1 to 32767)", 1},
+        {"rcMargin.bottom", -1, "rcMargin.bottom -1 is out of range (0 to 32767)", 0},
+        {"sizOutPaper.cx", 32767, nullptr, 32767},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + "=" + std::to_string(c.value));
+        OEMDEV oem = start;
+        SetNumber(oem, c.field, c.value);
+        std::string named;
+        for (const SettingsRangeProblem& p : FindOutOfRangeSettings(oem, nullptr)) {
+            named += DescribeRangeProblem(p) + "\n";
+        }
+        if (c.named) {
+            EXPECT_NE(named.find(c.named), std::string::npos) << named;
+        } else {
+            EXPECT_EQ(named, "");
+        }
+        EXPECT_EQ(ClampSettingsRanges(&oem), c.named ? TRUE : FALSE);
+        OEMDEV expected = start;
+        SetNumber(expected, c.field, c.clamped);
+        EXPECT_EQ(std::memcmp(&oem, &expected, sizeof oem), 0) << "only the field changed, to " << c.clamped;
+    }
+    // The settings the sheet starts from are in range: nothing named, nothing clamped.
+    OEMDEV oem = start;
+    EXPECT_TRUE(FindOutOfRangeSettings(oem, nullptr).empty());
+    EXPECT_EQ(ClampSettingsRanges(&oem), FALSE);
+}
+
+// A binding or image shift is held to the dialog's limits in the unit the settings use; the other
+// unit's twin is carried as it is (nothing but the dialog reads it, when that unit is chosen again).
+TEST_F(DevModeTest, AShiftIsHeldToItsLimitsInTheUnitInUse)
+{
+    AttachModel();
+    auto bundle = NewBundle();
+    const OEMDEV start = bundle->docDMode.oemDev;
+    struct Case {
+        const char* unit;
+        LONG unitValue;  // 0 millimetres, 1 inches
+        const char* field;
+        LONG value;
+        bool named;
+    };
+    const Case cases[] = {
+        {"byBindingUnit", 0, "nBindingUp", 30000, true},
+        {"byBindingUnit", 1, "nBindingUp", 30000, false},
+        {"byBindingUnit", 1, "nBindingDown_Inch", -30000, true},
+        {"byBindingUnit", 0, "nBindingDown_Inch", -30000, false},
+        {"byImageShiftUnit", 0, "ImgShiftFronSide.nX", -30000, true},
+        {"byImageShiftUnit", 1, "ImgShiftFronSide.nX", -30000, false},
+        {"byImageShiftUnit", 1, "ImgShiftBackSide.nY_Inch", 30000, true},
+        {"byImageShiftUnit", 0, "ImgShiftBackSide.nY_Inch", 30000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + "=" + std::to_string(c.value) + " unit " + std::to_string(c.unitValue));
+        OEMDEV oem = start;
+        SetNumber(oem, c.unit, c.unitValue);
+        SetNumber(oem, c.field, c.value);
+        bool named = false;
+        for (const SettingsRangeProblem& p : FindOutOfRangeSettings(oem, nullptr)) {
+            named = named || p.field == c.field;
+        }
+        EXPECT_EQ(named, c.named);
+    }
+}
+
+}  // namespace
