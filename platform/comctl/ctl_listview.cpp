@@ -441,6 +441,39 @@ void ColumnsChanged(const WindowPtr& w, ListViewState& s)
 
 constexpr int kLineStep = 16;  // a click on an arrow of the scroll bar, or Left/Right
 
+// One horizontal scroll request as WM_HSCROLL names it (SB_*; `pos` for the thumb's), from the
+// bar, the keys or the message itself.
+void ScrollSidewaysBy(const WindowPtr& w, ListViewState& s, int code, int pos)
+{
+    const int page = std::max(kLineStep, ClientSize(*w).cx);
+    switch (code) {
+    case SB_LINELEFT:
+        ScrollSideways(w, s, s.left - kLineStep);
+        break;
+    case SB_LINERIGHT:
+        ScrollSideways(w, s, s.left + kLineStep);
+        break;
+    case SB_PAGELEFT:
+        ScrollSideways(w, s, s.left - page);
+        break;
+    case SB_PAGERIGHT:
+        ScrollSideways(w, s, s.left + page);
+        break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK:
+        ScrollSideways(w, s, pos);
+        break;
+    case SB_LEFT:
+        ScrollSideways(w, s, 0);
+        break;
+    case SB_RIGHT:
+        ScrollSideways(w, s, MaxLeft(*w, s));
+        break;
+    default:
+        break;
+    }
+}
+
 // The parts of the horizontal scroll bar: its arrows at the ends, the track between them and the
 // thumb in the track, as long as the window's share of the columns.
 struct HBarParts {
@@ -490,15 +523,14 @@ bool PressHBar(const WindowPtr& w, ListViewState& s, POINT pt)
     if (!PtInRect(&p.bar, pt)) {
         return false;
     }
-    const int page = std::max(kLineStep, ClientSize(*w).cx);
     if (PtInRect(&p.leftArrow, pt)) {
-        ScrollSideways(w, s, s.left - kLineStep);
+        ScrollSidewaysBy(w, s, SB_LINELEFT, 0);
     } else if (PtInRect(&p.rightArrow, pt)) {
-        ScrollSideways(w, s, s.left + kLineStep);
+        ScrollSidewaysBy(w, s, SB_LINERIGHT, 0);
     } else if (pt.x < p.thumb.left) {
-        ScrollSideways(w, s, s.left - page);
+        ScrollSidewaysBy(w, s, SB_PAGELEFT, 0);
     } else if (pt.x >= p.thumb.right) {
-        ScrollSideways(w, s, s.left + page);
+        ScrollSidewaysBy(w, s, SB_PAGERIGHT, 0);
     }
     return true;
 }
@@ -736,7 +768,7 @@ void OnKeyDown(const WindowPtr& w, ListViewState& s, UINT vk)
         return;
     }
     if ((vk == VK_LEFT || vk == VK_RIGHT) && Report(*w)) {
-        ScrollSideways(w, s, s.left + (vk == VK_LEFT ? -kLineStep : kLineStep));
+        ScrollSidewaysBy(w, s, vk == VK_LEFT ? SB_LINELEFT : SB_LINERIGHT, 0);
         return;
     }
     if (s.items.empty()) {
@@ -1009,36 +1041,9 @@ LRESULT ListViewMessage(const WindowPtr& w, ListViewState* s, UINT msg, WPARAM w
         s->clickPending = msg == WM_LBUTTONDOWN || s->clickPending;
         Press(w, *s, lp, wp);
         return 0;
-    case WM_HSCROLL: {
-        const int page = std::max(kLineStep, ClientSize(*w).cx);
-        switch (LOWORD(wp)) {
-        case SB_LINELEFT:
-            ScrollSideways(w, *s, s->left - kLineStep);
-            break;
-        case SB_LINERIGHT:
-            ScrollSideways(w, *s, s->left + kLineStep);
-            break;
-        case SB_PAGELEFT:
-            ScrollSideways(w, *s, s->left - page);
-            break;
-        case SB_PAGERIGHT:
-            ScrollSideways(w, *s, s->left + page);
-            break;
-        case SB_THUMBPOSITION:
-        case SB_THUMBTRACK:
-            ScrollSideways(w, *s, static_cast<int>(HIWORD(wp)));
-            break;
-        case SB_LEFT:
-            ScrollSideways(w, *s, 0);
-            break;
-        case SB_RIGHT:
-            ScrollSideways(w, *s, MaxLeft(*w, *s));
-            break;
-        default:
-            break;
-        }
+    case WM_HSCROLL:
+        ScrollSidewaysBy(w, *s, LOWORD(wp), static_cast<int>(HIWORD(wp)));
         return 0;
-    }
     case WM_LBUTTONUP:
         if (s->clickPending) {
             s->clickPending = false;
