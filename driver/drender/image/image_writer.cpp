@@ -1,5 +1,6 @@
 #include "drender/image/image_writer.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "common/system/byte_order.h"
@@ -148,6 +149,22 @@ void ConvertRowToRGB24(const BYTE* source, BYTE* dest, XLATEOBJ* pxlo, int kind,
 {
     const DWORD step = static_cast<DWORD>(bits) / 8;
     // The byte orders that need no translation, each in a loop of its own.
+    if (bits == 24 && (kind & kXlateSwap) && pixels != 0) {
+        // Each pixel read as four bytes, turned round and written as four; the fourth written byte
+        // is the next pixel's first, written again with it. The last pixel goes byte by byte.
+        for (DWORD i = 0; i + 1 < pixels; ++i) {
+            uint32_t v;
+            std::memcpy(&v, source + 3 * i, sizeof v);
+            v = __builtin_bswap32(v) >> 8;
+            std::memcpy(dest + 3 * i, &v, sizeof v);
+        }
+        const BYTE* p = source + 3 * (pixels - 1);
+        BYTE* o = dest + 3 * (pixels - 1);
+        o[0] = p[2];
+        o[1] = p[1];
+        o[2] = p[0];
+        return;
+    }
     if (bits != 16 && (kind & kXlateSwap)) {
         for (DWORD i = 0; i < pixels; ++i) {
             const BYTE* p = source + i * step;
@@ -385,14 +402,20 @@ int XL_WriteImage(PDEV* pdev, CLIPOBJ*, SURFOBJ* source, LONG cx, LONG cy, POINT
                 c = DeltaRowEncodeFirst(row.Get(), coded.Get() + 2, static_cast<LONG>(packed));
                 fits = true;
             } else if (!uncodedSinceSeed) {
-                c = DeltaRowEncode(row.Get(), seed.Get(), coded.Get() + 2, static_cast<LONG>(packed));
+                c = DeltaRowEncodeUpTo(row.Get(), seed.Get(), coded.Get() + 2, static_cast<LONG>(packed), rowBytes - 2);
                 fits = c + 2 <= rowBytes;
             } else {
-                const DWORD close =
-                    DeltaRowEncode(row.Get(), uncoded.Get(), coded.Get() + 2, static_cast<LONG>(packed)) + 2;
-                c = DeltaRowEncodeFirst(row.Get(), coded.Get() + 2, static_cast<LONG>(packed));
+                // Only the length of the commands against the uncoded row counts here, and only up to
+                // half a row; the full row is coded when it is sent.
+                const DWORD close = DeltaRowEncodeUpTo(row.Get(), uncoded.Get(), coded.Get() + 2,
+                                                       static_cast<LONG>(packed), rowBytes / 2 - 2) +
+                                    2;
+                c = DeltaRowFirstLength(static_cast<LONG>(packed));
                 // What the full row costs above the uncoded one comes back with one more such row.
                 fits = close * 2 <= rowBytes && c + 2 + close <= 2 * rowBytes;
+                if (fits) {
+                    c = DeltaRowEncodeFirst(row.Get(), coded.Get() + 2, static_cast<LONG>(packed));
+                }
             }
             if (!fits) {
                 mode = kXlNoCompression;

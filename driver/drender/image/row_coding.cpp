@@ -9,9 +9,7 @@ constexpr DWORD kMaxRun = 128;
 constexpr LONG kMaxReplace = 8;
 constexpr DWORD kOffsetInline = 31;
 constexpr DWORD kOffsetStep = 255;
-// A one in each byte, and each byte's top bit: (x - kEachByteOne) & ~x & kEachByteTop is nonzero
-// exactly when a byte of x is zero.
-constexpr uint64_t kEachByteOne = 0x0101010101010101ull;
+// Each byte's top bit.
 constexpr uint64_t kEachByteTop = 0x8080808080808080ull;
 
 // One delta-row command: count replaced bytes (1..8) at offset bytes from the current position.
@@ -85,48 +83,103 @@ DWORD DeltaRowEncodeFirst(const BYTE* row, BYTE* output, LONG length)
     return o;
 }
 
+namespace {
+
+// Bit k of the result is set when byte k of the eight differs.
+inline unsigned ChangedBytes8(const BYTE* row, const BYTE* seed)
+{
+    uint64_t now = 0, before = 0;
+    std::memcpy(&now, row, sizeof now);
+    std::memcpy(&before, seed, sizeof before);
+    const uint64_t changed = now ^ before;
+    // Each byte's top bit set when the byte is not zero, then the eight top bits gathered into the
+    // top byte of the product.
+    const uint64_t nonZero = (((changed & ~kEachByteTop) + ~kEachByteTop) | changed) & kEachByteTop;
+    return static_cast<unsigned>(((nonZero >> 7) * 0x0102040810204080ull) >> 56);
+}
+
+// Bits 0..count-1: which of the next count bytes (at most 64) differ from the seed's.
+inline uint64_t ChangedBytes(const BYTE* row, const BYTE* seed, LONG count)
+{
+    uint64_t mask = 0;
+    LONG k = 0;
+    for (; k + 8 <= count; k += 8) {
+        mask |= static_cast<uint64_t>(ChangedBytes8(row + k, seed + k)) << k;
+    }
+    for (; k < count; ++k) {
+        mask |= static_cast<uint64_t>(row[k] != seed[k]) << k;
+    }
+    return mask;
+}
+
+// The commands of one run of changed bytes [begin, end) of a row of length bytes: eight bytes each
+// from the run's start. Where eight bytes of the row are there to read, eight are copied whatever
+// the count; the bytes past the count are overwritten by what follows or lie past the coded length
+// (the output has room: six times the row, a row of eight bytes or more codes to at most 9/8 of it).
+inline DWORD WriteRun(BYTE* out, const BYTE* row, LONG begin, LONG end, LONG& pos, LONG length)
+{
+    DWORD o = 0;
+    DWORD offset = static_cast<DWORD>(begin - pos);
+    for (LONG at = begin; at < end; at += kMaxReplace, offset = 0) {
+        const LONG count = end - at < kMaxReplace ? end - at : kMaxReplace;
+        if (offset >= kOffsetInline || at + kMaxReplace > length) {
+            o += WriteCommand(out + o, offset, row + at, count);
+            continue;
+        }
+        out[o] = static_cast<BYTE>(((count - 1) << 5) | offset);
+        std::memcpy(out + o + 1, row + at, kMaxReplace);
+        o += 1 + static_cast<DWORD>(count);
+    }
+    pos = end;
+    return o;
+}
+
+}  // namespace
+
 DWORD DeltaRowEncode(const BYTE* row, const BYTE* seed, BYTE* output, LONG length)
+{
+    return DeltaRowEncodeUpTo(row, seed, output, length, UINT32_MAX);
+}
+
+DWORD DeltaRowEncodeUpTo(const BYTE* row, const BYTE* seed, BYTE* output, LONG length, DWORD limit)
 {
     if (length <= 0) {
         return 0;
     }
+    // The row is read 64 bytes at a time as a mask of the bytes that differ; each run of set bits
+    // is a run of changed bytes, coded in commands of up to eight from its start.
     DWORD o = 0;
-    LONG pos = 0;
-    LONG run = 0;
-    for (LONG i = 0; i < length;) {
-        // Between runs, eight bytes at a time: eight unchanged bytes are passed over, eight changed
-        // ones are one whole command, as the byte steps below would make them.
-        if (run == 0 && length - i >= kMaxReplace) {
-            uint64_t now = 0, before = 0;
-            std::memcpy(&now, row + i, sizeof now);
-            std::memcpy(&before, seed + i, sizeof before);
-            const uint64_t changed = now ^ before;
-            if (changed == 0) {
-                i += kMaxReplace;
-                continue;
+    LONG pos = 0;        // the end of the last command
+    LONG runStart = -1;  // the start of a run still open at the end of the last block
+    for (LONG base = 0; base < length; base += 64) {
+        const LONG count = length - base < 64 ? length - base : 64;
+        uint64_t changed = ChangedBytes(row + base, seed + base, count);
+        const uint64_t inBlock = count == 64 ? ~0ull : (1ull << count) - 1;
+        uint64_t unchanged = ~changed & inBlock;
+        while (true) {
+            if (runStart < 0) {
+                if (changed == 0) {
+                    break;
+                }
+                const int at = __builtin_ctzll(changed);
+                runStart = base + at;
+                unchanged &= ~0ull << at;  // unchanged bytes after the run's start
             }
-            if (((changed - kEachByteOne) & ~changed & kEachByteTop) == 0) {  // no byte unchanged
-                o += WriteCommand(output + o, static_cast<DWORD>(i - pos), row + i, kMaxReplace);
-                i += kMaxReplace;
-                pos = i;
-                continue;
+            if (unchanged == 0) {
+                break;  // the run goes on into the next block
             }
+            const int end = __builtin_ctzll(unchanged);
+            o += WriteRun(output + o, row, runStart, base + end, pos, length);
+            runStart = -1;
+            changed &= end == 63 ? 0 : ~0ull << (end + 1);
+            unchanged &= end == 63 ? 0 : ~0ull << (end + 1);
         }
-        if (row[i] == seed[i]) {
-            if (run != 0) {
-                o += WriteCommand(output + o, static_cast<DWORD>(i - run - pos), row + i - run, run);
-                pos = i;
-                run = 0;
-            }
-        } else if (++run == kMaxReplace) {
-            o += WriteCommand(output + o, static_cast<DWORD>(i - 7 - pos), row + i - 7, run);
-            pos = i + 1;
-            run = 0;
+        if (o > limit) {
+            return o;
         }
-        ++i;
     }
-    if (run != 0) {
-        o += WriteCommand(output + o, static_cast<DWORD>(length - run - pos), row + length - run, run);
+    if (runStart >= 0) {
+        o += WriteRun(output + o, row, runStart, length, pos, length);
     }
     return o;
 }

@@ -23,3 +23,16 @@ DWORD DeltaRowEncodeFirst(const BYTE* row, BYTE* output, LONG length);
 // bytes, 255 for every whole 255, then the rest). A row equal to its seed codes to nothing.
 // Returns the coded length; 0 when length is 0 or less.
 DWORD DeltaRowEncode(const BYTE* row, const BYTE* seed, BYTE* output, LONG length);
+
+// DeltaRowEncode for a caller that wants the commands only when they take at most limit bytes: it
+// may stop as soon as they take more, returning a length above limit (the output then holds part of
+// them). A result of limit or less is the whole coded row, as DeltaRowEncode makes it.
+DWORD DeltaRowEncodeUpTo(const BYTE* row, const BYTE* seed, BYTE* output, LONG length, DWORD limit);
+
+// The length DeltaRowEncodeFirst gives a row of length bytes (0 for none).
+constexpr DWORD DeltaRowFirstLength(LONG length)
+{
+    return length <= 0
+               ? 0
+               : 9 * static_cast<DWORD>(length / 8) + (length % 8 != 0 ? static_cast<DWORD>(length % 8) + 1 : 0);
+}

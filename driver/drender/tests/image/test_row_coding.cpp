@@ -2,6 +2,7 @@
 // decoder written here from the formats' definitions for rows of every shape.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -196,6 +197,12 @@ TEST(RowCoding, DeltaRowVectors)
          {{2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}, {8, 1}, {9, 1}, {10, 2}},
          {0xE2, 1, 1, 1, 1, 1, 1, 1, 1, 0x00, 2}},
         {"equal to the seed", 16, {}, {}},
+        {"a run across the 64-byte mark", 80,
+         {{60, 1}, {61, 2}, {62, 3}, {63, 4}, {64, 5}, {65, 6}, {66, 7}, {67, 8}, {68, 9}, {69, 10}},
+         {0xFF, 0x1D, 1, 2, 3, 4, 5, 6, 7, 8, 0x20, 9, 10}},
+        {"the last byte of a 64-byte block alone, then the first of the next after a gap", 130,
+         {{63, 0x63}, {65, 0x65}, {129, 0x81}},
+         {0x1F, 0x20, 0x63, 0x01, 0x65, 0x1F, 0x20, 0x81}},
     };
     // clang-format on
     for (const auto& c : cases) {
@@ -239,6 +246,77 @@ TEST(RowCoding, RowsOfEveryShapeDecodeBack)
         EXPECT_EQ(ApplyDelta(delta, seed, &ok), row) << "round " << round;
         EXPECT_TRUE(ok);
         EXPECT_LE(delta.size(), kCodedRowFactor * length) << "round " << round;
+    }
+}
+
+// Delta row written a byte at a time from the format: each longest run of bytes that differ from
+// the seed, in commands of up to eight bytes from the run's start.
+Bytes DeltaByteSteps(const Bytes& row, const Bytes& seed)
+{
+    Bytes out;
+    size_t pos = 0;
+    for (size_t i = 0; i < row.size();) {
+        if (row[i] == seed[i]) {
+            ++i;
+            continue;
+        }
+        size_t end = i;
+        while (end < row.size() && row[end] != seed[end]) {
+            ++end;
+        }
+        for (; i < end; i += std::min<size_t>(8, end - i)) {
+            const size_t count = std::min<size_t>(8, end - i);
+            size_t offset = i - pos;
+            out.push_back(static_cast<BYTE>(((count - 1) << 5) | std::min<size_t>(offset, 31)));
+            if (offset >= 31) {
+                for (offset -= 31; offset >= 255; offset -= 255) {
+                    out.push_back(255);
+                }
+                out.push_back(static_cast<BYTE>(offset));
+            }
+            out.insert(out.end(), row.begin() + static_cast<long>(i), row.begin() + static_cast<long>(i + count));
+            pos = i + count;
+        }
+    }
+    return out;
+}
+
+// The word-wide coder gives the bytes of the byte-step coder for rows of every length around its
+// 8- and 64-byte steps and every density of change, and the coder with a limit gives the whole
+// row when it fits and a length above the limit when it does not.
+TEST(RowCoding, DeltaRowAsByteStepsAtEveryLengthAndDensity)
+{
+    std::mt19937 rng(98);
+    const size_t lengths[] = {1, 7, 8, 9, 15, 63, 64, 65, 127, 128, 129, 300, 1000, 3672};
+    const unsigned percents[] = {0, 2, 20, 50, 80, 95, 100};
+    for (const size_t length : lengths) {
+        for (const unsigned percent : percents) {
+            Bytes seed(length), row(length);
+            for (size_t i = 0; i < length; ++i) {
+                seed[i] = static_cast<BYTE>(rng());
+                row[i] = rng() % 100 < percent ? static_cast<BYTE>(seed[i] ^ (1 + rng() % 255)) : seed[i];
+            }
+            const Bytes want = DeltaByteSteps(row, seed);
+            ASSERT_EQ(Hex(Str(Delta(row, seed))), Hex(Str(want))) << length << " bytes, " << percent << " %";
+            for (const DWORD limit : {DWORD(0), static_cast<DWORD>(want.size() / 2), static_cast<DWORD>(want.size()),
+                                      static_cast<DWORD>(want.size() + 1)}) {
+                Bytes out(length * kCodedRowFactor + 2, 0xAA);
+                const DWORD n =
+                    DeltaRowEncodeUpTo(row.data(), seed.data(), out.data(), static_cast<LONG>(length), limit);
+                if (want.size() <= limit) {
+                    out.resize(n);
+                    EXPECT_EQ(Hex(Str(out)), Hex(Str(want)))
+                        << length << " bytes, " << percent << " %, limit " << limit;
+                } else {
+                    EXPECT_GT(n, limit) << length << " bytes, " << percent << " %";
+                }
+            }
+        }
+    }
+    // The first row's length without coding it: nine bytes for each eight, one more than a remainder.
+    const std::pair<LONG, DWORD> firsts[] = {{0, 0}, {-2, 0}, {1, 2}, {7, 8}, {8, 9}, {9, 11}, {16, 18}, {3672, 4131}};
+    for (const auto& [length, coded] : firsts) {
+        EXPECT_EQ(DeltaRowFirstLength(length), coded) << length;
     }
 }
 
