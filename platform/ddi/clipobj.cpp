@@ -34,10 +34,28 @@ std::vector<RECTL> Ordered(const Region& r, ULONG dir)
 ClipObj::ClipObj(const Region& clip, const RECT& opBounds, ULONG uniq) : full(clip)
 {
     const bool opEmpty = opBounds.right <= opBounds.left || opBounds.bottom <= opBounds.top;
-    Region op = opEmpty ? Region() : Region(opBounds);
-    visible = clip.Intersect(op);
     co.iUniq = uniq;
     co.iMode = TC_RECTANGLES;
+    if (!opEmpty && clip.Kind() == SIMPLEREGION) {
+        // A rectangle clip (a page without a clip of its own): the two rectangles meet in one.
+        const RECT c = clip.Bounds();
+        const RECT v{std::max(c.left, opBounds.left), std::max(c.top, opBounds.top), std::min(c.right, opBounds.right),
+                     std::min(c.bottom, opBounds.bottom)};
+        visible = Region(v);
+        const bool whole = v.left == opBounds.left && v.top == opBounds.top && v.right == opBounds.right &&
+                           v.bottom == opBounds.bottom;
+        co.iDComplexity = whole ? DC_TRIVIAL : DC_RECT;
+        co.iFComplexity = FC_RECT;
+        const RECT b = visible.Bounds();
+        co.rclBounds = RECTL{b.left, b.top, b.right, b.bottom};
+        if (!visible.Empty()) {
+            rects.assign(1, co.rclBounds);
+        }
+        RegisterObj(&co, kObjKind, this);
+        return;
+    }
+    Region op = opEmpty ? Region() : Region(opBounds);
+    visible = clip.Intersect(op);
     if (!visible.Empty() && visible == op) {
         co.iDComplexity = DC_TRIVIAL;
         co.iFComplexity = FC_RECT;

@@ -271,6 +271,18 @@ struct FontRec : Registered<ObjKind::Font> {
     bool Matches(const gdi::RealFont& f, const gdi::FaceData* fc) const;
 };
 
+// Inline: text asks it for every glyph of a fixed-pitch run, and the font's cache answers at once.
+inline int FontRec::AdvanceOf(HGLYPH hg) const
+{
+    if (face) {
+        return font.GlyphAdvance(face, hg);
+    }
+    if (font.deviceFace) {
+        return deviceMetrics ? deviceMetrics->AdvanceOf(hg) : 0;
+    }
+    return font.Advance(static_cast<char16_t>(hg));
+}
+
 struct StrRec : Registered<ObjKind::Str> {
     StrRec();
     ~StrRec();

@@ -613,6 +613,23 @@ bool PrinterDc::Text(gdi::DcObj& dc, const gdi::TextRun& run)
         const TextPiece& piece = pieces[k];
         FontRec* font = FontFor(f, piece.face);
         StrRec str;
+        // The STROBJ's buffers are the DC's, lent for this piece and taken back at its end.
+        struct Lend {
+            StrRec& str;
+            PrinterDc& dc;
+            Lend(StrRec& s, PrinterDc& d) : str(s), dc(d)
+            {
+                str.pos.swap(dc.textPos_);
+                str.text.swap(dc.textChars_);
+                str.handed.swap(dc.textHanded_);
+            }
+            ~Lend()
+            {
+                str.pos.swap(dc.textPos_);
+                str.text.swap(dc.textChars_);
+                str.handed.swap(dc.textHanded_);
+            }
+        } lend(str, *this);
         str.pos.resize(piece.end - piece.begin);
         for (size_t i = piece.begin; i < piece.end; ++i) {
             str.pos[i - piece.begin] =

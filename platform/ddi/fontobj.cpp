@@ -275,17 +275,6 @@ bool FontRec::Matches(const gdi::RealFont& f, const gdi::FaceData* fc) const
            f.antialias == font.antialias;
 }
 
-int FontRec::AdvanceOf(HGLYPH hg) const
-{
-    if (face) {
-        return font.GlyphAdvance(face, hg);
-    }
-    if (font.deviceFace) {
-        return deviceMetrics ? deviceMetrics->AdvanceOf(hg) : 0;
-    }
-    return font.Advance(static_cast<char16_t>(hg));
-}
-
 const FontRec::Glyph* FontRec::GlyphOf(HGLYPH hg, bool withBits)
 {
     auto it = glyphs.find(hg);

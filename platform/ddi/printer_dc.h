@@ -114,6 +114,9 @@ private:
     };
     std::vector<TextPiece> textPieces_;
     std::vector<HGLYPH> textGlyphs_;
+    // The buffers of text's STROBJ (positions, characters, the enumerated copy), lent to each call's.
+    std::vector<GLYPHPOS> textPos_, textHanded_;
+    std::u16string textChars_;
     std::unique_ptr<BrushRec> textBrushes_[2];
     // The driver's device fonts (DrvQueryFont, DrvQueryFontTree), asked for once a PDEV.
     struct DeviceFaceRec {

@@ -132,8 +132,24 @@ template <typename T>
 void PutWordArray(XLBUF* b, XlTag tag, const T* v, WORD count, XlAttr id)
 {
     ArrayHead(b, tag, count);
-    for (WORD i = 0; i < count; ++i) {
-        XlPutU16(b, static_cast<WORD>(v[i]));
+    WORD i = 0;
+    while (i < count) {
+        // As many whole elements as the buffer has room for, written straight into it; an element
+        // that straddles its end goes a byte at a time, flushing between its bytes as before.
+        const DWORD room = (static_cast<DWORD>(sizeof b->bytes) - b->len) / 2;
+        if (room == 0) {
+            XlPutU16(b, static_cast<WORD>(v[i++]));
+            continue;
+        }
+        const DWORD n = count - i < room ? count - i : room;
+        BYTE* out = b->bytes + b->len;
+        for (DWORD k = 0; k < n; ++k) {
+            const auto w = static_cast<WORD>(v[i + k]);
+            out[2 * k] = static_cast<BYTE>(w);
+            out[2 * k + 1] = static_cast<BYTE>(w >> 8);
+        }
+        b->len += 2 * n;
+        i = static_cast<WORD>(i + n);
     }
     XlAttrId(b, id);
 }
