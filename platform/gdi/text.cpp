@@ -136,7 +136,7 @@ BOOL DrawString(DcObj& dc, const char* name, int x, int y, UINT align, UINT opti
         run.opaqueBox = dc.s.bkMode == OPAQUE && n > 0;
         run.opaqueRect = rect && (options & ETO_OPAQUE);
         run.rect = devRect;
-        run.clip = rect && (options & ETO_CLIPPED) ? clip.Intersect(Region(devRect)) : clip;
+        run.clip = rect && (options & ETO_CLIPPED) ? clip.Intersect(Region(devRect)) : std::move(clip);
         run.lines = std::move(lines);
         return dc.device->Text(dc, run) ? TRUE : FALSE;
     }
@@ -200,6 +200,10 @@ LONG ToLogicalX(const RealFont& f, double dev)
     }
     return static_cast<LONG>(std::lround(dev / f.alongLen));
 }
+
+// Texts up to this length have extents whose sums of advances (each within an int) stay far below
+// where ToLogicalX leaves whole numbers (9e15), so that they may be added as integers.
+constexpr int kWholeSumLength = 1 << 20;
 
 LONG LogicalHeight(const RealFont& f) { return static_cast<LONG>(std::lround((f.ascent + f.descent) / f.upLen)); }
 
@@ -306,8 +310,28 @@ WINBASEAPI BOOL GetTextExtentExPointW(HDC hdc, LPCWSTR lpszString, int cchString
         const std::shared_ptr<const RealFont> font = SelectedFont(dc);
         const RealFont& f = *font;
         const double extra = dc.s.charExtra * f.alongLen;
-        double w = 0;
         int fit = 0;
+        if (extra == 0 && f.alongLen == 1.0 && cchString <= kWholeSumLength) {
+            // No scale and no extra spacing (the usual case): the extents are sums of whole pixels,
+            // added as integers; what the general loop below gives, without its conversions.
+            int64_t sum = 0;
+            for (int i = 0; i < cchString; ++i) {
+                sum += f.Advance(lpszString[i]);
+                if (lpnDx) {
+                    lpnDx[i] = static_cast<LONG>(sum);
+                }
+                if (sum <= nMaxExtent) {
+                    fit = i + 1;
+                }
+            }
+            if (lpnFit) {
+                *lpnFit = fit;
+            }
+            lpSize->cx = static_cast<LONG>(sum);
+            lpSize->cy = LogicalHeight(f);
+            return TRUE;
+        }
+        double w = 0;
         for (int i = 0; i < cchString; ++i) {
             w += SpacedAdvance(f, lpszString[i], extra);
             if (lpnDx || lpnFit) {
