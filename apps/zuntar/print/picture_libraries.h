@@ -40,6 +40,7 @@ namespace zuntar {
     X(set_gray_to_rgb)                                                                                                 \
     X(set_interlace_handling)                                                                                          \
     X(set_longjmp_fn)                                                                                                  \
+    X(set_option)                                                                                                      \
     X(set_read_fn)                                                                                                     \
     X(set_scale_16)                                                                                                    \
     X(set_user_limits)

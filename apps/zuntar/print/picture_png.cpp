@@ -179,6 +179,9 @@ public:
         Png().set_chunk_malloc_max(png_, kMaxChunkBytes);
         Png().set_chunk_cache_max(png_, kMaxKeptChunks);
         Png().set_read_fn(png_, &src_, ReadFromMemory);
+        // Each IDAT chunk's CRC covers the compressed pixels already, so zlib's Adler-32 of the
+        // inflated bytes (a tenth of the decoding) adds no check a damaged file would fail.
+        Png().set_option(png_, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
         PngHeader header{};
         if (!ReadPngHeader(png_, info_, &header)) {
             reason = Failure("in its header");

@@ -639,6 +639,16 @@ TEST(PictureRefused, DamagedContentIsNamed)
     Bytes badCrc = png;
     badCrc[29] ^= 0xFF;  // the IHDR chunk's CRC
     ExpectRefused(badCrc, "PNG", "damaged", "PNG with a bad IHDR CRC");
+    // The last byte of the pixels' zlib stream is its Adler-32, which the reader leaves unchecked;
+    // the IDAT chunk's CRC still catches the damage.
+    const std::string text(png.begin(), png.end());
+    const std::size_t idat = text.find("IDAT");
+    ASSERT_NE(idat, std::string::npos);
+    const std::size_t idatLength = std::size_t(png[idat - 4]) << 24 | std::size_t(png[idat - 3]) << 16 |
+                                   std::size_t(png[idat - 2]) << 8 | png[idat - 1];
+    Bytes badAdler = png;
+    badAdler[idat + 4 + idatLength - 1] ^= 0x01;
+    ExpectRefused(badAdler, "PNG", "damaged", "PNG whose pixels' Adler-32 is damaged");
     Bytes badDepth = png;
     badDepth[24] = 3;  // bit depth 3
     ExpectRefused(badDepth, "PNG", "damaged", "PNG of bit depth 3");
