@@ -3,10 +3,6 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace {
 
 constexpr DWORD kMaxRun = 128;
@@ -107,13 +103,6 @@ inline uint64_t ChangedBytes(const BYTE* row, const BYTE* seed, LONG count)
 {
     uint64_t mask = 0;
     LONG k = 0;
-#if defined(__SSE2__)
-    for (; k + 16 <= count; k += 16) {
-        const __m128i same = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + k)),
-                                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(seed + k)));
-        mask |= static_cast<uint64_t>(~static_cast<unsigned>(_mm_movemask_epi8(same)) & 0xFFFFu) << k;
-    }
-#endif
     for (; k + 8 <= count; k += 8) {
         mask |= static_cast<uint64_t>(ChangedBytes8(row + k, seed + k)) << k;
     }
