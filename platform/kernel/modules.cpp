@@ -11,6 +11,7 @@
 // file; their exports are platform functions.
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include <dlfcn.h>
@@ -37,6 +38,9 @@ struct Module {
     bool dataFile = false;
     const struct SystemModule* system = nullptr;  // a library the platform provides itself
     std::shared_ptr<ResourceSet> resources;
+    // Exports found by name while the module is loaded (its symbols do not change meanwhile): a
+    // repeated GetProcAddress is answered without searching and checking the symbol again.
+    std::vector<std::pair<std::string, void*>> exportsFound;
 };
 
 struct SystemModule {
@@ -404,6 +408,11 @@ FARPROC GetProcAddress(HMODULE hModule, LPCSTR lpProcName)
         SetLastError(ERROR_PROC_NOT_FOUND);
         return nullptr;
     }
+    for (const auto& [name, proc] : m->exportsFound) {
+        if (name == lpProcName) {
+            return reinterpret_cast<FARPROC>(proc);
+        }
+    }
     dlerror();
     void* sym = dlsym(m->dl, lpProcName);
     if (!sym) {
@@ -419,6 +428,7 @@ FARPROC GetProcAddress(HMODULE hModule, LPCSTR lpProcName)
         SetLastError(ERROR_PROC_NOT_FOUND);
         return nullptr;
     }
+    m->exportsFound.emplace_back(lpProcName, sym);
     return reinterpret_cast<FARPROC>(sym);
 }
 

@@ -1,6 +1,8 @@
 #include "ddproc/startup/dd_startup.h"
 
+#include <atomic>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 #include "common/model/color_lists.h"
@@ -25,6 +27,15 @@ struct DDProcState {
 };
 
 DDProcState g_dd = {};
+
+// The model data waits for its first reader: a caller that only asks the device capabilities
+// (answered from the caller's own model record) never needs it. Not to be read (outside an attach,
+// or freed), waiting, being read, read.
+enum class ModelData { Off, Pending, Building, Built };
+std::atomic<ModelData> g_modelData{ModelData::Off};
+// Held while the model data is read: a reader on another thread waits for it, while the reading
+// thread's own accessors come back in and find it being read.
+std::recursive_mutex g_modelLock;
 
 // clang-format off
 constexpr TrayDlgColumn kTrayDlgColumnDefaults[kTrayDlgColumnCount] = {
@@ -51,7 +62,7 @@ void Attach(HINSTANCE module)
     if (BuildModuleDirPath(module, u"ZUNTAR_S.DLL", path, MAX_PATH)) {
         g_dd.dlgRes = LoadLibraryW(path);
     }
-    LoadDDProcModelData(module);
+    g_modelData = ModelData::Pending;
     LoadSnmpReadCommunity();
 }
 
@@ -63,6 +74,7 @@ void Detach()
         g_dd.dlgRes = nullptr;
     }
     FreeDDProcModelData();
+    g_modelData = ModelData::Off;
     g_dd.instance = nullptr;
     g_dd.snmpModule = nullptr;
 }
@@ -83,14 +95,43 @@ HINSTANCE GetDDProcInstance() { return g_dd.instance; }
 
 HINSTANCE GetDDProcDlgResInst() { return g_dd.dlgRes; }
 
-MODELINFO* GetDDProcModelInfo() { return g_dd.model; }
+void EnsureDDProcModelData()
+{
+    if (g_modelData.load() == ModelData::Built || g_modelData.load() == ModelData::Off) {
+        return;
+    }
+    std::lock_guard<std::recursive_mutex> lock(g_modelLock);
+    if (g_modelData.load() != ModelData::Pending) {
+        return;
+    }
+    g_modelData = ModelData::Building;
+    LoadDDProcModelData(g_dd.instance);
+    g_modelData = ModelData::Built;
+}
 
-DEVOPTIONDEF* GetDDProcDevOptionDefs() { return g_dd.devOptions; }
+MODELINFO* GetDDProcModelInfo()
+{
+    EnsureDDProcModelData();
+    return g_dd.model;
+}
 
-const MEDIALISTSET* GetDDProcMediaLists() { return g_dd.media; }
+DEVOPTIONDEF* GetDDProcDevOptionDefs()
+{
+    EnsureDDProcModelData();
+    return g_dd.devOptions;
+}
+
+const MEDIALISTSET* GetDDProcMediaLists()
+{
+    EnsureDDProcModelData();
+    return g_dd.media;
+}
 
 void LoadDDProcModelData(HMODULE module)
 {
+    // A direct call reads the model data now: it is not read again at the first reader.
+    ModelData pending = ModelData::Pending;
+    g_modelData.compare_exchange_strong(pending, ModelData::Built);
     FreeDDProcModelData();
     WCHAR path[MAX_PATH];
     if (!BuildModuleDirPath(module, u"ZUNTAR_D.VPD", path, MAX_PATH)) {
@@ -121,6 +162,9 @@ void LoadDDProcModelData(HMODULE module)
 
 void FreeDDProcModelData()
 {
+    // A direct call before the first reader leaves nothing to read later.
+    ModelData pending = ModelData::Pending;
+    g_modelData.compare_exchange_strong(pending, ModelData::Off);
     FreeModelInfo(g_dd.model);
     g_dd.model = nullptr;
     FreeDevOptionDefs(g_dd.devOptions);
@@ -153,7 +197,11 @@ BOOL GetSiblingLibraryPath(LPWSTR out, LPCWSTR ownName, LPCWSTR siblingName)
     return TRUE;
 }
 
-const TrayDlgColumn* GetTrayDlgColumnTbl() { return g_trayDlgColumns; }
+const TrayDlgColumn* GetTrayDlgColumnTbl()
+{
+    EnsureDDProcModelData();  // the model data relabels the headings
+    return g_trayDlgColumns;
+}
 
 TrayDlgColumn* GetTrayDlgColumns() { return g_trayDlgColumns; }
 
