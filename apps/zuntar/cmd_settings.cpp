@@ -17,6 +17,7 @@
 //
 // Exit status: 0 done; 1 bad arguments; 2 the file cannot be read or is refused; 3 storing failed.
 // The message is the model's text of the export's result code.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "platctl/store_control.h"
 #include "readout/readout.h"
 #include "zuntar/cli.h"
+#include "zuntar/store_cli.h"
 
 namespace zuntar {
 
@@ -122,6 +124,18 @@ int RunTransfer(const std::string& verb, Args args)
     const std::string file = Ansi(WindowsPath(args[1]));
     if (printer.empty() || file.empty()) {
         return Fail("the printer name and the file path must be texts of the system code page");
+    }
+    // The exports ask the printer interface several times (the DEVMODE before and after the file is
+    // read): it stays loaded for the command, so that it reads its model file once. A printer that
+    // cannot be opened holds nothing; the export then says what is wrong.
+    std::optional<ConfigDllHold> hold;
+    {
+        std::u16string name = Wide(args[0]);
+        HANDLE opened = nullptr;
+        if (OpenPrinterW(name.data(), &opened, nullptr)) {
+            hold.emplace(opened);
+            ClosePrinter(opened);
+        }
     }
     HMODULE ui = LoadLibraryW(WindowsPath(DriverDir() + "/ZUNTAR_U.DLL").c_str());
     if (!ui) {
