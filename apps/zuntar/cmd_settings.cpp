@@ -17,7 +17,6 @@
 //
 // Exit status: 0 done; 1 bad arguments; 2 the file cannot be read or is refused; 3 storing failed.
 // The message is the model's text of the export's result code.
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,7 +25,6 @@
 #include "platctl/store_control.h"
 #include "readout/readout.h"
 #include "zuntar/cli.h"
-#include "zuntar/store_cli.h"
 
 namespace zuntar {
 
@@ -126,17 +124,19 @@ int RunTransfer(const std::string& verb, Args args)
         return Fail("the printer name and the file path must be texts of the system code page");
     }
     // The exports ask the printer interface several times (the DEVMODE before and after the file is
-    // read): it stays loaded for the command, so that it reads its model file once. A printer that
-    // cannot be opened holds nothing; the export then says what is wrong.
-    std::optional<ConfigDllHold> hold;
-    {
-        std::u16string name = Wide(args[0]);
-        HANDLE opened = nullptr;
-        if (OpenPrinterW(name.data(), &opened, nullptr)) {
-            hold.emplace(opened);
-            ClosePrinter(opened);
+    // read): the driver folder's one stays loaded for the command, so that a printer of this folder
+    // has it attach and read its model file once. (It is loaded by its path, not through the printer:
+    // the command opens no printer handle of its own, whose number the stored settings would carry.)
+    const HMODULE configHold = LoadLibraryW(WindowsPath(DriverDir() + "/ZUNTAR_C.DLL").c_str());
+    struct Release {
+        HMODULE module;
+        ~Release()
+        {
+            if (module) {
+                FreeLibrary(module);
+            }
         }
-    }
+    } const releaseHold{configHold};
     HMODULE ui = LoadLibraryW(WindowsPath(DriverDir() + "/ZUNTAR_U.DLL").c_str());
     if (!ui) {
         return Fail("cannot open " + DriverDir() + "/ZUNTAR_U.DLL");
