@@ -1,6 +1,5 @@
 #include "ddproc/startup/dd_startup.h"
 
-#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -10,6 +9,7 @@
 #include "common/model/option_lists.h"
 #include "common/model/vpd_reader.h"
 #include "common/settings/settings_defaults.h"
+#include "common/system/first_use.h"
 #include "common/system/module_path.h"
 #include "ddproc/snmp/snmp_binding.h"
 #include "ddproc/snmp/snmp_community.h"
@@ -29,12 +29,8 @@ struct DDProcState {
 DDProcState g_dd = {};
 
 // The model data waits for its first reader: a caller that only asks the device capabilities
-// (answered from the caller's own model record) never needs it. Not to be read (outside an attach,
-// or freed), waiting, being read, read.
-enum class ModelData { Off, Pending, Building, Built };
-std::atomic<ModelData> g_modelData{ModelData::Off};
-// Held while the model data is read: a reader on another thread waits for it, while the reading
-// thread's own accessors come back in and find it being read.
+// (answered from the caller's own model record) never needs it.
+FirstUse g_modelData;
 std::recursive_mutex g_modelLock;
 
 // clang-format off
@@ -62,7 +58,7 @@ void Attach(HINSTANCE module)
     if (BuildModuleDirPath(module, u"ZUNTAR_S.DLL", path, MAX_PATH)) {
         g_dd.dlgRes = LoadLibraryW(path);
     }
-    g_modelData = ModelData::Pending;
+    g_modelData.Arm();
     LoadSnmpReadCommunity();
 }
 
@@ -74,7 +70,7 @@ void Detach()
         g_dd.dlgRes = nullptr;
     }
     FreeDDProcModelData();
-    g_modelData = ModelData::Off;
+    g_modelData.Disarm();
     g_dd.instance = nullptr;
     g_dd.snmpModule = nullptr;
 }
@@ -97,16 +93,7 @@ HINSTANCE GetDDProcDlgResInst() { return g_dd.dlgRes; }
 
 void EnsureDDProcModelData()
 {
-    if (g_modelData.load() == ModelData::Built || g_modelData.load() == ModelData::Off) {
-        return;
-    }
-    std::lock_guard<std::recursive_mutex> lock(g_modelLock);
-    if (g_modelData.load() != ModelData::Pending) {
-        return;
-    }
-    g_modelData = ModelData::Building;
-    LoadDDProcModelData(g_dd.instance);
-    g_modelData = ModelData::Built;
+    g_modelData.BuildOnce(g_modelLock, [] { LoadDDProcModelData(g_dd.instance); });
 }
 
 MODELINFO* GetDDProcModelInfo()
@@ -129,9 +116,7 @@ const MEDIALISTSET* GetDDProcMediaLists()
 
 void LoadDDProcModelData(HMODULE module)
 {
-    // A direct call reads the model data now: it is not read again at the first reader.
-    ModelData pending = ModelData::Pending;
-    g_modelData.compare_exchange_strong(pending, ModelData::Built);
+    g_modelData.TakenDirectly();  // not read again at the first reader
     FreeDDProcModelData();
     WCHAR path[MAX_PATH];
     if (!BuildModuleDirPath(module, u"ZUNTAR_D.VPD", path, MAX_PATH)) {
@@ -162,9 +147,7 @@ void LoadDDProcModelData(HMODULE module)
 
 void FreeDDProcModelData()
 {
-    // A direct call before the first reader leaves nothing to read later.
-    ModelData pending = ModelData::Pending;
-    g_modelData.compare_exchange_strong(pending, ModelData::Off);
+    g_modelData.FreedDirectly();  // before the first reader: nothing is read later
     FreeModelInfo(g_dd.model);
     g_dd.model = nullptr;
     FreeDevOptionDefs(g_dd.devOptions);

@@ -1,6 +1,5 @@
 #include "duicore/startup/uicore_startup.h"
 
-#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -9,6 +8,7 @@
 #include "common/crypto/password_protect.h"
 #include "common/model/auth_result_msgs.h"
 #include "common/model/model_read.h"
+#include "common/system/first_use.h"
 #include "common/system/host_info.h"
 #include "common/system/module_path.h"
 
@@ -26,11 +26,8 @@ WCHAR g_vendor[kVendorChars] = u"VORANTHEX";
 WCHAR g_watermarkFace[LF_FACESIZE] = u"Arial";
 
 // The tables a command that shows no sheet and starts no job never reads (a device-capability or
-// DEVMODE question): left to their first reader. Not to be read (outside an attach), waiting, being
-// read, read.
-enum class Lazy { Off, Pending, Building, Built };
-std::atomic<Lazy> g_lazyTables{Lazy::Off};
-// Held while they are read: a reader on another thread waits, the reading thread comes back in.
+// DEVMODE question): left to their first reader.
+FirstUse g_lazyTables;
 std::recursive_mutex g_lazyLock;
 
 void BuildLazyTables()
@@ -69,7 +66,7 @@ void BuildModelTables(HINSTANCE module)
 
 void FreeModelTables()
 {
-    g_lazyTables = Lazy::Off;
+    g_lazyTables.Disarm();
     FreeDevOptionDefs(g_devOptions);
     g_devOptions = nullptr;
     FreeModelInfo(g_model);
@@ -89,7 +86,7 @@ void Attach(HINSTANCE module)
     InitCommonControlsEx(&icc);
     LoadKeySettings(module);
     BuildModelTables(module);
-    g_lazyTables = Lazy::Pending;
+    g_lazyTables.Arm();
 }
 
 void Detach()
@@ -116,19 +113,7 @@ BOOL UiCoreDllMain(HINSTANCE module, DWORD reason, LPVOID)
 }
 
 HINSTANCE GetUiCoreModule() { return g_self; }
-void EnsureUiCoreTables()
-{
-    if (g_lazyTables.load() == Lazy::Built || g_lazyTables.load() == Lazy::Off) {
-        return;
-    }
-    std::lock_guard<std::recursive_mutex> lock(g_lazyLock);
-    if (g_lazyTables.load() != Lazy::Pending) {
-        return;
-    }
-    g_lazyTables = Lazy::Building;
-    BuildLazyTables();
-    g_lazyTables = Lazy::Built;
-}
+void EnsureUiCoreTables() { g_lazyTables.BuildOnce(g_lazyLock, BuildLazyTables); }
 
 MODELINFO* GetUiCoreModel() { return g_model; }
 
