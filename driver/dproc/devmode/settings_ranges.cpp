@@ -68,11 +68,11 @@ const FixedChoice kFixedChoices[] = {
 
 // Fields that no binding's control judges but that a control edits with a list: the list of a
 // feature (the tray's media type; the colour adjustment's matching type, pure black, screen and
-// smoothing for all objects and for text and photo; the two colours; the post inserter's cover
-// trays; the weight and colour of the trays' media records), or a dialog's built-in table (the copy
-// protect's placements, pattern and colours, the date and time formats of the copy protect and the
-// date stamp, the stamp's positions and cover choice, the header and footer's pages). Judged at
-// import and brought back into the list before a job, as the bound fields are.
+// smoothing for all objects and for text and photo; the two colours; the weight and colour of the
+// trays' media records), or a dialog's built-in table (the copy protect's placements, pattern and
+// colours, the date and time formats of the copy protect and the date stamp, the stamp's positions
+// and cover choice, the header and footer's pages). Judged at import and brought back into the list
+// before a job, as the bound fields are.
 struct ListField {
     const char* field;    // "[*]" stands for every index
     const char* feature;  // null: the table's
@@ -102,8 +102,6 @@ const ListField kListFields[] = {
     FEATURE_LIST("ColorAdjustMFP.EachText.Others.nSmoothing", "ColAdj_Smoothing"),
     FEATURE_LIST("ColorAdjustMFP.EachPhoto.Others.nSmoothing", "ColAdj_Smoothing"),
     FEATURE_LIST("nSelectTwoColors", "TwoColors"),
-    FEATURE_LIST("CoverMFP.nPIFCoverTray", "PIFrontCover_op"),
-    FEATURE_LIST("CoverMFP.nPIBCoverTray", "PIBackCover_op"),
     FEATURE_LIST("PTInfoAuto.nPaperWeight", "MediaWeight"),
     FEATURE_LIST("PTInfoAuto.nPaperColor", "MediaColor"),
     FEATURE_LIST("PTInfoEach[*].nPaperWeight", "MediaWeight"),

@@ -261,8 +261,6 @@ TEST_F(DevModeTest, StoredValuesOutsideTheirListsAreBroughtBack)
         {"DateTimePageNo.nPN_PrintCover", 99, "DateTimePageNo.nPN_PrintCover 99 is out of range (one of 1, 2)", 1},
         {"DateTimePageNo.nPN_PrintNumPos", -1, "DateTimePageNo.nPN_PrintNumPos -1 is out of range (one of 1, 2, ", 1},
         {"nHFE_PagetoPrint", 99, "nHFE_PagetoPrint 99 is out of range (one of 0, 1)", 0},
-        // A list whose only id is not the field's default: to that id.
-        {"CoverMFP.nPIFCoverTray", 99, "CoverMFP.nPIFCoverTray 99 is out of range (one of 1001)", 1001},
         // A list the model leaves empty (the control is not shown) puts no limit.
         {"PTInfoEach[1].nPaperWeight", 99, nullptr, 99},
         // Values the lists have: taken as they are.
