@@ -98,6 +98,37 @@ void SetNumber(OEMDEV& oem, const char* name, LONG value)
     }
 }
 
+// A value of a field: the import's problem text (null: taken), and what a bringing into range
+// makes of it.
+struct RangeCase {
+    const char* field;
+    LONG value;
+    const char* named;
+    LONG brought;
+};
+
+// `start` with the case's value: named (or not) by FindOutOfRangeSettings, and `bring` changes
+// exactly that field, to the case's result.
+void ExpectNamedAndBrought(const OEMDEV& start, const RangeCase& c, BOOL (*bring)(OEMDEV*))
+{
+    SCOPED_TRACE(std::string(c.field) + "=" + std::to_string(c.value));
+    OEMDEV oem = start;
+    SetNumber(oem, c.field, c.value);
+    std::string named;
+    for (const SettingsRangeProblem& p : FindOutOfRangeSettings(oem, nullptr)) {
+        named += DescribeRangeProblem(p) + "\n";
+    }
+    if (c.named) {
+        EXPECT_NE(named.find(c.named), std::string::npos) << named;
+    } else {
+        EXPECT_EQ(named, "");
+    }
+    EXPECT_EQ(bring(&oem), c.brought != c.value ? TRUE : FALSE);
+    OEMDEV expected = start;
+    SetNumber(expected, c.field, c.brought);
+    EXPECT_EQ(std::memcmp(&oem, &expected, sizeof oem), 0) << "only the field changed, to " << c.brought;
+}
+
 // Values outside the fixed ranges are named (and a value at the edge is taken); a stored block is
 // brought into the ranges before a job takes it.
 TEST_F(DevModeTest, ValuesOutsideTheFixedRangesAreNamedAndClamped)
@@ -105,13 +136,7 @@ TEST_F(DevModeTest, ValuesOutsideTheFixedRangesAreNamedAndClamped)
     AttachModel();
     auto bundle = NewBundle();
     const OEMDEV start = bundle->docDMode.oemDev;
-    struct Case {
-        const char* field;
-        LONG value;
-        const char* named;  // the problem's text; null: taken
-        LONG clamped;       // what ClampSettingsRanges makes of it
-    };
-    const Case cases[] = {
+    const RangeCase cases[] = {
         {"nCPE_CP_Contrast", 3, "nCPE_CP_Contrast 3 is out of range (-2 to 2)", 2},
         {"nCPE_CP_Contrast", -2, nullptr, -2},
         {"nCPE_SS_Density", -2, "nCPE_SS_Density -2 is out of range (-1 to 1)", -1},
@@ -129,23 +154,8 @@ TEST_F(DevModeTest, ValuesOutsideTheFixedRangesAreNamedAndClamped)
         {"rcMargin.bottom", -1, "rcMargin.bottom -1 is out of range (0 to 32767)", 0},
         {"sizOutPaper.cx", 32767, nullptr, 32767},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.field) + "=" + std::to_string(c.value));
-        OEMDEV oem = start;
-        SetNumber(oem, c.field, c.value);
-        std::string named;
-        for (const SettingsRangeProblem& p : FindOutOfRangeSettings(oem, nullptr)) {
-            named += DescribeRangeProblem(p) + "\n";
-        }
-        if (c.named) {
-            EXPECT_NE(named.find(c.named), std::string::npos) << named;
-        } else {
-            EXPECT_EQ(named, "");
-        }
-        EXPECT_EQ(ClampSettingsRanges(&oem), c.named ? TRUE : FALSE);
-        OEMDEV expected = start;
-        SetNumber(expected, c.field, c.clamped);
-        EXPECT_EQ(std::memcmp(&oem, &expected, sizeof oem), 0) << "only the field changed, to " << c.clamped;
+    for (const RangeCase& c : cases) {
+        ExpectNamedAndBrought(start, c, ClampSettingsRanges);
     }
     // The settings the sheet starts from are in range: nothing named, nothing clamped.
     OEMDEV oem = start;
@@ -236,13 +246,7 @@ TEST_F(DevModeTest, StoredValuesOutsideTheirListsAreBroughtBack)
     AttachModel();
     auto bundle = NewBundle();
     const OEMDEV start = bundle->docDMode.oemDev;
-    struct Case {
-        const char* field;
-        LONG value;
-        const char* named;  // the problem's text; null: taken
-        LONG brought;       // what BringSettingsIntoRange makes of it
-    };
-    const Case cases[] = {
+    const RangeCase cases[] = {
         // Choices and check boxes of the pages, and the dialogs' limits: to the nearest limit.
         {"nOrientation", 77, "nOrientation 77 is out of range (1 to 2)", 2},
         {"bCollate", 2, "bCollate 2 is out of range (0 or 1)", 1},
@@ -268,23 +272,8 @@ TEST_F(DevModeTest, StoredValuesOutsideTheirListsAreBroughtBack)
         {"nCPE_CP_Color", 7, nullptr, 7},
         {"DateTimePageNo.nDT_Position", 9, nullptr, 9},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.field) + "=" + std::to_string(c.value));
-        OEMDEV oem = start;
-        SetNumber(oem, c.field, c.value);
-        std::string named;
-        for (const SettingsRangeProblem& p : FindOutOfRangeSettings(oem, nullptr)) {
-            named += DescribeRangeProblem(p) + "\n";
-        }
-        if (c.named) {
-            EXPECT_NE(named.find(c.named), std::string::npos) << named;
-        } else {
-            EXPECT_EQ(named, "");
-        }
-        EXPECT_EQ(BringSettingsIntoRange(&oem), c.brought != c.value ? TRUE : FALSE);
-        OEMDEV expected = start;
-        SetNumber(expected, c.field, c.brought);
-        EXPECT_EQ(std::memcmp(&oem, &expected, sizeof oem), 0) << "only the field changed, to " << c.brought;
+    for (const RangeCase& c : cases) {
+        ExpectNamedAndBrought(start, c, BringSettingsIntoRange);
     }
     // The settings the sheet starts from are what it offers: nothing changes.
     OEMDEV oem = start;
