@@ -51,10 +51,11 @@ struct Picture {
 // counted for each, hold at most kMaxBytes; when a new one would pass that, all are let go.
 constexpr size_t kMaxPicture = 16 * 1024;
 constexpr size_t kOverhead = 160;
-constexpr size_t kMaxBytes = size_t(4) << 20;
+constexpr size_t kMaxBytes = kGlyphCacheBytes;
 
 struct Store {
     std::mutex lock;
+    bool enabled = true;
     std::unordered_map<Key, std::shared_ptr<const Picture>, KeyHash> pictures;
     size_t bytes = 0;
 };
@@ -109,7 +110,7 @@ bool GlyphPictureOf(const RealFont& f, const FaceData* face, unsigned index, dou
     Store& store = TheStore();
     {
         std::lock_guard<std::mutex> hold(store.lock);
-        auto it = store.pictures.find(key);
+        auto it = store.enabled ? store.pictures.find(key) : store.pictures.end();
         if (it != store.pictures.end()) {
             Place(it->second, static_cast<int>(fx), static_cast<int>(fy), out);
             return out.width > 0 && out.height > 0;
@@ -129,6 +130,9 @@ bool GlyphPictureOf(const RealFont& f, const FaceData* face, unsigned index, dou
     const size_t size = kept->coverage.size();
     if (size <= kMaxPicture) {
         std::lock_guard<std::mutex> hold(store.lock);
+        if (!store.enabled) {
+            return out.width > 0 && out.height > 0;
+        }
         if (store.bytes + size + kOverhead > kMaxBytes) {
             store.pictures.clear();
             store.bytes = 0;
@@ -165,6 +169,15 @@ void ClearGlyphCache()
 {
     Store& store = TheStore();
     std::lock_guard<std::mutex> hold(store.lock);
+    store.pictures.clear();
+    store.bytes = 0;
+}
+
+void SetGlyphCacheEnabled(bool on)
+{
+    Store& store = TheStore();
+    std::lock_guard<std::mutex> hold(store.lock);
+    store.enabled = on;
     store.pictures.clear();
     store.bytes = 0;
 }

@@ -34,5 +34,9 @@ struct GlyphCacheSize {
 };
 GlyphCacheSize GlyphCacheUse();
 void ClearGlyphCache();
+// At most this many bytes of kept pictures (each counted with its bookkeeping).
+constexpr size_t kGlyphCacheBytes = size_t(4) << 20;
+// Off: every glyph is rendered again and nothing is kept (the tests compare the two).
+void SetGlyphCacheEnabled(bool on);
 
 }  // namespace zplat::gdi
