@@ -1,6 +1,8 @@
 // Glyph pictures kept for text drawn on screen and memory DCs (see glyph_cache.h).
 #include "gdi/glyph_cache.h"
 
+#include "platctl/gdi_control.h"
+
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -165,14 +167,6 @@ GlyphCacheSize GlyphCacheUse()
     return GlyphCacheSize{store.pictures.size(), store.bytes};
 }
 
-void ClearGlyphCache()
-{
-    Store& store = TheStore();
-    std::lock_guard<std::mutex> hold(store.lock);
-    store.pictures.clear();
-    store.bytes = 0;
-}
-
 void SetGlyphCacheEnabled(bool on)
 {
     Store& store = TheStore();
@@ -183,3 +177,16 @@ void SetGlyphCacheEnabled(bool on)
 }
 
 }  // namespace zplat::gdi
+
+WINBASEAPI void ZPlat_GdiSetGlyphCache(BOOL on) { zplat::gdi::SetGlyphCacheEnabled(on != FALSE); }
+
+WINBASEAPI void ZPlat_GdiGetGlyphCacheUse(SIZE_T* pictures, SIZE_T* bytes)
+{
+    const zplat::gdi::GlyphCacheSize use = zplat::gdi::GlyphCacheUse();
+    if (pictures) {
+        *pictures = use.pictures;
+    }
+    if (bytes) {
+        *bytes = use.bytes;
+    }
+}

@@ -27,16 +27,15 @@ bool GlyphPictureOf(const RealFont& f, const FaceData* face, unsigned index, dou
 // What RealFont::Render gives for a character (the font's own mode: mono without anti-aliasing).
 bool CharPictureOf(const RealFont& f, char16_t ch, double ox, double oy, GlyphPicture& out);
 
-// The kept pictures: their number and the bytes of their coverage (bounded, see glyph_cache.cpp).
+// The kept pictures: their number and the bytes they are counted with (bounded, see glyph_cache.cpp).
 struct GlyphCacheSize {
     size_t pictures = 0;
     size_t bytes = 0;
 };
 GlyphCacheSize GlyphCacheUse();
-void ClearGlyphCache();
 // At most this many bytes of kept pictures (each counted with its bookkeeping).
 constexpr size_t kGlyphCacheBytes = size_t(4) << 20;
-// Off: every glyph is rendered again and nothing is kept (the tests compare the two).
+// Off: every glyph is rendered again and nothing is kept (ZPlat_GdiSetGlyphCache, for tests).
 void SetGlyphCacheEnabled(bool on);
 
 }  // namespace zplat::gdi

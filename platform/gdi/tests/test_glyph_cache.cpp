@@ -5,7 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "gdi/glyph_cache.h"
+#include "gdi/glyph_cache.h"  // the bound
+#include "platctl/gdi_control.h"
 #include "testkit/pictures.h"
 #include "testkit/testkit.h"
 
@@ -17,10 +18,20 @@ class GlyphCacheTest : public testkit::PlatformTest {
 protected:
     void TearDown() override
     {
-        zplat::gdi::SetGlyphCacheEnabled(true);
+        ZPlat_GdiSetGlyphCache(TRUE);
         PlatformTest::TearDown();
     }
 };
+
+struct Use {
+    SIZE_T pictures = 0, bytes = 0;
+};
+Use Kept()
+{
+    Use u;
+    ZPlat_GdiGetGlyphCacheUse(&u.pictures, &u.bytes);
+    return u;
+}
 
 HFONT MakeFont(const char16_t* face, int height, int weight, int escapement, BYTE italic, BYTE quality,
                BYTE charset = DEFAULT_CHARSET)
@@ -104,15 +115,15 @@ const Drawing kDrawings[] = {
 TEST_F(GlyphCacheTest, KeptPicturesDrawWhatRenderingDraws)
 {
     for (const Drawing& d : kDrawings) {
-        zplat::gdi::SetGlyphCacheEnabled(false);
+        ZPlat_GdiSetGlyphCache(FALSE);
         const testkit::Picture rendered = Draw(d);
-        EXPECT_EQ(zplat::gdi::GlyphCacheUse().pictures, 0u) << d.what;
-        zplat::gdi::SetGlyphCacheEnabled(true);
+        EXPECT_EQ(Kept().pictures, 0u) << d.what;
+        ZPlat_GdiSetGlyphCache(TRUE);
         const testkit::Picture first = Draw(d);
-        const size_t kept = zplat::gdi::GlyphCacheUse().pictures;
+        const size_t kept = Kept().pictures;
         EXPECT_GT(kept, 5u) << d.what;
         const testkit::Picture again = Draw(d);
-        EXPECT_EQ(zplat::gdi::GlyphCacheUse().pictures, kept) << d.what << ": the second drawing rendered nothing new";
+        EXPECT_EQ(Kept().pictures, kept) << d.what << ": the second drawing rendered nothing new";
         EXPECT_TRUE(first == rendered) << d.what;
         EXPECT_TRUE(again == rendered) << d.what;
     }
@@ -169,9 +180,9 @@ TEST_F(GlyphCacheTest, AChangedFontOrTransformTakesNoOtherPicture)
     testkit::Picture before;
     for (const Step& s : steps) {
         s.change(c.dc());
-        zplat::gdi::SetGlyphCacheEnabled(false);
+        ZPlat_GdiSetGlyphCache(FALSE);
         const testkit::Picture rendered = draw();
-        zplat::gdi::SetGlyphCacheEnabled(true);
+        ZPlat_GdiSetGlyphCache(TRUE);
         for (const Step& earlier : steps) {  // keep the pictures of every step, this one's too
             earlier.change(c.dc());
             draw();
@@ -193,15 +204,15 @@ TEST_F(GlyphCacheTest, AChangedFontOrTransformTakesNoOtherPicture)
 // ones are let go (the count falls) while the drawing stays what rendering draws.
 TEST_F(GlyphCacheTest, KeptPicturesStayWithinTheirBound)
 {
-    zplat::gdi::ClearGlyphCache();
+    ZPlat_GdiSetGlyphCache(TRUE);  // none kept
     Canvas c(600, 200);
     size_t most = 0;
     bool fell = false;
     for (int size = 40; size <= 160; ++size) {
         testkit::UseFont f(c.dc(), MakeFont(u"Arial", -size, FW_NORMAL, 0, 0, DEFAULT_QUALITY));
-        const size_t before = zplat::gdi::GlyphCacheUse().pictures;
+        const size_t before = Kept().pictures;
         TextOutW(c.dc(), 0, 0, u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", 62);
-        const zplat::gdi::GlyphCacheSize use = zplat::gdi::GlyphCacheUse();
+        const Use use = Kept();
         ASSERT_LE(use.bytes, zplat::gdi::kGlyphCacheBytes) << size;
         most = std::max(most, use.bytes);
         fell = fell || use.pictures < before;
@@ -210,9 +221,9 @@ TEST_F(GlyphCacheTest, KeptPicturesStayWithinTheirBound)
     EXPECT_TRUE(fell);
     Drawing d = kDrawings[4];
     d.height = -150;  // larger than a picture that is kept: rendered each time
-    zplat::gdi::SetGlyphCacheEnabled(false);
+    ZPlat_GdiSetGlyphCache(FALSE);
     const testkit::Picture rendered = Draw(d);
-    zplat::gdi::SetGlyphCacheEnabled(true);
+    ZPlat_GdiSetGlyphCache(TRUE);
     EXPECT_TRUE(Draw(d) == rendered);
 }
 

@@ -156,7 +156,7 @@ TEST_F(RopTest, StretchModesCombineShrunkPixels)
 }
 
 // COLORONCOLOR stretching with the operations that copy a row at a time, from sources of 32, 24
-// and 4 bits onto 32 and 24 bits: enlarged, mirrored, shrunk, and from a rectangle reaching left
+// and 16 bits onto 32 and 24 bits: enlarged, mirrored, shrunk, and from a rectangle reaching left
 // of the source (its columns keep the destination's colour). Red, green and blue source columns;
 // the shrunk source is seven columns of which 0, 2 and 5 are taken.
 TEST_F(RopTest, StretchedRowsTakeTheCentrePixels)
@@ -200,7 +200,7 @@ TEST_F(RopTest, StretchedRowsTakeTheCentrePixels)
         {"shrunk", 0, 3, 0, 7, SRCCOPY, {R, Y, M}},
     };
     const COLORREF source[7] = {R, G, Y, K, W, M, C};
-    for (int srcBpp : {32, 24, 4}) {
+    for (int srcBpp : {32, 24, 16}) {
         for (int dstBpp : {32, 24}) {
             for (const Case& c : cases) {
                 testkit::Canvas src(7, 1, srcBpp);
