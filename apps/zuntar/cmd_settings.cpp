@@ -123,6 +123,20 @@ int RunTransfer(const std::string& verb, Args args)
     if (printer.empty() || file.empty()) {
         return Fail("the printer name and the file path must be texts of the system code page");
     }
+    // The exports ask the printer interface several times (the DEVMODE before and after the file is
+    // read): the driver folder's one stays loaded for the command, so that a printer of this folder
+    // has it attach and read its model file once. (It is loaded by its path, not through the printer:
+    // the command opens no printer handle of its own, whose number the stored settings would carry.)
+    const HMODULE configHold = LoadLibraryW(WindowsPath(DriverDir() + "/ZUNTAR_C.DLL").c_str());
+    struct Release {
+        HMODULE module;
+        ~Release()
+        {
+            if (module) {
+                FreeLibrary(module);
+            }
+        }
+    } const releaseHold{configHold};
     HMODULE ui = LoadLibraryW(WindowsPath(DriverDir() + "/ZUNTAR_U.DLL").c_str());
     if (!ui) {
         return Fail("cannot open " + DriverDir() + "/ZUNTAR_U.DLL");

@@ -193,7 +193,8 @@ DLLEXPORT LONG WINAPI Prc_UpdateCmnDModeArea(DEVMODEW* dm, OEMDEV* oem, const DE
 // record pointer is null.
 DLLEXPORT LONG WINAPI Prc_MergeDMode(DEVMODEW* dm, OEMDEV* oem, ULONG_PTR context, const DEVMODEW* src,
                                      LPCWSTR printerName, const DEVOPTION* devOption);
-// Nothing (the printer interface adjusts dmFields itself).
+// Brings the private settings into what the sheet offers (BringSettingsIntoRange: a value outside
+// its list, choices or limits, whatever stored it); the printer interface adjusts dmFields itself.
 DLLEXPORT void WINAPI Prc_NormalizeDMode(DEVMODEW* dm, OEMDEV* oem, ULONG_PTR context, LPCWSTR printerName);
 // The answer to a DC_* capability query; 0xFFFFFFFF when the index is not supported. With `output`
 // the entries are written, never more than the count returned.

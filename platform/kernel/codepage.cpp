@@ -148,9 +148,10 @@ public:
         return true;
     }
     bool Put(T unit) { return Put(&unit, 1); }
-    // Writes UTF-16 units below 0x80 as the bytes of the same value, each a piece of its own: as
-    // many as fit, false (with the overflow recorded) when not all of them did.
-    bool PutAscii(const char16_t* units, size_t count)
+    // Writes units below 0x80 (UTF-16 units or bytes) as the units of the same value, each a piece of
+    // its own: as many as fit, false (with the overflow recorded) when not all of them did.
+    template <class U>
+    bool PutAscii(const U* units, size_t count)
     {
         size_t fit = count;
         if (dst_) {
@@ -395,7 +396,21 @@ int MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteStr, int
     const auto* src = reinterpret_cast<const uint8_t*>(lpMultiByteStr);
     const size_t len = cbMultiByte == -1 ? std::strlen(lpMultiByteStr) + 1 : size_t(cbMultiByte);
     Output<char16_t> out(cchWideChar > 0 ? lpWideCharStr : nullptr, size_t(cchWideChar));
+    // A byte below 0x80 is the character of the same value in UTF-8 and in 1252: runs of them pass
+    // in one move.
+    const bool asciiRuns = page == Page::Utf8 || page == Page::Cp1252;
     for (size_t i = 0; i < len;) {
+        if (asciiRuns && src[i] < 0x80) {
+            size_t end = i + 1;
+            while (end < len && src[end] < 0x80) {
+                ++end;
+            }
+            if (!out.PutAscii(src + i, end - i)) {
+                break;
+            }
+            i = end;
+            continue;
+        }
         const Decoded d = DecodeOne(page, src + i, len - i);
         if (!d.valid && strict) {
             return Fail(ERROR_NO_UNICODE_TRANSLATION);

@@ -11,6 +11,7 @@
 // file; their exports are platform functions.
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include <dlfcn.h>
@@ -25,9 +26,10 @@ namespace {
 
 struct Module {
     std::string posixPath;  // canonical path of the file
-    // The paths (POSIX form, as given) that loaded this module: a later load by one of them is
-    // answered from the table without resolving the path again.
-    std::vector<std::string> loadedAs;
+    // The full paths that loaded this module, as they were written (UTF-16) and in their POSIX form
+    // (which depends on nothing but the text): a later load by one of them is answered from the
+    // table without converting or resolving the path again.
+    std::vector<std::pair<std::u16string, std::string>> loadedAs;
     std::u16string windowsPath;  // as GetModuleFileNameW reports it
     std::u16string baseNameUpper;
     void* dl = nullptr;  // null for a data-file module and for the host program
@@ -37,6 +39,9 @@ struct Module {
     bool dataFile = false;
     const struct SystemModule* system = nullptr;  // a library the platform provides itself
     std::shared_ptr<ResourceSet> resources;
+    // Exports found by name while the module is loaded (its symbols do not change meanwhile): a
+    // repeated GetProcAddress is answered without searching and checking the symbol again.
+    std::vector<std::pair<std::string, void*>> exportsFound;
 };
 
 struct SystemModule {
@@ -124,9 +129,13 @@ Module* FindLoaded(const std::string& posixPath, bool dataFile)
 Module* FindLoadedAs(const std::string& givenPath, bool dataFile)
 {
     for (Module* m : T().modules) {
-        if (m->dataFile == dataFile &&
-            std::find(m->loadedAs.begin(), m->loadedAs.end(), givenPath) != m->loadedAs.end()) {
-            return m;
+        if (m->dataFile != dataFile) {
+            continue;
+        }
+        for (const auto& given : m->loadedAs) {
+            if (given.second == givenPath) {
+                return m;
+            }
         }
     }
     return nullptr;
@@ -284,6 +293,14 @@ HMODULE LoadLibraryExW(LPCWSTR lpLibFileName, HANDLE, DWORD dwFlags)
     // (compared as written, so that a repeated load needs no resolving of the path).
     std::optional<std::string> asGiven;
     if (name.find_first_of(u"\\/") != std::u16string::npos) {
+        for (Module* m : t.modules) {
+            for (const auto& [written, posix] : m->loadedAs) {
+                if (m->dataFile == dataFile && written == name && IsFile(posix)) {
+                    m->refs++;
+                    return reinterpret_cast<HMODULE>(m);
+                }
+            }
+        }
         asGiven = ToPosix(name, false);
         if (asGiven && (asGiven->empty() || (*asGiven)[0] != '/')) {
             asGiven.reset();
@@ -301,14 +318,14 @@ HMODULE LoadLibraryExW(LPCWSTR lpLibFileName, HANDLE, DWORD dwFlags)
     if (Module* m = FindLoaded(*path, dataFile)) {
         m->refs++;
         if (asGiven) {
-            m->loadedAs.push_back(*asGiven);
+            m->loadedAs.emplace_back(name, *asGiven);
         }
         return reinterpret_cast<HMODULE>(m);
     }
     auto* m = new Module;
     m->posixPath = *path;
     if (asGiven) {
-        m->loadedAs.push_back(*asGiven);
+        m->loadedAs.emplace_back(name, *asGiven);
     }
     m->windowsPath = ToWindows(*path);
     m->baseNameUpper = UpperAscii(BaseName(m->windowsPath));
@@ -404,6 +421,11 @@ FARPROC GetProcAddress(HMODULE hModule, LPCSTR lpProcName)
         SetLastError(ERROR_PROC_NOT_FOUND);
         return nullptr;
     }
+    for (const auto& [name, proc] : m->exportsFound) {
+        if (name == lpProcName) {
+            return reinterpret_cast<FARPROC>(proc);
+        }
+    }
     dlerror();
     void* sym = dlsym(m->dl, lpProcName);
     if (!sym) {
@@ -419,6 +441,7 @@ FARPROC GetProcAddress(HMODULE hModule, LPCSTR lpProcName)
         SetLastError(ERROR_PROC_NOT_FOUND);
         return nullptr;
     }
+    m->exportsFound.emplace_back(lpProcName, sym);
     return reinterpret_cast<FARPROC>(sym);
 }
 

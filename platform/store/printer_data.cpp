@@ -63,8 +63,7 @@ DWORD GetPrinterDataW(HANDLE hPrinter, LPWSTR pValueName, LPDWORD pType, LPBYTE 
     std::optional<RegValue> v;
     DWORD err = RunAnswer(false, [&] {
         std::u16string name = DataName(pValueName);
-        PrinterRow p = PrinterOf(hPrinter);
-        if (auto key = FindKey(p.key, {u"PrinterDriverData"})) {
+        if (auto key = FindKey(PrinterKeyOf(hPrinter), {u"PrinterDriverData"})) {
             v = GetValue(*key, name);
         }
         return v ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
@@ -128,8 +127,7 @@ DWORD EnumPrinterDataW(HANDLE hPrinter, DWORD dwIndex, LPWSTR pValueName, DWORD 
     }
     std::vector<RegValue> values;
     DWORD err = Run(false, [&] {
-        PrinterRow p = PrinterOf(hPrinter);
-        if (auto key = FindKey(p.key, {u"PrinterDriverData"})) {
+        if (auto key = FindKey(PrinterKeyOf(hPrinter), {u"PrinterDriverData"})) {
             values = ListValues(*key);
         }
     });

@@ -387,6 +387,20 @@ PrinterRow PrinterOf(HANDLE h, PrinterHandle** handle)
     return std::move(*p);
 }
 
+int64_t PrinterKeyOf(HANDLE h)
+{
+    PrinterHandle& ph = HandleOf(h);
+    if (ph.kind != HandleKind::Printer) {
+        Fail(ERROR_INVALID_HANDLE);
+    }
+    Stmt s("SELECT key FROM printers WHERE id = ?");
+    s.Bind(1, ph.printer);
+    if (!s.Row()) {
+        Fail(ERROR_PRINTER_DELETED);
+    }
+    return s.Int(0);
+}
+
 int64_t PrinterDataKey(const PrinterRow& p)
 {
     int64_t key = p.key;

@@ -56,6 +56,9 @@ std::vector<PrinterRow> AllPrinters();
 // The printer of a printer handle; Fail(ERROR_INVALID_HANDLE) for other handles and
 // Fail(ERROR_PRINTER_DELETED) when the printer is gone.
 PrinterRow PrinterOf(HANDLE h, PrinterHandle** handle = nullptr);
+// The registry key of the printer of a printer handle (its row's `key`), failing as PrinterOf does:
+// for the readers that need nothing else of the row.
+int64_t PrinterKeyOf(HANDLE h);
 // The registry key of the printer's data, made when missing.
 int64_t PrinterDataKey(const PrinterRow& p);
 // Adds a printer (no rights check); returns its id.

@@ -268,6 +268,13 @@ TEST_F(CliSettingsFileTest, ValuesOutOfRangeAreRefusedAndNamed)
           "sizPaper.cx -5 is out of range (0 to 32767)", "rcMargin.top -1 is out of range (0 to 32767)",
           "sizServerPaper.cy -2970 is out of range (0 to 32767)", "SubFontEntryNum 28 is out of range (0 to 27)",
           "SubTTFontNameNumber[2] 9000 is out of range (0 to 8160)"}},
+        {"option ids outside the dialogs' lists",
+         with({{"CP_DateTime.wDateFormat", "99"},
+               {"DPE_DateTime.wTimeFormat", "99"},
+               {"DateTimePageNo.nDT_Position", "99"},
+               {"nHFE_PagetoPrint", "99"}}),
+         {"CP_DateTime.wDateFormat 99 is out of range (one of ", "DPE_DateTime.wTimeFormat 99 is out of range (one of ",
+          "DateTimePageNo.nDT_Position 99 is out of range (one of ", "nHFE_PagetoPrint 99 is out of range (one of "}},
         {"watermark records",
          with({{"WMInfo1.nAngle", "270"}, {"WMInfo1.wFrame", "4"}}),
          {"Watermark_Public WMInfo1.nAngle 270 is out of range (-180 to 180)",
@@ -279,14 +286,16 @@ TEST_F(CliSettingsFileTest, ValuesOutOfRangeAreRefusedAndNamed)
                 "ISPerPage1.fgUseTabPaper=0\r\nISPerPage1.TabText.szText=\"\"\r\nISPerPage1.TabText.nTabPos=0\r\n"
                 "ISPerPage1.TabText.nOrient=0\r\nISPerPage1.TabText.nPositionV=1\r\nISPerPage1.TabText.nPositionH=1\r\n"
                 "ISPerPage1.TabText.szFontName=\"Arial\"\r\nISPerPage1.TabText.nStyle=0\r\n"
-                "ISPerPage1.TabText.dwSize=99\r\nISPerPage1.TabText.nRealTabPos=1\r\nISPerPage1.nIndex=1"},
+                "ISPerPage1.TabText.dwSize=99\r\nISPerPage1.TabText.nRealTabPos=3\r\nISPerPage1.nIndex=2"},
                {"TabPaper.nPaperSize", "12345"},
                {"TabPaper.nNumberOfTab", "16"},
                {"TabPaper.nGap", "99"}}),
          {"InterSheet1 ISPerPage1.nStaple 77 is out of range (one of ",
           "InterSheet1 ISPerPage1.TabText.dwSize 99 is out of range (8 to 32)",
           "InterSheet1 TabPaper.nPaperSize 12345 (", "InterSheet1 TabPaper.nNumberOfTab 16 is out of range (0 to 15)",
-          "InterSheet1 TabPaper.nGap 99 is out of range (0 to 20)"}},
+          "InterSheet1 TabPaper.nGap 99 is out of range (0 to 20)",
+          "InterSheet1 ISPerPage1.nIndex 2 is out of range (1 to 1)",
+          "InterSheet1 ISPerPage1.TabText.nRealTabPos 3 is out of range (1 to 1)"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -313,6 +322,11 @@ TEST_F(CliSettingsFileTest, ValuesOutOfRangeAreRefusedAndNamed)
     EXPECT_EQ(fixed.status, 1);
     EXPECT_NE(fixed.err.find("nPageStampStartNum 0 is out of range (1 to 32767); nothing is stored"), std::string::npos)
         << fixed.err;
+    EXPECT_EQ(Settings(kSecond), before);
+    const Result listed = Run({"printer", "settings", kSecond, "--set", "DateTimePageNo.nDT_Position=99"});
+    EXPECT_EQ(listed.status, 1);
+    EXPECT_NE(listed.err.find("DateTimePageNo.nDT_Position 99 is out of range (one of "), std::string::npos)
+        << listed.err;
     EXPECT_EQ(Settings(kSecond), before);
     EXPECT_EQ(Run({"printer", "settings", kSecond, "--set", "nOrientation=2"}).status, 0) << "in range: stored";
     const Result size = Run({"printer", "settings", kSecond, "--set", "WmkInfo.wSize=5"});

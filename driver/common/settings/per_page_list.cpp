@@ -86,3 +86,34 @@ void SwapInterSheetPages(INTERSHEETLIST* list, DWORD a, DWORD b)
     std::memcpy(&rows[a], &rows[b], sizeof t);
     std::memcpy(&rows[b], &t, sizeof t);
 }
+
+BOOL BringPerPageRowsIntoRange(INTERSHEETLIST* list)
+{
+    if (!list || !list->pPages) {
+        return FALSE;
+    }
+    const DWORD count = list->dwCount;
+    ISPERPAGE* rows = list->pPages;
+    BOOL changed = FALSE;
+    bool renumber = false;
+    for (DWORD i = 0; i < count; ++i) {
+        LONG index = 0;
+        std::memcpy(&index, &rows[i].nIndex, sizeof index);
+        renumber = renumber || index < 1 || static_cast<DWORD>(index) > count;
+    }
+    for (DWORD i = 0; i < count; ++i) {
+        LONG index = 0, tab = 0;
+        std::memcpy(&index, &rows[i].nIndex, sizeof index);
+        std::memcpy(&tab, &rows[i].TabText.nRealTabPos, sizeof tab);
+        if (renumber && index != static_cast<LONG>(i + 1)) {
+            const LONG place = static_cast<LONG>(i + 1);
+            std::memcpy(&rows[i].nIndex, &place, sizeof place);
+            changed = TRUE;
+        }
+        if (tab != kRealTabPos) {
+            std::memcpy(&rows[i].TabText.nRealTabPos, &kRealTabPos, sizeof kRealTabPos);
+            changed = TRUE;
+        }
+    }
+    return changed;
+}

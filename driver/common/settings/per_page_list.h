@@ -67,6 +67,15 @@ struct INTERSHEETLIST {
 
 #pragma pack(pop)
 
+// The tab text's tab as the tab text dialog sets it: always the first.
+constexpr LONG kRealTabPos = 1;
+
+// Brings the rows of a list into what the per-page editor makes: when a row's nIndex lies outside
+// 1 to the count of rows, every row is numbered by its place (1, 2, ...), as the editor renumbers
+// them; a tab text's nRealTabPos other than the dialog's kRealTabPos becomes it. The rows keep their
+// order. TRUE when a row changed; FALSE for a null list.
+BOOL BringPerPageRowsIntoRange(INTERSHEETLIST* list);
+
 // A copy of a list: the header and its rows in new blocks, the copy's row pointer at the new rows
 // (null when the list has no rows). Null, with nothing allocated, when `list` is null or either
 // allocation fails. Free it with FreeInterSheetList.

@@ -143,6 +143,8 @@ INTERSHEETLIST* ReadInterSheetListEx(LPCWSTR user, LPCWSTR machine, LPCWSTR vend
             list->pPages = rows.Release();
         }
         list->dwCount = kept;
+        // Whatever stored the rows, the sheet and the job read them as the editor makes them.
+        BringPerPageRowsIntoRange(list.Get());
     }
     TABPAPER tab{};
     if (ReadExact(key.get(), kTabSetting, REG_BINARY, &tab, sizeof tab)) {

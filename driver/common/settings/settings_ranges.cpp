@@ -206,7 +206,9 @@ constexpr SettingsRange kRanges[] = {
 };
 // clang-format on
 
-void WriteNumber(BYTE* at, SettingsFieldType type, LONG value)
+}  // namespace
+
+void WriteSettingsFieldNumber(BYTE* at, SettingsFieldType type, LONG value)
 {
     switch (type) {
     case SettingsFieldType::U8:
@@ -224,8 +226,6 @@ void WriteNumber(BYTE* at, SettingsFieldType type, LONG value)
         break;
     }
 }
-
-}  // namespace
 
 BOOL ReadSettingsFieldNumber(const BYTE* at, SettingsFieldType type, LONG* value)
 {
@@ -259,14 +259,10 @@ BOOL ReadSettingsFieldNumber(const BYTE* at, SettingsFieldType type, LONG* value
 
 std::span<const SettingsRange> SettingsRanges() { return kRanges; }
 
-const SettingsRange* FindSettingsRange(const char* field)
+std::string SettingsFieldPattern(const char* field)
 {
-    if (!field) {
-        return nullptr;
-    }
-    // The name with every index in brackets written "*".
     std::string pattern;
-    for (const char* p = field; *p; ++p) {
+    for (const char* p = field; p && *p; ++p) {
         pattern += *p;
         if (*p == '[') {
             const char* close = std::strchr(p, ']');
@@ -276,6 +272,15 @@ const SettingsRange* FindSettingsRange(const char* field)
             }
         }
     }
+    return pattern;
+}
+
+const SettingsRange* FindSettingsRange(const char* field)
+{
+    if (!field) {
+        return nullptr;
+    }
+    const std::string pattern = SettingsFieldPattern(field);
     for (const SettingsRange& r : kRanges) {
         if (pattern == r.field || std::strcmp(field, r.field) == 0) {
             return &r;
@@ -299,7 +304,7 @@ BOOL ClampSettingsRanges(OEMDEV* oem)
         }
         const LONG clamped = value < r->min ? r->min : value > r->max ? r->max : value;
         if (clamped != value) {
-            WriteNumber(bytes + f.offset, f.type, clamped);
+            WriteSettingsFieldNumber(bytes + f.offset, f.type, clamped);
             changed = TRUE;
         }
     }

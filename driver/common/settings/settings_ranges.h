@@ -9,6 +9,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 
 #include "common/settings/oemdev.h"
 #include "common/settings/settings_fields.h"
@@ -29,6 +30,13 @@ const SettingsRange* FindSettingsRange(const char* field);
 // The number a numeric field holds at `at` (as its type gives it: unsigned 32-bit values as their
 // bits); false for a type that holds no number.
 BOOL ReadSettingsFieldNumber(const BYTE* at, SettingsFieldType type, LONG* value);
+
+// Writes `value` into the numeric field at `at` as its type holds it (cut to its width).
+void WriteSettingsFieldNumber(BYTE* at, SettingsFieldType type, LONG value);
+
+// A field's name with every index in brackets written "*" ("PTInfoEach[3].nValue" gives
+// "PTInfoEach[*].nValue"), as the tables name the rows of an array.
+std::string SettingsFieldPattern(const char* field);
 
 // Brings every field that has a row into its range (a value below it becomes the minimum, above it
 // the maximum). TRUE when a field changed; FALSE for a null block.

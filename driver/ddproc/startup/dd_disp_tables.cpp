@@ -104,7 +104,11 @@ bool Valid(DDDispTable table) { return table >= 0 && table < DDT_Count; }
 
 }  // namespace
 
-DISPSTRING* GetDDProcDispTable(DDDispTable table) { return Valid(table) ? kTables[table].rows : nullptr; }
+DISPSTRING* GetDDProcDispTable(DDDispTable table)
+{
+    EnsureDDProcModelData();
+    return Valid(table) ? kTables[table].rows : nullptr;
+}
 
 LPCSTR GetDDProcDispSection(DDDispTable table) { return Valid(table) ? kTables[table].section : ""; }
 

@@ -1,6 +1,7 @@
 #include "ddproc/startup/dd_startup.h"
 
 #include <cstring>
+#include <mutex>
 #include <string>
 
 #include "common/model/color_lists.h"
@@ -8,6 +9,7 @@
 #include "common/model/option_lists.h"
 #include "common/model/vpd_reader.h"
 #include "common/settings/settings_defaults.h"
+#include "common/system/first_use.h"
 #include "common/system/module_path.h"
 #include "ddproc/snmp/snmp_binding.h"
 #include "ddproc/snmp/snmp_community.h"
@@ -25,6 +27,11 @@ struct DDProcState {
 };
 
 DDProcState g_dd = {};
+
+// The model data waits for its first reader: a caller that only asks the device capabilities
+// (answered from the caller's own model record) never needs it.
+FirstUse g_modelData;
+std::recursive_mutex g_modelLock;
 
 // clang-format off
 constexpr TrayDlgColumn kTrayDlgColumnDefaults[kTrayDlgColumnCount] = {
@@ -51,7 +58,7 @@ void Attach(HINSTANCE module)
     if (BuildModuleDirPath(module, u"ZUNTAR_S.DLL", path, MAX_PATH)) {
         g_dd.dlgRes = LoadLibraryW(path);
     }
-    LoadDDProcModelData(module);
+    g_modelData.Arm();
     LoadSnmpReadCommunity();
 }
 
@@ -63,6 +70,7 @@ void Detach()
         g_dd.dlgRes = nullptr;
     }
     FreeDDProcModelData();
+    g_modelData.Disarm();
     g_dd.instance = nullptr;
     g_dd.snmpModule = nullptr;
 }
@@ -83,14 +91,32 @@ HINSTANCE GetDDProcInstance() { return g_dd.instance; }
 
 HINSTANCE GetDDProcDlgResInst() { return g_dd.dlgRes; }
 
-MODELINFO* GetDDProcModelInfo() { return g_dd.model; }
+void EnsureDDProcModelData()
+{
+    g_modelData.BuildOnce(g_modelLock, [] { LoadDDProcModelData(g_dd.instance); });
+}
 
-DEVOPTIONDEF* GetDDProcDevOptionDefs() { return g_dd.devOptions; }
+MODELINFO* GetDDProcModelInfo()
+{
+    EnsureDDProcModelData();
+    return g_dd.model;
+}
 
-const MEDIALISTSET* GetDDProcMediaLists() { return g_dd.media; }
+DEVOPTIONDEF* GetDDProcDevOptionDefs()
+{
+    EnsureDDProcModelData();
+    return g_dd.devOptions;
+}
+
+const MEDIALISTSET* GetDDProcMediaLists()
+{
+    EnsureDDProcModelData();
+    return g_dd.media;
+}
 
 void LoadDDProcModelData(HMODULE module)
 {
+    g_modelData.TakenDirectly();  // not read again at the first reader
     FreeDDProcModelData();
     WCHAR path[MAX_PATH];
     if (!BuildModuleDirPath(module, u"ZUNTAR_D.VPD", path, MAX_PATH)) {
@@ -121,6 +147,7 @@ void LoadDDProcModelData(HMODULE module)
 
 void FreeDDProcModelData()
 {
+    g_modelData.FreedDirectly();  // before the first reader: nothing is read later
     FreeModelInfo(g_dd.model);
     g_dd.model = nullptr;
     FreeDevOptionDefs(g_dd.devOptions);
@@ -153,7 +180,11 @@ BOOL GetSiblingLibraryPath(LPWSTR out, LPCWSTR ownName, LPCWSTR siblingName)
     return TRUE;
 }
 
-const TrayDlgColumn* GetTrayDlgColumnTbl() { return g_trayDlgColumns; }
+const TrayDlgColumn* GetTrayDlgColumnTbl()
+{
+    EnsureDDProcModelData();  // the model data relabels the headings
+    return g_trayDlgColumns;
+}
 
 TrayDlgColumn* GetTrayDlgColumns() { return g_trayDlgColumns; }
 

@@ -8,8 +8,16 @@
 #include "winplat/windows.h"
 
 // Process attach, in order: the SNMP binding, the module handle, ZUNTAR_S from this library's
-// folder, the model data. Never fails. Process detach frees it all in reverse. TRUE always.
+// folder; the model data is read by its first reader (EnsureDDProcModelData). Never fails. Process
+// detach frees it all in reverse. TRUE always.
 BOOL DDProcDllMain(HINSTANCE module, DWORD reason, LPVOID reserved);
+
+// Reads the model data of this library's folder (LoadDDProcModelData) when the attach left it to its
+// first reader and it has not been read yet; first readers on several threads share one read. The
+// accessors below, GetDDProcDispTable and GetTrayDlgColumnTbl call it; so does whatever reads the
+// settings template or the colour lists of this library (the colour and tray dialogs, reached
+// through DDProc_DlgProc, which asks GetDDProcModelInfo first).
+void EnsureDDProcModelData();
 
 // This library's module handle; null before attach.
 HINSTANCE GetDDProcInstance();

@@ -15,6 +15,7 @@
 #include "common/system/printer_info.h"
 #include "dproc/devmode/paper_list.h"
 #include "dproc/devmode/settings_defaults.h"
+#include "dproc/devmode/settings_ranges.h"
 #include "dproc/exports.h"
 #include "dproc/sheet/edit_limits.h"
 #include "dproc/startup/model_loader.h"
@@ -378,4 +379,8 @@ LONG WINAPI Prc_MergeDMode(DEVMODEW* dm, OEMDEV* oem, ULONG_PTR context, const D
     return Prc_UpdateCmnDModeArea(dm, oem, local.Get(), context, printerName);
 }
 
-void WINAPI Prc_NormalizeDMode(DEVMODEW*, OEMDEV*, ULONG_PTR, LPCWSTR) {}
+void WINAPI Prc_NormalizeDMode(DEVMODEW*, OEMDEV* oem, ULONG_PTR, LPCWSTR)
+{
+    // Whatever stored the private settings, what the driver hands on holds values the sheet offers.
+    BringSettingsIntoRange(oem);
+}

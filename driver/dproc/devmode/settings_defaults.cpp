@@ -36,7 +36,7 @@ void ResetUiSettingDefaults()
     g_defaultPerPage.TabText.nPositionV = 1;
     g_defaultPerPage.TabText.nPositionH = 1;
     g_defaultPerPage.TabText.dwSize = 12;
-    g_defaultPerPage.TabText.nRealTabPos = 1;
+    g_defaultPerPage.TabText.nRealTabPos = kRealTabPos;
     CopyWideCut(g_defaultPerPage.TabText.szFontName, kTabFontNameChars, g_tabFontFace);
     g_tabPaper = TABPAPER{};
     g_tabPaperCode = GetSettingsTemplate()->nPaperSize;

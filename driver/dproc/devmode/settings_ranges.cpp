@@ -66,40 +66,77 @@ const FixedChoice kFixedChoices[] = {
     {"CP_StampType", 0, 1},           // fixed stamp, registered stamp
 };
 
-// Fields that no fixed binding names but that a control edits with the list of its feature (the
-// tray's media type; the colour adjustment's matching type, pure black, screen and smoothing for
-// all objects and for text and photo): judged by that feature's list as the bound fields are.
+// Fields that no binding's control judges but that a control edits with a list: the list of a
+// feature (the tray's media type; the colour adjustment's matching type, pure black, screen and
+// smoothing for all objects and for text and photo; the two colours; the weight and colour of the
+// trays' media records), or a dialog's built-in table (the copy protect's placements, pattern and
+// colours, the date and time formats of the copy protect and the date stamp, the stamp's positions
+// and cover choice, the header and footer's pages). Judged at import and brought back into the list
+// before a job, as the bound fields are.
 struct ListField {
-    const char* field;
-    const char* feature;
+    const char* field;    // "[*]" stands for every index
+    const char* feature;  // null: the table's
+    OptionTableId table;
 };
 
+#define FEATURE_LIST(field, feature)                                                                                   \
+    {                                                                                                                  \
+        field, feature, OT_Count                                                                                       \
+    }
+#define TABLE_LIST(field, table)                                                                                       \
+    {                                                                                                                  \
+        field, nullptr, OT_##table                                                                                     \
+    }
 const ListField kListFields[] = {
-    {"nMediaType", "MediaType"},
-    {"ColorAdjustMFP.MatchAll.nType", "ColAdj_ColorMatchType"},
-    {"ColorAdjustMFP.EachText.Match.nType", "ColAdj_ColorMatchType"},
-    {"ColorAdjustMFP.EachPhoto.Match.nType", "ColAdj_ColorMatchType"},
-    {"ColorAdjustMFP.OthersAll.nPureBlack", "ColAdj_PureBlack"},
-    {"ColorAdjustMFP.EachText.Others.nPureBlack", "ColAdj_PureBlack"},
-    {"ColorAdjustMFP.EachPhoto.Others.nPureBlack", "ColAdj_PureBlack"},
-    {"ColorAdjustMFP.OthersAll.nScreen", "ColAdj_Screen"},
-    {"ColorAdjustMFP.EachText.Others.nScreen", "ColAdj_Screen"},
-    {"ColorAdjustMFP.EachPhoto.Others.nScreen", "ColAdj_Screen"},
-    {"ColorAdjustMFP.OthersAll.nSmoothing", "ColAdj_Smoothing"},
-    {"ColorAdjustMFP.EachText.Others.nSmoothing", "ColAdj_Smoothing"},
-    {"ColorAdjustMFP.EachPhoto.Others.nSmoothing", "ColAdj_Smoothing"},
+    FEATURE_LIST("nMediaType", "MediaType"),
+    FEATURE_LIST("ColorAdjustMFP.MatchAll.nType", "ColAdj_ColorMatchType"),
+    FEATURE_LIST("ColorAdjustMFP.EachText.Match.nType", "ColAdj_ColorMatchType"),
+    FEATURE_LIST("ColorAdjustMFP.EachPhoto.Match.nType", "ColAdj_ColorMatchType"),
+    FEATURE_LIST("ColorAdjustMFP.OthersAll.nPureBlack", "ColAdj_PureBlack"),
+    FEATURE_LIST("ColorAdjustMFP.EachText.Others.nPureBlack", "ColAdj_PureBlack"),
+    FEATURE_LIST("ColorAdjustMFP.EachPhoto.Others.nPureBlack", "ColAdj_PureBlack"),
+    FEATURE_LIST("ColorAdjustMFP.OthersAll.nScreen", "ColAdj_Screen"),
+    FEATURE_LIST("ColorAdjustMFP.EachText.Others.nScreen", "ColAdj_Screen"),
+    FEATURE_LIST("ColorAdjustMFP.EachPhoto.Others.nScreen", "ColAdj_Screen"),
+    FEATURE_LIST("ColorAdjustMFP.OthersAll.nSmoothing", "ColAdj_Smoothing"),
+    FEATURE_LIST("ColorAdjustMFP.EachText.Others.nSmoothing", "ColAdj_Smoothing"),
+    FEATURE_LIST("ColorAdjustMFP.EachPhoto.Others.nSmoothing", "ColAdj_Smoothing"),
+    FEATURE_LIST("nSelectTwoColors", "TwoColors"),
+    FEATURE_LIST("PTInfoAuto.nPaperWeight", "MediaWeight"),
+    FEATURE_LIST("PTInfoAuto.nPaperColor", "MediaColor"),
+    FEATURE_LIST("PTInfoEach[*].nPaperWeight", "MediaWeight"),
+    FEATURE_LIST("PTInfoEach[*].nPaperColor", "MediaColor"),
+    TABLE_LIST("nCPE_CP_Placement", CPE_CP_Placement),
+    TABLE_LIST("nCPE_SS_Placement", CPE_SS_Placement),
+    TABLE_LIST("nBackPattern", CPE_CP_Pattern),
+    TABLE_LIST("nCPE_CP_Color", CPE_CP_Color),
+    TABLE_LIST("nCPE_SS_Color", CPE_SS_Color),
+    TABLE_LIST("CP_DateTime.wDateFormat", DateFormat),
+    TABLE_LIST("CP_DateTime.wTimeFormat", TimeFormat),
+    TABLE_LIST("DPE_DateTime.wDateFormat", DateFormat),
+    TABLE_LIST("DPE_DateTime.wTimeFormat", TimeFormat),
+    TABLE_LIST("DateTimePageNo.nDT_Position", DPE_DateTimePosition),
+    TABLE_LIST("DateTimePageNo.nPN_PrintCover", DPE_PageNumPrintCover),
+    TABLE_LIST("DateTimePageNo.nPN_PrintNumPos", DPE_PageNumPosition),
+    TABLE_LIST("nHFE_PagetoPrint", HFE_PagetoPrint),
 };
+#undef FEATURE_LIST
+#undef TABLE_LIST
 
-// The feature of a field of kListFields; null for any other field.
-const char* ListFeatureOf(const char* field)
+// The row of kListFields of a field ("PTInfoEach[3].nPaperWeight" finds "PTInfoEach[*]...");
+// null for any other field.
+const ListField* ListFieldOf(const char* field)
 {
     for (const ListField& l : kListFields) {
-        if (std::strcmp(l.field, field) == 0) {
-            return l.feature;
+        if (SettingsFieldPattern(field) == l.field) {
+            return &l;
         }
     }
     return nullptr;
 }
+
+// What the settings file calls a list field's list: its feature or its table.
+std::string ListName(const ListField& l) { return l.feature ? l.feature : OptionTableInfo(l.table).name; }
 
 bool SameKey(const WCHAR* wide, const char* narrow)
 {
@@ -134,6 +171,37 @@ const OPTIONHEAD* OptionsOf(const char* feature)
         }
     }
     return nullptr;
+}
+
+// The option ids of a feature's list as the model gives it; empty when it has none.
+std::vector<LONG> FeatureIds(const char* feature)
+{
+    std::vector<LONG> ids;
+    if (const OPTIONHEAD* list = OptionsOf(feature)) {
+        for (LONG pos = 0; const OPTIONHEAD* o = OptionAt(list, pos); ++pos) {
+            ids.push_back(o->nId);
+        }
+    }
+    return ids;
+}
+
+// The ids of a list field's list; empty when the model leaves it empty (the control is not shown,
+// and the value is not judged).
+std::vector<LONG> ListIds(const ListField& l)
+{
+    if (l.feature) {
+        return FeatureIds(l.feature);
+    }
+    std::vector<LONG> ids;
+    for (DWORD i = 0, rows = OptionTableRowCount(l.table); i < rows; ++i) {
+        ids.push_back(OptionTableRowId(l.table, i));
+    }
+    return ids;
+}
+
+bool Contains(const std::vector<LONG>& ids, LONG value)
+{
+    return std::find(ids.begin(), ids.end(), value) != ids.end();
 }
 
 std::string Range(LONG min, LONG max) { return std::to_string(min) + " to " + std::to_string(max); }
@@ -171,53 +239,67 @@ bool IsOtherPaper(LONG value, const CUSTOMPAPERDATA* papers)
     return false;
 }
 
-// Why `value` is not what the feature's control offers; empty when it is (or the feature's control
-// puts no limit on it that the table knows).
-std::string Judge(const char* feature, LONG value, const CUSTOMPAPERDATA* papers)
+// What a feature's control makes of a value: why it does not offer it (empty when it does, or puts
+// no limit on it that the table knows), and what the value becomes before a job: a list's value the
+// field's default `initial` when the list has it, else the list's first id; a check box's, a
+// choice's or an edit's value the nearest limit.
+struct Verdict {
+    std::string allowed;
+    LONG fix;
+};
+
+Verdict Assess(const char* feature, LONG value, LONG initial, const CUSTOMPAPERDATA* papers)
 {
+    const auto between = [value](LONG min, LONG max, std::string allowed) -> Verdict {
+        if (max < min || (value >= min && value <= max)) {
+            return {{}, value};
+        }
+        return {std::move(allowed), value < min ? min : max};
+    };
     // The watermark's colour is the combo's colours, any colour of the colour chooser (marked in
     // the top byte) or, without colour, any grey of the density bar: judged with the watermark.
     if (std::strcmp(feature, "WM_Color") == 0) {
-        return {};
+        return {{}, value};
     }
     const LONG kind = KindOf(feature);
     if (kind == kFeatureCheck) {
-        return value == 0 || value == 1 ? std::string() : "0 or 1";
+        return between(0, 1, "0 or 1");
     }
     if (kind == kFeatureEdit) {
         for (const EditLimit& e : kEditLimits) {
             if (std::strcmp(e.feature, feature) == 0) {
                 const LONG min = e.min(), max = e.max();
-                return max < min || (value >= min && value <= max) ? std::string() : Range(min, max);
+                return between(min, max, Range(min, max));
             }
         }
-        return {};
+        return {{}, value};
     }
     if (kind != kFeatureCombo && kind != kFeatureList && kind != kFeatureRadio) {
-        return {};
+        return {{}, value};
     }
-    if (const OPTIONHEAD* list = OptionsOf(feature)) {
-        std::vector<LONG> ids;
-        for (LONG pos = 0; const OPTIONHEAD* o = OptionAt(list, pos); ++pos) {
-            if (o->nId == value) {
-                return {};
-            }
-            ids.push_back(o->nId);
-        }
-        if (ids.empty()) {
-            return {};  // the model offers none: the page does not show the control
+    if (OptionsOf(feature)) {
+        const std::vector<LONG> ids = FeatureIds(feature);
+        if (ids.empty() || Contains(ids, value)) {
+            return {{}, value};  // an empty list: the page does not show the control
         }
         if (IsPaperFeature(feature) && IsOtherPaper(value, papers)) {
-            return {};
+            return {{}, value};
         }
-        return IsPaperFeature(feature) ? "one of the printer's papers" : OneOf(ids);
+        return {IsPaperFeature(feature) ? "one of the printer's papers" : OneOf(ids),
+                Contains(ids, initial) ? initial : ids.front()};
     }
     for (const FixedChoice& c : kFixedChoices) {
         if (std::strcmp(c.feature, feature) == 0) {
-            return value >= c.min && value <= c.max ? std::string() : Range(c.min, c.max);
+            return between(c.min, c.max, Range(c.min, c.max));
         }
     }
-    return {};
+    return {{}, value};
+}
+
+// Why `value` is not what the feature's control offers; empty when it is.
+std::string Judge(const char* feature, LONG value, const CUSTOMPAPERDATA* papers)
+{
+    return Assess(feature, value, value, papers).allowed;
 }
 
 // The name of the private settings field at `offset`, as the settings file names it.
@@ -494,12 +576,97 @@ const char* BoundFeature(WORD offset)
     return nullptr;
 }
 
+// Where the range of the field at `offset` comes from when a binding's control judges it ("check
+// box F", "edit F (a to b)", "choices of F (a to b)", "list of F"); empty when no binding names the
+// field or its control is of a kind that puts no limit the table knows.
+std::string BindingSource(WORD offset)
+{
+    const char* key = BoundFeature(offset);
+    if (!key) {
+        return {};
+    }
+    const LONG kind = KindOf(key);
+    if (kind == kFeatureCheck) {
+        return std::string("check box ") + key;
+    }
+    if (kind == kFeatureEdit) {
+        for (const EditLimit& e : kEditLimits) {
+            if (std::strcmp(e.feature, key) == 0) {
+                return std::string("edit ") + key + " (" + Range(e.min(), e.max()) + ")";
+            }
+        }
+    }
+    if (kind == kFeatureCombo || kind == kFeatureList || kind == kFeatureRadio) {
+        for (const FixedChoice& c : kFixedChoices) {
+            if (std::strcmp(c.feature, key) == 0 && !OptionsOf(key)) {
+                return std::string("choices of ") + key + " (" + Range(c.min, c.max) + ")";
+            }
+        }
+        // The ids of the list the model gives the feature; a list the model leaves empty is a
+        // control the page does not show, whose field keeps the value it was given.
+        return std::string("list of ") + key;
+    }
+    return {};
+}
+
 // Whether the sheet's own table judges the field: a binding whose control limits it, or a dialog's
 // rule.
 bool JudgedBySheet(const SettingsField& f)
 {
     const std::string source = SettingsFieldRangeSource(f.name);
     return !source.empty() && source.rfind("fixed ", 0) != 0;
+}
+
+// The dialog's rule of a field; null when it has none.
+const FieldRule* RuleOf(const char* name)
+{
+    for (const FieldRule& r : kFieldRules) {
+        if (std::strcmp(r.name, name) == 0) {
+            return &r;
+        }
+    }
+    return nullptr;
+}
+
+// A shift in the two units of its dialog: the millimetre field, the inch field, whether the inch
+// unit is in use, and the dialog's conversions.
+struct ShiftTwin {
+    const char* mm;
+    const char* inch;
+    bool (*inchInUse)(const OEMDEV&);
+    int64_t (*toInch)(int64_t);
+    int64_t (*toMm)(int64_t);
+};
+
+int64_t BindToInch(int64_t mm) { return BindShiftMmToInch(mm); }
+int64_t BindToMm(int64_t hundredths) { return BindShiftInchToMm(hundredths); }
+int64_t ShiftToInch(int64_t tenths) { return ImgShiftMmToInch(tenths); }
+int64_t ShiftToMm(int64_t thousandths) { return ImgShiftInchToMm(thousandths); }
+
+const ShiftTwin kShiftTwins[] = {
+    {"nBindingUp", "nBindingUp_Inch", BindInch, BindToInch, BindToMm},
+    {"nBindingDown", "nBindingDown_Inch", BindInch, BindToInch, BindToMm},
+    {"ImgShiftFronSide.nX", "ImgShiftFronSide.nX_Inch", ShiftInch, ShiftToInch, ShiftToMm},
+    {"ImgShiftFronSide.nY", "ImgShiftFronSide.nY_Inch", ShiftInch, ShiftToInch, ShiftToMm},
+    {"ImgShiftBackSide.nX", "ImgShiftBackSide.nX_Inch", ShiftInch, ShiftToInch, ShiftToMm},
+    {"ImgShiftBackSide.nY", "ImgShiftBackSide.nY_Inch", ShiftInch, ShiftToInch, ShiftToMm},
+};
+
+// Writes `value` into the numeric field `name` of `block`; TRUE when the field changed.
+BOOL Put(BYTE* block, const char* name, LONG value)
+{
+    const SettingsField* f = FindSettingsField(name);
+    LONG old = 0;
+    if (!f || !ReadSettingsFieldNumber(block + f->offset, f->type, &old) || old == value) {
+        return FALSE;
+    }
+    WriteSettingsFieldNumber(block + f->offset, f->type, value);
+    return TRUE;
+}
+
+LONG Nearest(LONG value, const Bounds& b)
+{
+    return static_cast<LONG>(value < b.lower ? b.lower : value > b.upper ? b.upper : value);
 }
 
 }  // namespace
@@ -555,18 +722,18 @@ std::vector<SettingsRangeProblem> FindOutOfRangeSettings(const OEMDEV& settings,
     if (!GoodWatermarkColor(color) && !(start && start->WmkInfo.crColor == color)) {
         problems.push_back({"WmkInfo.crColor", std::to_string(static_cast<LONG>(color)), "a colour"});
     }
-    // The fields a control edits with its feature's list though no binding names them.
-    for (const ListField& l : kListFields) {
-        const SettingsField* f = FindSettingsField(l.field);
+    // The fields a control edits with a list though no binding names them.
+    for (const SettingsField& f : SettingsFieldTable()) {
+        const ListField* l = f.name[0] ? ListFieldOf(f.name) : nullptr;
         LONG value = 0, initial = 0;
-        if (!f || !ReadSettingsFieldNumber(block + f->offset, f->type, &value) ||
-            (start && ReadSettingsFieldNumber(reinterpret_cast<const BYTE*>(start) + f->offset, f->type, &initial) &&
+        if (!l || !BindingSource(f.offset).empty() || !ReadSettingsFieldNumber(block + f.offset, f.type, &value) ||
+            (start && ReadSettingsFieldNumber(reinterpret_cast<const BYTE*>(start) + f.offset, f.type, &initial) &&
              initial == value)) {
             continue;
         }
-        std::string allowed = Judge(l.feature, value, papers);
-        if (!allowed.empty()) {
-            problems.push_back({l.field, std::to_string(value), std::move(allowed)});
+        const std::vector<LONG> ids = ListIds(*l);
+        if (!ids.empty() && !Contains(ids, value)) {
+            problems.push_back({f.name, std::to_string(value), OneOf(ids)});
         }
     }
     // Every other numeric field by its fixed range: the fields no page or dialog edits and those
@@ -593,31 +760,11 @@ std::string SettingsFieldRangeSource(const char* field)
     if (!f || !GetModelInfo() || !GetFeatureItemTbl()) {
         return {};
     }
-    if (const char* key = BoundFeature(f->offset)) {
-        const LONG kind = KindOf(key);
-        if (kind == kFeatureCheck) {
-            return std::string("check box ") + key;
-        }
-        if (kind == kFeatureEdit) {
-            for (const EditLimit& e : kEditLimits) {
-                if (std::strcmp(e.feature, key) == 0) {
-                    return std::string("edit ") + key + " (" + Range(e.min(), e.max()) + ")";
-                }
-            }
-        }
-        if (kind == kFeatureCombo || kind == kFeatureList || kind == kFeatureRadio) {
-            for (const FixedChoice& c : kFixedChoices) {
-                if (std::strcmp(c.feature, key) == 0 && !OptionsOf(key)) {
-                    return std::string("choices of ") + key + " (" + Range(c.min, c.max) + ")";
-                }
-            }
-            // The ids of the list the model gives the feature; a list the model leaves empty is a
-            // control the page does not show, whose field keeps the value it was given.
-            return std::string("list of ") + key;
-        }
+    if (std::string source = BindingSource(f->offset); !source.empty()) {
+        return source;
     }
-    if (const char* key = ListFeatureOf(field)) {
-        return std::string("list of ") + key;
+    if (const ListField* l = ListFieldOf(field)) {
+        return "list of " + ListName(*l);
     }
     for (const FieldRule& r : kFieldRules) {
         if (std::strcmp(r.name, field) == 0) {
@@ -704,6 +851,14 @@ std::vector<SettingsRangeProblem> FindOutOfRangePerPageList(const std::string& w
         }
         Judge(problems, n + "TabText.dwSize", static_cast<LONG>(t.dwSize), {kTabTextSizeMin, kTabTextSizeMax});
         Judge(problems, n + "TabText.nTabPos", t.nTabPos, {0, kMaxTabsPerBank});
+        // The row's number, 1 to the count of rows as the editor numbers them, and the tab text's
+        // tab as its dialog sets it; a new row's values are taken.
+        if (row.nIndex != fresh.nIndex) {
+            Judge(problems, n + "nIndex", row.nIndex, {1, std::min<int64_t>(count, kMaxInterSheetRows)});
+        }
+        if (t.nRealTabPos != fresh.TabText.nRealTabPos) {
+            Judge(problems, n + "TabText.nRealTabPos", t.nRealTabPos, {kRealTabPos, kRealTabPos});
+        }
     }
     // The tab paper settings dialog: a size of the model's tab papers with that size's figures (or
     // the default tab paper's, or none chosen), at most a bank of tabs, its four edits.
@@ -816,4 +971,77 @@ std::vector<SettingsRangeProblem> FindBadCustomPapers(const CUSTOMPAPERDATA& pap
 std::string DescribeRangeProblem(const SettingsRangeProblem& problem)
 {
     return problem.field + " " + problem.value + " is out of range (" + problem.allowed + ")";
+}
+
+BOOL BringSettingsIntoRange(OEMDEV* settings)
+{
+    if (!settings || !GetModelInfo() || !GetFeatureItemTbl()) {
+        return FALSE;
+    }
+    BOOL changed = FALSE;
+    auto* block = reinterpret_cast<BYTE*>(settings);
+    const OEMDEV* start = GetSettingsTemplate();
+    const auto* defaults = reinterpret_cast<const BYTE*>(start);
+    // The fields the pages' controls bind, each by its first feature (the control that shows it);
+    // papers are the public part's merge's, which knows the printer's forms.
+    std::set<WORD> done;
+    for (const FixedBinding& b : FixedBindings()) {
+        if (!done.insert(b.offset).second || IsPaperFeature(b.key)) {
+            continue;
+        }
+        FEATUREITEM form{};
+        form.nWidth = b.width;
+        const LONG value = ReadBoundValue(block + b.offset, &form);
+        const LONG initial = defaults ? ReadBoundValue(defaults + b.offset, &form) : value;
+        const Verdict v = Assess(b.key, value, initial, nullptr);
+        if (value != initial && !v.allowed.empty() && v.fix != value) {
+            WriteBoundValue(&form, block + b.offset, v.fix);
+            changed = TRUE;
+        }
+    }
+    // The fields the dialogs edit with limits of their own: to the nearest limit.
+    for (const FieldRule& r : kFieldRules) {
+        const LONG value = r.get(*settings);
+        const Bounds bounds = r.bounds(*settings);
+        if ((start && r.get(*start) == value) || (r.applies && !r.applies(*settings)) || !bounds.known ||
+            bounds.lower > bounds.upper) {
+            continue;
+        }
+        changed |= Put(block, r.name, Nearest(value, bounds));
+    }
+    // The fields a control edits with a list though no binding names them.
+    for (const SettingsField& f : SettingsFieldTable()) {
+        const ListField* l = f.name[0] ? ListFieldOf(f.name) : nullptr;
+        LONG value = 0, initial = 0;
+        if (!l || !BindingSource(f.offset).empty() || !ReadSettingsFieldNumber(block + f.offset, f.type, &value)) {
+            continue;
+        }
+        const bool hasInitial = defaults && ReadSettingsFieldNumber(defaults + f.offset, f.type, &initial);
+        const std::vector<LONG> ids = ListIds(*l);
+        if ((hasInitial && initial == value) || ids.empty() || Contains(ids, value)) {
+            continue;
+        }
+        WriteSettingsFieldNumber(block + f.offset, f.type,
+                                 hasInitial && Contains(ids, initial) ? initial : ids.front());
+        changed = TRUE;
+    }
+    // The other unit's twin of a shift, out of its unit's limits: the value of the unit in use in
+    // the twin's unit (what the dialog shows when that unit is chosen again), within its limits.
+    for (const ShiftTwin& t : kShiftTwins) {
+        const bool inch = t.inchInUse(*settings);
+        const FieldRule* used = RuleOf(inch ? t.inch : t.mm);
+        const FieldRule* twin = RuleOf(inch ? t.mm : t.inch);
+        if (!used || !twin) {
+            continue;
+        }
+        const Bounds bounds = twin->bounds(*settings);
+        const LONG value = twin->get(*settings);
+        if (!bounds.known || bounds.lower > bounds.upper || (value >= bounds.lower && value <= bounds.upper)) {
+            continue;
+        }
+        const int64_t derived = inch ? t.toMm(used->get(*settings)) : t.toInch(used->get(*settings));
+        const int64_t within = derived < bounds.lower ? bounds.lower : derived > bounds.upper ? bounds.upper : derived;
+        changed |= Put(block, twin->name, static_cast<LONG>(within));
+    }
+    return changed;
 }

@@ -43,6 +43,16 @@ struct SettingsRangeProblem {
 // process's model record and runtime feature table): without them nothing is judged.
 std::vector<SettingsRangeProblem> FindOutOfRangeSettings(const OEMDEV& settings, const CUSTOMPAPERDATA* papers);
 
+// Brings a stored block into what the sheet offers before a job takes it (an application's DEVMODE,
+// the printer's defaults, whatever stored them): a field of a list whose value is none of the list's
+// ids gets the field's default (the settings template's value) or, where the default is not in the
+// list either, the list's first id; a check box, a choice or an edit limited by the model, and a
+// field a dialog limits, the nearest limit; the other unit's twin of a binding or image shift, when
+// out of its unit's limits, the value of the unit in use converted as the dialog converts it. The
+// template's own values and papers (the public part's merge) are left. TRUE when a field changed;
+// FALSE without the model, as FindOutOfRangeSettings.
+BOOL BringSettingsIntoRange(OEMDEV* settings);
+
 // The watermark records of a list ("Watermark_Public", named by `where`) that the watermark dialog
 // would not have made: style, size, angle, position, frame and the three switches outside its
 // limits, or a colour whose top byte is neither 0 nor the colour chooser's 0xFF.

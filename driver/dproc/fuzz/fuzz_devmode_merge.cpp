@@ -21,6 +21,7 @@
 #include "common/settings/devmode_records.h"
 #include "common/settings/settings_accept.h"
 #include "common/settings/settings_text.h"
+#include "dproc/devmode/settings_ranges.h"
 #include "dproc/exports.h"
 #include "dproc/fuzz/clear_msg_tables.h"
 #include "dproc/startup/model_loader.h"
@@ -195,6 +196,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (IsAcceptedSettingsBlock(&block)) {
             TakeSettingsBlockFromOutside(&own->docDMode.oemDev, &block);
             Check(GetSettingsPrinter(&own->docDMode.oemDev) == nullptr);
+            // Brought into what the sheet offers, as the printer interface does with every block it
+            // is handed: once is enough.
+            Prc_NormalizeDMode(&own->docDMode.dmPublic, &own->docDMode.oemDev, 0, nullptr);
+            Check(!BringSettingsIntoRange(&own->docDMode.oemDev));
             Prc_UpdateCmnDModeArea(&own->docDMode.dmPublic, &own->docDMode.oemDev, &own->devDMode, 0, nullptr);
             Prc_MergeDMode(&own->docDMode.dmPublic, &own->docDMode.oemDev, 0, src, nullptr, &own->devDMode.DevOption);
             Check(FieldTextLengthW(own->docDMode.dmPublic.dmFormName, 64) < CCHFORMNAME);

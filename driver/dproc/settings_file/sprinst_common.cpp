@@ -8,6 +8,7 @@
 #include "common/settings/stored_dev_dmode.h"
 #include "common/system/heap_block.h"
 #include "dproc/exports.h"
+#include "dproc/settings_file/oemdev_keys.h"
 #include "dproc/settings_file/oemdev_section.h"
 #include "dproc/settings_file/section_io.h"
 #include "dproc/settings_file/sprinst.h"
@@ -232,18 +233,16 @@ bool HasSections(const INIDOC* doc, std::initializer_list<const WCHAR*> names)
 }
 
 // Every key of the private settings: a section cut short would read its missing keys as 0.
+// The keys are those IniSect_OEMDEV writes: every slot of its write order, under its key name.
 bool HasEveryOEMDevKey(const INIDOC* doc)
 {
-    INIDOC* keys = Ini_New();
-    GlobalBlock<OEMDEV> blank;
-    bool complete = keys && blank.Allocate(1) && IniSect_OEMDEV(kIniWrite, keys, blank.Get(), nullptr);
-    const INISECTION* wanted = complete ? Ini_FindSection(keys, u"OEMDEV") : nullptr;
     const INISECTION* held = Ini_FindSection(doc, u"OEMDEV");
-    for (const INILINE* line = wanted ? wanted->pFirst : nullptr; complete && line; line = line->pNext) {
-        complete = line->nKind != INILINE_KEY || Ini_FindKey(held, line->pszKey) != nullptr;
+    for (const OemDevKeySlot& slot : OemDevKeyOrder()) {
+        if (!Ini_FindKey(held, KeyName(slot.row->key, slot.index).get())) {
+            return false;
+        }
     }
-    Ini_Free(keys);
-    return complete;
+    return true;
 }
 
 }  // namespace

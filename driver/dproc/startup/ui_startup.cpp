@@ -1,12 +1,12 @@
 #include "dproc/startup/ui_startup.h"
 
-#include <atomic>
 #include <mutex>
 #include <string>
 
 #include "common/crypto/key_settings.h"
 #include "common/model/auth_result_msgs.h"
 #include "common/system/file_problem.h"
+#include "common/system/first_use.h"
 #include "common/system/module_path.h"
 #include "dproc/constraints/cst_file.h"
 #include "dproc/constraints/cst_xref.h"
@@ -29,31 +29,12 @@ HINSTANCE g_self = nullptr;
 HINSTANCE g_imgRes = nullptr;
 HINSTANCE g_dlgRes = nullptr;
 
-// A table left to its first reader: not to be built (outside an attach), waiting, being built, built.
-enum class Lazy { Off, Pending, Building, Built };
-std::atomic<Lazy> g_tables[static_cast<int>(LazyTable::Count)] = {};
-// Held while a table is built: a reader on another thread waits for the table, while the building
-// thread's own accessors come back in and find it being built.
+// The tables left to their first reader, and the lock their builds share (one build may read
+// another table, which is then built within it).
+FirstUse g_tables[static_cast<int>(LazyTable::Count)];
 std::recursive_mutex g_buildLock;
 
-std::atomic<Lazy>& State(LazyTable t) { return g_tables[static_cast<int>(t)]; }
-
-// Runs `build` when the table is waiting, marking it while it is built so that the accessors its
-// steps call do not start it again.
-template <class Build>
-void BuildOnce(std::atomic<Lazy>& state, Build&& build)
-{
-    if (state.load() == Lazy::Built || state.load() == Lazy::Off) {
-        return;
-    }
-    std::lock_guard<std::recursive_mutex> lock(g_buildLock);
-    if (state.load() != Lazy::Pending) {
-        return;
-    }
-    state = Lazy::Building;
-    build();
-    state = Lazy::Built;
-}
+FirstUse& State(LazyTable t) { return g_tables[static_cast<int>(t)]; }
 
 HINSTANCE LoadBeside(HMODULE self, LPCWSTR name)
 {
@@ -104,17 +85,17 @@ void Attach(HINSTANCE module)
     ReadDriverVersion(module);
     ReadCommandVersion(module);
     for (auto& t : g_tables) {
-        t = Lazy::Pending;
+        t.Arm();
     }
     if (!GetModelInfo()) {
-        State(LazyTable::Texts) = Lazy::Off;  // without a model record the built-in texts stay
+        State(LazyTable::Texts).Disarm();  // without a model record the built-in texts stay
     }
 }
 
 void Detach()
 {
     for (auto& t : g_tables) {
-        t = Lazy::Off;
+        t.Disarm();
     }
     FreeMsgTables();
     FreeHintBlocks();
@@ -152,7 +133,7 @@ void EnsureTable(LazyTable t)
     if (t < LazyTable::Texts || t >= LazyTable::Count) {
         return;
     }
-    BuildOnce(State(t), [t] {
+    State(t).BuildOnce(g_buildLock, [t] {
         switch (t) {
         case LazyTable::Texts:
             LoadModelDescriptionTexts(g_self);
@@ -179,9 +160,8 @@ void EnsureTable(LazyTable t)
 
 void NoteTableBuilt(LazyTable t)
 {
-    Lazy pending = Lazy::Pending;
     if (t >= LazyTable::Texts && t < LazyTable::Count) {
-        State(t).compare_exchange_strong(pending, Lazy::Built);
+        State(t).TakenDirectly();
     }
 }
 

@@ -36,10 +36,18 @@ bool OptionIs(const DEVOPTION* devOption, const DEVOPTIONDEF* options, LPCSTR op
            devOption->OptionValue[index] == static_cast<DWORD>(value - option->pValues);
 }
 
+// The model's texts of the authentication results are read by their first reader.
 LPCWSTR MessageOrEmpty(int number)
 {
+    EnsureUiCoreTables();
     LPCWSTR text = FindAuthResultMsgByNum(number);
     return text ? text : u"";
+}
+
+LPCWSTR AuthResultText(int code, LPCSTR detail)
+{
+    EnsureUiCoreTables();
+    return FindAuthResultMsg(code, detail);
 }
 
 // "text" LF "second" in a message box of the active window.
@@ -214,7 +222,7 @@ int AuthenticateUserForJob(const MODELINFO* model, DEVOPTION* devOption, const D
                 return kAuthGoOn;
             }
             // The question's answers: Yes shows the login again, No cancels the job.
-            LPCWSTR text = FindAuthResultMsg(code, detail);
+            LPCWSTR text = AuthResultText(code, detail);
             if (text && ShowNotice(text, kMsgAskAgain, MB_YESNO | MB_ICONINFORMATION) != IDYES) {
                 return kAuthCancel;
             }
@@ -225,7 +233,7 @@ int AuthenticateUserForJob(const MODELINFO* model, DEVOPTION* devOption, const D
         if (code == 0) {
             return kAuthGoOn;
         }
-        if (LPCWSTR text = FindAuthResultMsg(code, detail)) {
+        if (LPCWSTR text = AuthResultText(code, detail)) {
             ShowNotice(text, kMsgCancelled, MB_OK | MB_ICONINFORMATION);
         } else {
             LogCancelled(printer, u"the printer refused the stored login (result " + Number(code) + u")");

@@ -1,12 +1,14 @@
 #include "duicore/startup/uicore_startup.h"
 
 #include <cstring>
+#include <mutex>
 #include <string>
 
 #include "common/crypto/key_settings.h"
 #include "common/crypto/password_protect.h"
 #include "common/model/auth_result_msgs.h"
 #include "common/model/model_read.h"
+#include "common/system/first_use.h"
 #include "common/system/host_info.h"
 #include "common/system/module_path.h"
 
@@ -23,6 +25,24 @@ MEDIALISTSET* g_mediaLists = nullptr;
 WCHAR g_vendor[kVendorChars] = u"VORANTHEX";
 WCHAR g_watermarkFace[LF_FACESIZE] = u"Arial";
 
+// The tables a command that shows no sheet and starts no job never reads (a device-capability or
+// DEVMODE question): left to their first reader.
+FirstUse g_lazyTables;
+std::recursive_mutex g_lazyLock;
+
+void BuildLazyTables()
+{
+    WCHAR path[MAX_PATH];
+    VPDFILE* vf = g_model && BuildModuleDirPath(g_self, u"ZUNTAR_D.VPD", path, MAX_PATH) ? Vpd_Open(path) : nullptr;
+    if (!vf) {
+        return;
+    }
+    g_devOptions = BuildDevOptionDefs(vf, g_model);
+    g_mediaLists = BuildMediaListSet(vf, g_model);
+    LoadAuthResultMsgs(vf);
+    Vpd_Close(vf);
+}
+
 void BuildModelTables(HINSTANCE module)
 {
     WCHAR path[MAX_PATH];
@@ -32,7 +52,6 @@ void BuildModelTables(HINSTANCE module)
     }
     g_model = BuildModelInfo(vf);
     if (g_model) {
-        g_devOptions = BuildDevOptionDefs(vf, g_model);
         ResetDevOptionDefaultImage();
         LoadDevOptionDefaults(vf, "");
         LoadUIEncryptionSettings(vf);
@@ -41,14 +60,13 @@ void BuildModelTables(HINSTANCE module)
         g_model->nExcelJobCtrl = 0;
         ReadModelVendorName(vf, g_vendor, kVendorChars);
         ReadModelWatermarkFace(vf, g_watermarkFace, LF_FACESIZE);
-        g_mediaLists = BuildMediaListSet(vf, g_model);
-        LoadAuthResultMsgs(vf);
     }
     Vpd_Close(vf);
 }
 
 void FreeModelTables()
 {
+    g_lazyTables.Disarm();
     FreeDevOptionDefs(g_devOptions);
     g_devOptions = nullptr;
     FreeModelInfo(g_model);
@@ -68,6 +86,7 @@ void Attach(HINSTANCE module)
     InitCommonControlsEx(&icc);
     LoadKeySettings(module);
     BuildModelTables(module);
+    g_lazyTables.Arm();
 }
 
 void Detach()
@@ -94,9 +113,21 @@ BOOL UiCoreDllMain(HINSTANCE module, DWORD reason, LPVOID)
 }
 
 HINSTANCE GetUiCoreModule() { return g_self; }
+void EnsureUiCoreTables() { g_lazyTables.BuildOnce(g_lazyLock, BuildLazyTables); }
+
 MODELINFO* GetUiCoreModel() { return g_model; }
-DEVOPTIONDEF* GetUiCoreDevOptions() { return g_devOptions; }
-MEDIALISTSET* GetUiCoreMediaLists() { return g_mediaLists; }
+
+DEVOPTIONDEF* GetUiCoreDevOptions()
+{
+    EnsureUiCoreTables();
+    return g_devOptions;
+}
+
+MEDIALISTSET* GetUiCoreMediaLists()
+{
+    EnsureUiCoreTables();
+    return g_mediaLists;
+}
 LPCWSTR GetUiCoreVendorName() { return g_vendor; }
 LPCWSTR GetUiCoreWatermarkFace() { return g_watermarkFace; }
 

@@ -354,7 +354,14 @@ TEST_F(CodePageTest, TooSmallBuffersFailWithoutWritingPastThem)
         std::string bytes;
         int cch;  // given size, one short of what is needed
     } toWide[] = {
-        {1252, "abcdef", 5}, {932, "\x82\xa0\x82\xa2z", 2}, {CP_UTF8, "a\xf0\x9f\x98\x80", 2},  // the pair does not fit
+        {1252, "abcdef", 5},
+        {932, "\x82\xa0\x82\xa2z", 2},
+        {CP_UTF8, "a\xf0\x9f\x98\x80", 2},  // the pair does not fit
+        {CP_UTF8,
+         "\xc3\xa9"
+         "abcdef",
+         6},                          // the end falls inside a run of ASCII
+        {CP_UTF8, "abc\xc3\xa9", 3},  // a run of ASCII fills the buffer
     };
     for (const auto& c : toWide) {
         SCOPED_TRACE(testing::PrintToString(c.bytes));

@@ -23,6 +23,7 @@ ISPERPAGE Row(const char16_t* pages, LONG index)
     std::memcpy(r.szPageNumber, p.c_str(), (p.size() + 1) * sizeof(WCHAR));
     r.nPrintType = index * 10;
     r.nIndex = index;
+    r.TabText.nRealTabPos = kRealTabPos;  // as the editor makes rows
     return r;
 }
 
@@ -102,6 +103,45 @@ TEST_F(PerPageStoreTest, ShorterListReadsBackShorter)
     RegCloseKey(key);
     FreeInterSheetList(five);
     FreeInterSheetList(three);
+}
+
+// Rows read back as the per-page editor numbers them, whatever stored them: numbers within 1 to the
+// count of rows are kept (in any order), else every row gets its place; a tab text's tab other than
+// the one its dialog sets becomes it. The rows keep their order.
+TEST_F(PerPageStoreTest, RowsReadBackNumberedAsTheEditorNumbersThem)
+{
+    struct Case {
+        std::vector<LONG> indexes;
+        std::vector<LONG> tabs;
+        std::vector<LONG> readIndexes;
+        std::vector<LONG> readTabs;
+    };
+    const Case cases[] = {
+        {{1, 2, 3}, {1, 1, 1}, {1, 2, 3}, {1, 1, 1}},
+        {{2, 3, 1}, {1, 1, 1}, {2, 3, 1}, {1, 1, 1}},
+        {{0, 0}, {1, 1}, {1, 2}, {1, 1}},
+        {{1, 7, 3}, {1, 1, 1}, {1, 2, 3}, {1, 1, 1}},
+        {{-1}, {0}, {1}, {1}},
+        {{1, 2}, {0, 5}, {1, 2}, {1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.indexes) + " tabs " + ::testing::PrintToString(c.tabs));
+        INTERSHEETLIST* list = MakeList(static_cast<DWORD>(c.indexes.size()));
+        for (size_t i = 0; i < c.indexes.size(); ++i) {
+            list->pPages[i].nIndex = c.indexes[i];
+            list->pPages[i].TabText.nRealTabPos = c.tabs[i];
+        }
+        ASSERT_TRUE(WriteInterSheetList(kVendor, kPrinter, kDriver, 3, list));
+        INTERSHEETLIST* got = Read(TRUE);
+        ASSERT_EQ(+got->dwCount, c.indexes.size());
+        for (size_t i = 0; i < c.indexes.size(); ++i) {
+            EXPECT_EQ(+got->pPages[i].nIndex, c.readIndexes[i]) << "row " << i;
+            EXPECT_EQ(+got->pPages[i].TabText.nRealTabPos, c.readTabs[i]) << "row " << i;
+            EXPECT_EQ(+got->pPages[i].nPrintType, static_cast<LONG>(i + 1) * 10) << "the rows keep their order";
+        }
+        FreeInterSheetList(got);
+        FreeInterSheetList(list);
+    }
 }
 
 // A stored row that is not a row (another size or type): the plain read stops there, the

@@ -46,6 +46,9 @@ protected:
         module_ = LoadLibraryW((Folder() + u"ZUNTAR_F.DLL").c_str());
         ASSERT_NE(module_, nullptr);
         ASSERT_TRUE(DDProcDllMain(module_, DLL_PROCESS_ATTACH, nullptr));
+        // The dialog procedures are reached through DDProc_DlgProc, whose dispatch reads the model
+        // data first; here they are called directly.
+        EnsureDDProcModelData();
         std::memcpy(&oem_, GetSettingsTemplate(), sizeof oem_);
         param_.cbSize = sizeof param_;
         param_.pOEMDM = &oem_;

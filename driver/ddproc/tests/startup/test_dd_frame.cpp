@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/model/xl_font_list.h"
 #include "common/settings/devmode_records.h"
 #include "ddproc/exports.h"
 #include "ddproc/snmp/snmp_binding.h"
@@ -77,6 +78,39 @@ TEST_F(DDFrameTest, AttachReadsTheModelAndDetachFreesIt)
     EXPECT_EQ(GetDDProcDlgResInst(), nullptr);
     EXPECT_EQ(GetSnmpFunctions(), nullptr);
     EXPECT_STREQ(testkit::U8(GetTrayDlgColumnTbl()[1].text).c_str(), "Size");
+    FreeLibrary(self);
+}
+
+// The attach reads no model data (nor ZUNTAR_F for the settings template): the first reader does,
+// once, and a device-capability question, answered from the caller's model record, reads none.
+TEST_F(DDFrameTest, TheModelDataWaitsForItsFirstReader)
+{
+    HMODULE self = LoadLibraryW((testkit::DriverDirW() + u"ZUNTAR_F.DLL").c_str());  // a module of the folder
+    ASSERT_NE(self, nullptr);
+    const DWORD tries = XLFontTest_LoadTries();
+    ASSERT_TRUE(DDProcDllMain(self, DLL_PROCESS_ATTACH, nullptr));
+    EXPECT_EQ(XLFontTest_LoadTries(), tries);
+    DWORD duplex = 0;
+    EXPECT_TRUE(DDProc_DeviceCapabilities(nullptr, nullptr, nullptr, nullptr, DC_DUPLEX, nullptr, &duplex));
+    EXPECT_EQ(duplex, 1u);
+    EXPECT_EQ(XLFontTest_LoadTries(), tries);
+
+    // Each accessor of the model data reads it at its first call; the later ones find it read.
+    EXPECT_STREQ(testkit::U8(GetTrayDlgColumnTbl()[1].text).c_str(), "Paper Size");
+    EXPECT_EQ(XLFontTest_LoadTries(), tries + 1);
+    EXPECT_NE(GetDDProcModelInfo(), nullptr);
+    EXPECT_NE(GetDDProcDevOptionDefs(), nullptr);
+    EXPECT_NE(GetDDProcMediaLists(), nullptr);
+    EXPECT_EQ(XLFontTest_LoadTries(), tries + 1);
+
+    // Freed before its first reader, nothing is read afterwards.
+    ASSERT_TRUE(DDProcDllMain(self, DLL_PROCESS_DETACH, nullptr));
+    ASSERT_TRUE(DDProcDllMain(self, DLL_PROCESS_ATTACH, nullptr));
+    FreeDDProcModelData();
+    EXPECT_EQ(GetDDProcModelInfo(), nullptr);
+    EXPECT_EQ(XLFontTest_LoadTries(), tries + 1);
+    ASSERT_TRUE(DDProcDllMain(self, DLL_PROCESS_DETACH, nullptr));
+    EXPECT_EQ(GetDDProcModelInfo(), nullptr);
     FreeLibrary(self);
 }
 

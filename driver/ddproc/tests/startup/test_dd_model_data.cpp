@@ -62,6 +62,9 @@ protected:
         module_ = LoadLibraryW((folder + anchor).c_str());
         ASSERT_NE(module_, nullptr);
         ASSERT_TRUE(DDProcDllMain(module_, DLL_PROCESS_ATTACH, nullptr));
+        // The tables below are read as the model data's first reader reads them (the attach leaves
+        // them to it).
+        EnsureDDProcModelData();
     }
     void Detach()
     {

@@ -399,7 +399,7 @@ void OnDefault(HWND dialog)
     lstrcpynW(t.szFontName, GetDefaultTabFontFace(), kTabFontNameChars);
     t.nStyle = 0;
     t.dwSize = 12;
-    t.nRealTabPos = 1;
+    t.nRealTabPos = kRealTabPos;
     StoreText(t);
     DoConstraints(FALSE, dialog, nullptr, 0, -1);
     DispHintControl(dialog, GetDlgUIContext(dialog), IDD_TAB_TEXT_DETAILS);

@@ -98,6 +98,37 @@ void SetNumber(OEMDEV& oem, const char* name, LONG value)
     }
 }
 
+// A value of a field: the import's problem text (null: taken), and what a bringing into range
+// makes of it.
+struct RangeCase {
+    const char* field;
+    LONG value;
+    const char* named;
+    LONG brought;
+};
+
+// `start` with the case's value: named (or not) by FindOutOfRangeSettings, and `bring` changes
+// exactly that field, to the case's result.
+void ExpectNamedAndBrought(const OEMDEV& start, const RangeCase& c, BOOL (*bring)(OEMDEV*))
+{
+    SCOPED_TRACE(std::string(c.field) + "=" + std::to_string(c.value));
+    OEMDEV oem = start;
+    SetNumber(oem, c.field, c.value);
+    std::string named;
+    for (const SettingsRangeProblem& p : FindOutOfRangeSettings(oem, nullptr)) {
+        named += DescribeRangeProblem(p) + "\n";
+    }
+    if (c.named) {
+        EXPECT_NE(named.find(c.named), std::string::npos) << named;
+    } else {
+        EXPECT_EQ(named, "");
+    }
+    EXPECT_EQ(bring(&oem), c.brought != c.value ? TRUE : FALSE);
+    OEMDEV expected = start;
+    SetNumber(expected, c.field, c.brought);
+    EXPECT_EQ(std::memcmp(&oem, &expected, sizeof oem), 0) << "only the field changed, to " << c.brought;
+}
+
 // Values outside the fixed ranges are named (and a value at the edge is taken); a stored block is
 // brought into the ranges before a job takes it.
 TEST_F(DevModeTest, ValuesOutsideTheFixedRangesAreNamedAndClamped)
@@ -105,13 +136,7 @@ TEST_F(DevModeTest, ValuesOutsideTheFixedRangesAreNamedAndClamped)
     AttachModel();
     auto bundle = NewBundle();
     const OEMDEV start = bundle->docDMode.oemDev;
-    struct Case {
-        const char* field;
-        LONG value;
-        const char* named;  // the problem's text; null: taken
-        LONG clamped;       // what ClampSettingsRanges makes of it
-    };
-    const Case cases[] = {
+    const RangeCase cases[] = {
         {"nCPE_CP_Contrast", 3, "nCPE_CP_Contrast 3 is out of range (-2 to 2)", 2},
         {"nCPE_CP_Contrast", -2, nullptr, -2},
         {"nCPE_SS_Density", -2, "nCPE_SS_Density -2 is out of range (-1 to 1)", -1},
@@ -129,23 +154,8 @@ TEST_F(DevModeTest, ValuesOutsideTheFixedRangesAreNamedAndClamped)
         {"rcMargin.bottom", -1, "rcMargin.bottom -1 is out of range (0 to 32767)", 0},
         {"sizOutPaper.cx", 32767, nullptr, 32767},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.field) + "=" + std::to_string(c.value));
-        OEMDEV oem = start;
-        SetNumber(oem, c.field, c.value);
-        std::string named;
-        for (const SettingsRangeProblem& p : FindOutOfRangeSettings(oem, nullptr)) {
-            named += DescribeRangeProblem(p) + "\n";
-        }
-        if (c.named) {
-            EXPECT_NE(named.find(c.named), std::string::npos) << named;
-        } else {
-            EXPECT_EQ(named, "");
-        }
-        EXPECT_EQ(ClampSettingsRanges(&oem), c.named ? TRUE : FALSE);
-        OEMDEV expected = start;
-        SetNumber(expected, c.field, c.clamped);
-        EXPECT_EQ(std::memcmp(&oem, &expected, sizeof oem), 0) << "only the field changed, to " << c.clamped;
+    for (const RangeCase& c : cases) {
+        ExpectNamedAndBrought(start, c, ClampSettingsRanges);
     }
     // The settings the sheet starts from are in range: nothing named, nothing clamped.
     OEMDEV oem = start;
@@ -188,6 +198,86 @@ TEST_F(DevModeTest, AShiftIsHeldToItsLimitsInTheUnitInUse)
         }
         EXPECT_EQ(named, c.named);
     }
+}
+
+// The other unit's twin of a shift is not judged; before a job, a twin out of its unit's limits is
+// the value of the unit in use converted as the dialog converts it, and a twin within them stays.
+TEST_F(DevModeTest, AShiftsOtherUnitIsDerivedFromTheUnitInUse)
+{
+    AttachModel();
+    auto bundle = NewBundle();
+    const OEMDEV start = bundle->docDMode.oemDev;
+    struct Case {
+        const char* unit;
+        LONG unitValue;  // 0 millimetres, 1 inches
+        const char* used;
+        LONG usedValue;
+        const char* twin;
+        LONG twinValue;
+        LONG brought;  // the twin after BringSettingsIntoRange
+    };
+    const Case cases[] = {
+        {"byBindingUnit", 1, "nBindingUp_Inch", 100, "nBindingUp", 30000, 25},      // 1.00 in: 25 mm
+        {"byBindingUnit", 1, "nBindingUp_Inch", 100, "nBindingUp", 3, 3},           // within: kept
+        {"byBindingUnit", 0, "nBindingDown", 10, "nBindingDown_Inch", -30000, 39},  // 10 mm: 0.39 in
+        {"byImageShiftUnit", 1, "ImgShiftFronSide.nX_Inch", 1000, "ImgShiftFronSide.nX", -30000, 254},
+        {"byImageShiftUnit", 0, "ImgShiftBackSide.nY", -100, "ImgShiftBackSide.nY_Inch", 30000, -394},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.twin) + "=" + std::to_string(c.twinValue));
+        OEMDEV oem = start;
+        SetNumber(oem, c.unit, c.unitValue);
+        SetNumber(oem, c.used, c.usedValue);
+        SetNumber(oem, c.twin, c.twinValue);
+        EXPECT_TRUE(FindOutOfRangeSettings(oem, nullptr).empty()) << "a twin is not judged";
+        OEMDEV expected = oem;
+        SetNumber(expected, c.twin, c.brought);
+        EXPECT_EQ(BringSettingsIntoRange(&oem), c.brought != c.twinValue ? TRUE : FALSE);
+        EXPECT_EQ(std::memcmp(&oem, &expected, sizeof oem), 0) << "only the twin changed, to " << c.brought;
+    }
+}
+
+// Fields of a list, the model's or a dialog's, and of the model's or a dialog's limits: a value
+// outside them is named at import, and a block that holds it anyway (stored by whatever bypassed
+// the import) is brought back before a job: a list's value to the field's default, a limited value
+// to the nearest limit. A value the control offers is neither named nor changed.
+TEST_F(DevModeTest, StoredValuesOutsideTheirListsAreBroughtBack)
+{
+    AttachModel();
+    auto bundle = NewBundle();
+    const OEMDEV start = bundle->docDMode.oemDev;
+    const RangeCase cases[] = {
+        // Choices and check boxes of the pages, and the dialogs' limits: to the nearest limit.
+        {"nOrientation", 77, "nOrientation 77 is out of range (1 to 2)", 2},
+        {"bCollate", 2, "bCollate 2 is out of range (0 or 1)", 1},
+        {"WmkInfo.wSize", 5, "WmkInfo.wSize 5 is out of range (7 to 600)", 7},
+        // Lists of the model (through their features) and of the dialogs' tables: to the default.
+        {"ColorAdjustMFP.OthersAll.nScreen", 99,
+         "ColorAdjustMFP.OthersAll.nScreen 99 is out of range (one of 0, 1, 2, 3)", 0},
+        {"nSelectTwoColors", 99, "nSelectTwoColors 99 is out of range (one of 0, 1, 2, 3, 4, 5)", 0},
+        {"nCPE_CP_Placement", 99, "nCPE_CP_Placement 99 is out of range (one of 0, 1)", 0},
+        {"nCPE_CP_Color", 99, "nCPE_CP_Color 99 is out of range (one of 1, 6, 7)", 1},
+        {"nBackPattern", 0, "nBackPattern 0 is out of range (one of 1, 2, 3, 4, 5, 6, 7, 8)", 1},
+        {"CP_DateTime.wDateFormat", 99, "CP_DateTime.wDateFormat 99 is out of range (one of 0, 3, 1, 4, 2)", 0},
+        {"DPE_DateTime.wTimeFormat", 99, "DPE_DateTime.wTimeFormat 99 is out of range (one of 1, 2)", 1},
+        {"DateTimePageNo.nDT_Position", 0,
+         "DateTimePageNo.nDT_Position 0 is out of range (one of 1, 2, 3, 4, 5, 6, 7, 8, 9)", 1},
+        {"DateTimePageNo.nPN_PrintCover", 99, "DateTimePageNo.nPN_PrintCover 99 is out of range (one of 1, 2)", 1},
+        {"DateTimePageNo.nPN_PrintNumPos", -1, "DateTimePageNo.nPN_PrintNumPos -1 is out of range (one of 1, 2, ", 1},
+        {"nHFE_PagetoPrint", 99, "nHFE_PagetoPrint 99 is out of range (one of 0, 1)", 0},
+        // A list the model leaves empty (the control is not shown) puts no limit.
+        {"PTInfoEach[1].nPaperWeight", 99, nullptr, 99},
+        // Values the lists have: taken as they are.
+        {"CP_DateTime.wDateFormat", 2, nullptr, 2},
+        {"nCPE_CP_Color", 7, nullptr, 7},
+        {"DateTimePageNo.nDT_Position", 9, nullptr, 9},
+    };
+    for (const RangeCase& c : cases) {
+        ExpectNamedAndBrought(start, c, BringSettingsIntoRange);
+    }
+    // The settings the sheet starts from are what it offers: nothing changes.
+    OEMDEV oem = start;
+    EXPECT_EQ(BringSettingsIntoRange(&oem), FALSE);
 }
 
 }  // namespace

@@ -9,10 +9,10 @@ namespace {
 
 using uicoretest::UiCoreTest;
 
-// The authentication result texts are loaded at attach (by message number from "MessageStr") and
-// freed at detach; a model without the section leaves them empty. The start-up code runs here
-// for the module loaded from the test's driver folder.
-TEST_F(UiCoreTest, AttachLoadsTheAuthenticationResultTexts)
+// The authentication result texts are loaded by their first reader after attach (by message number
+// from "MessageStr"), not at attach, and freed at detach; a model without the section leaves them
+// empty. The start-up code runs here for the module loaded from the test's driver folder.
+TEST_F(UiCoreTest, TheAuthenticationResultTextsWaitForTheirFirstReader)
 {
     const struct {
         const char* what;
@@ -31,6 +31,8 @@ TEST_F(UiCoreTest, AttachLoadsTheAuthenticationResultTexts)
         }
         Load(c.edits);
         ASSERT_TRUE(UiCoreDllMain(module_, DLL_PROCESS_ATTACH, nullptr));
+        EXPECT_EQ(FindAuthResultMsgByNum(8), nullptr) << "not read at attach";
+        EnsureUiCoreTables();
         LPCWSTR text = FindAuthResultMsgByNum(8);
         if (c.text8) {
             ASSERT_NE(text, nullptr);
@@ -40,8 +42,12 @@ TEST_F(UiCoreTest, AttachLoadsTheAuthenticationResultTexts)
         }
         LPCWSTR text442 = FindAuthResultMsgByNum(442);
         EXPECT_EQ(text442 ? testkit::U8(text442) : "", c.text8 ? "Print Authentication" : "");
+        EXPECT_NE(GetUiCoreDevOptions(), nullptr) << "read at the first reader";
         ASSERT_TRUE(UiCoreDllMain(module_, DLL_PROCESS_DETACH, nullptr));
         EXPECT_EQ(FindAuthResultMsgByNum(8), nullptr) << "freed at detach";
+        EnsureUiCoreTables();
+        EXPECT_EQ(FindAuthResultMsgByNum(8), nullptr) << "not read again after detach";
+        EXPECT_EQ(GetUiCoreDevOptions(), nullptr);
     }
 }
 
