@@ -1,5 +1,6 @@
 // Bit-block transfers with ternary raster operations, stretching, and gradient fills.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -109,6 +110,25 @@ void MapAxis(int64_t i, int64_t dstLen, int64_t srcStart, int64_t srcLen, bool m
     }
     first = srcStart + lo;
     last = srcStart + hi;
+}
+
+// SRCCOPY, SRCAND, SRCINVERT or SRCPAINT of n source raw values onto row y of dst from column x
+// (`old` room for n values); what Rop3 gives for these operations.
+void SimpleRop(uint8_t rop3, Translator& tr, Surface& dst, int x, int y, int n, uint32_t* line, uint32_t* old,
+               uint32_t mask)
+{
+    if (rop3 == 0xCC) {
+        for (int i = 0; i < n; ++i) {
+            line[i] = tr(line[i]) & mask;
+        }
+    } else {
+        dst.GetRow(x, y, n, old);
+        for (int i = 0; i < n; ++i) {
+            const uint32_t v = tr(line[i]), d = old[i];
+            line[i] = (rop3 == 0x88 ? (v & d) : rop3 == 0x66 ? (v ^ d) : (v | d)) & mask;
+        }
+    }
+    dst.PutRow(x, y, n, line);
 }
 
 COLORREF Grad(const GradVertex& a, const GradVertex& b, double t)
@@ -238,9 +258,11 @@ void StretchBlt(const BltArgs& a)
             // The fourth byte of 32-bit pixels is not part of the colour.
             for (const Band& b : area.Bands()) {
                 for (int y = std::max(b.top, 0); y < std::min(b.bottom, dst.height); ++y) {
+                    uint8_t* row = dst.Row(y);
                     for (size_t i = 0; i + 1 < b.xs.size(); i += 2) {
-                        for (int x = std::max(b.xs[i], 0); x < std::min(b.xs[i + 1], dst.width); ++x) {
-                            dst.Row(y)[4 * x + 3] = 0;
+                        const int x0 = std::max(b.xs[i], 0), x1 = std::min(b.xs[i + 1], dst.width);
+                        for (int x = x0; x < x1; ++x) {
+                            row[4 * x + 3] = 0;
                         }
                     }
                 }
@@ -249,6 +271,9 @@ void StretchBlt(const BltArgs& a)
         return;
     }
     Translator tr(src, dst, a.xlate);
+    // SRCCOPY, SRCAND, SRCINVERT and SRCPAINT without a pattern go a row at a time.
+    const bool simpleRop = !usesPat && (a.rop3 == 0xCC || a.rop3 == 0x88 || a.rop3 == 0x66 || a.rop3 == 0xEE);
+    std::vector<uint32_t> line(static_cast<size_t>(dst.width)), old(simpleRop ? static_cast<size_t>(dst.width) : 0);
     if (dw == sw && dh == sh && !a.mirrorX && !a.mirrorY) {
         // An unstretched transfer: each pixel from the one at the same offset in the source (what
         // the mapping below gives at the same size, in any stretch mode), pixels outside it
@@ -275,6 +300,13 @@ void StretchBlt(const BltArgs& a)
                         }
                         continue;
                     }
+                    if (simpleRop && x1 > x0) {
+                        // No pattern: a row at a time, the operation written out.
+                        const int n = static_cast<int>(x1 - x0), px = static_cast<int>(x0);
+                        src.GetRow(static_cast<int>(x0 + offX), static_cast<int>(sy), n, line.data());
+                        SimpleRop(a.rop3, tr, dst, px, y, n, line.data(), old.data(), mask);
+                        continue;
+                    }
                     for (int64_t x = x0; x < x1; ++x) {
                         const uint32_t v = tr(src.Get(static_cast<int>(x + offX), static_cast<int>(sy)));
                         uint32_t p = 0;
@@ -289,50 +321,108 @@ void StretchBlt(const BltArgs& a)
         return;
     }
     const bool halftone = a.stretchMode == HALFTONE && dst.bpp >= 16;
-    ForEachPixel(area, dst, [&](int x, int y) {
-        int64_t fx, lx, fy, ly;
-        MapAxis(int64_t(x) - a.dstRect.left, dw, a.srcRect.left, sw, a.mirrorX, fx, lx);
-        MapAxis(int64_t(y) - a.dstRect.top, dh, a.srcRect.top, sh, a.mirrorY, fy, ly);
-        int sx0 = static_cast<int>(std::max<int64_t>(fx, 0)),
-            sx1 = static_cast<int>(std::min<int64_t>(lx, src.width - 1));
-        int sy0 = static_cast<int>(std::max<int64_t>(fy, 0)),
-            sy1 = static_cast<int>(std::min<int64_t>(ly, src.height - 1));
-        if (fx > lx || fy > ly || sx0 > sx1 || sy0 > sy1 || lx < 0 || ly < 0) {
-            return;  // outside the source bitmap
-        }
-        uint32_t s;
-        if (sx0 == sx1 && sy0 == sy1) {
-            s = tr(src.Get(sx0, sy0));
-        } else if (halftone) {
-            long r = 0, g = 0, b = 0, n = 0;
-            for (int yy = sy0; yy <= sy1; ++yy) {
-                for (int xx = sx0; xx <= sx1; ++xx) {
-                    COLORREF c = tr.Color(src.Get(xx, yy));
-                    r += c & 0xFF;
-                    g += (c >> 8) & 0xFF;
-                    b += (c >> 16) & 0xFF;
-                    ++n;
-                }
-            }
-            s = dst.FromColor(static_cast<COLORREF>((r / n) | ((g / n) << 8) | ((b / n) << 16)));
-        } else if (a.stretchMode == COLORONCOLOR || a.stretchMode == HALFTONE) {
-            s = tr(src.Get((sx0 + sx1) / 2, (sy0 + sy1) / 2));
-        } else {
-            const bool andScans = a.stretchMode != WHITEONBLACK;
-            s = andScans ? mask : 0;
-            for (int yy = sy0; yy <= sy1; ++yy) {
-                for (int xx = sx0; xx <= sx1; ++xx) {
-                    uint32_t v = tr(src.Get(xx, yy));
-                    s = andScans ? (s & v) : (s | v);
-                }
+    // The source pixels of each destination column and row, found once for the transfer rather
+    // than once per pixel: [first, last] within the source, or first > last where the column or
+    // row takes nothing from it.
+    struct Span {
+        int first = 1, last = 0;
+    };
+    const RECT box = area.Bounds();
+    auto spans = [](int from, int to, int64_t dstStart, int64_t dstLen, int64_t srcStart, int64_t srcLen, bool mirror,
+                    int srcSize) {
+        std::vector<Span> out(static_cast<size_t>(to - from));
+        for (int i = from; i < to; ++i) {
+            int64_t f, l;
+            MapAxis(int64_t(i) - dstStart, dstLen, srcStart, srcLen, mirror, f, l);
+            const int s0 = static_cast<int>(std::max<int64_t>(f, 0)),
+                      s1 = static_cast<int>(std::min<int64_t>(l, srcSize - 1));
+            if (!(f > l || s0 > s1 || l < 0)) {
+                out[static_cast<size_t>(i - from)] = Span{s0, s1};
             }
         }
-        uint32_t p = 0;
-        if (!pattern(x, y, p)) {
-            return;
+        return out;
+    };
+    const std::vector<Span> cols =
+        spans(box.left, box.right, a.dstRect.left, dw, a.srcRect.left, sw, a.mirrorX, src.width);
+    const std::vector<Span> rows =
+        spans(box.top, box.bottom, a.dstRect.top, dh, a.srcRect.top, sh, a.mirrorY, src.height);
+    // One source pixel per destination pixel, every column within the source, no pattern: the
+    // source row's pixels read once per destination row and each row written whole.
+    const bool oneSample = a.stretchMode == COLORONCOLOR || (a.stretchMode == HALFTONE && !halftone);
+    int colMin = INT_MAX, colMax = -1;
+    bool rowsAtOnce = simpleRop && oneSample;
+    for (const Span& c : cols) {
+        rowsAtOnce = rowsAtOnce && c.first <= c.last;
+        colMin = std::min(colMin, (c.first + c.last) / 2);
+        colMax = std::max(colMax, (c.first + c.last) / 2);
+    }
+    std::vector<uint32_t> from(rowsAtOnce ? static_cast<size_t>(colMax - colMin + 1) : 0);
+    int fromRow = -1;
+    for (const Band& b : area.Bands()) {
+        const int y0 = std::max(b.top, 0), y1 = std::min(b.bottom, dst.height);
+        for (int y = y0; y < y1; ++y) {
+            const Span& row = rows[static_cast<size_t>(y - box.top)];
+            if (row.first > row.last) {
+                continue;  // outside the source bitmap
+            }
+            const int sy0 = row.first, sy1 = row.last;
+            for (size_t i = 0; i + 1 < b.xs.size(); i += 2) {
+                const int x0 = std::max(b.xs[i], 0), x1 = std::min(b.xs[i + 1], dst.width);
+                if (rowsAtOnce && x1 > x0) {
+                    if (fromRow != (sy0 + sy1) / 2) {
+                        fromRow = (sy0 + sy1) / 2;
+                        src.GetRow(colMin, fromRow, colMax - colMin + 1, from.data());
+                    }
+                    for (int x = x0; x < x1; ++x) {
+                        const Span& col = cols[static_cast<size_t>(x - box.left)];
+                        line[static_cast<size_t>(x - x0)] =
+                            from[static_cast<size_t>((col.first + col.last) / 2 - colMin)];
+                    }
+                    SimpleRop(a.rop3, tr, dst, x0, y, x1 - x0, line.data(), old.data(), mask);
+                    continue;
+                }
+                for (int x = x0; x < x1; ++x) {
+                    const Span& col = cols[static_cast<size_t>(x - box.left)];
+                    if (col.first > col.last) {
+                        continue;
+                    }
+                    const int sx0 = col.first, sx1 = col.last;
+                    uint32_t s;
+                    if (sx0 == sx1 && sy0 == sy1) {
+                        s = tr(src.Get(sx0, sy0));
+                    } else if (halftone) {
+                        long r = 0, g = 0, bl = 0, n = 0;
+                        for (int yy = sy0; yy <= sy1; ++yy) {
+                            for (int xx = sx0; xx <= sx1; ++xx) {
+                                COLORREF c = tr.Color(src.Get(xx, yy));
+                                r += c & 0xFF;
+                                g += (c >> 8) & 0xFF;
+                                bl += (c >> 16) & 0xFF;
+                                ++n;
+                            }
+                        }
+                        s = dst.FromColor(static_cast<COLORREF>((r / n) | ((g / n) << 8) | ((bl / n) << 16)));
+                    } else if (oneSample) {
+                        s = tr(src.Get((sx0 + sx1) / 2, (sy0 + sy1) / 2));
+                    } else {
+                        const bool andScans = a.stretchMode != WHITEONBLACK;
+                        s = andScans ? mask : 0;
+                        for (int yy = sy0; yy <= sy1; ++yy) {
+                            for (int xx = sx0; xx <= sx1; ++xx) {
+                                uint32_t v = tr(src.Get(xx, yy));
+                                s = andScans ? (s & v) : (s | v);
+                            }
+                        }
+                    }
+                    uint32_t p = 0;
+                    if (!pattern(x, y, p)) {
+                        continue;
+                    }
+                    dst.Put(x, y, Rop3(a.rop3, p, s, dst.Get(x, y)) & mask);
+                }
+            }
         }
-        dst.Put(x, y, Rop3(a.rop3, p, s, dst.Get(x, y)) & mask);
-    });
+    }
 }
 
 void GradientRect(Surface& dst, const GradVertex& ul, const GradVertex& lr, bool vertical, const Region& clip)

@@ -308,16 +308,57 @@ void FillRegion(Surface& dst, const Region& area, const RealBrush& brush, uint8_
 void BlendMask(Surface& dst, const uint8_t* mask, int w, int h, int pitch, int x, int y, const Region& clip,
                COLORREF color, bool antialias)
 {
-    Region area = clip.Intersect(Region(RECT{x, y, x + w, y + h}));
+    const RECT glyph{x, y, x + w, y + h};
+    // A plain rectangle of clip (a control's or a window's) is cut here, without a region.
+    Region area;
+    const bool simple = clip.Kind() == SIMPLEREGION;
+    if (!simple) {
+        area = clip.Intersect(Region(glyph));
+    }
+    const RECT cut = simple ? clip.Bounds() : RECT{};
+    const Band one{std::max(cut.top, glyph.top),
+                   std::min(cut.bottom, glyph.bottom),
+                   {std::max(cut.left, glyph.left), std::min(cut.right, glyph.right)}};
+    const std::vector<Band> just =
+        simple && one.top < one.bottom && one.xs[0] < one.xs[1] ? std::vector<Band>{one} : std::vector<Band>{};
     const bool blend = antialias && dst.bpp >= 16;
     const uint32_t solid = dst.FromColor(color);
     const int cr = color & 0xFF, cg = (color >> 8) & 0xFF, cb = (color >> 16) & 0xFF;
-    for (const Band& b : area.Bands()) {
+    // Blue, green and red bytes (24 bits, or 32 with the masks of whole bytes): each pixel's
+    // bytes mixed in place, what the raw values' round trip through COLORREF gives.
+    const int bytes =
+        !dst.mono && ((dst.bpp == 24 && !dst.HasMasks()) ||
+                      (dst.bpp == 32 && dst.masks[0] == 0xFF0000 && dst.masks[1] == 0xFF00 && dst.masks[2] == 0xFF))
+            ? dst.bpp / 8
+            : 0;
+    for (const Band& b : simple ? just : area.Bands()) {
         int y0 = std::max(b.top, 0), y1 = std::min(b.bottom, dst.height);
         for (int py = y0; py < y1; ++py) {
             const uint8_t* mrow = mask + static_cast<ptrdiff_t>(py - y) * pitch;
             for (size_t i = 0; i + 1 < b.xs.size(); i += 2) {
                 int x0 = std::max(b.xs[i], 0), x1 = std::min(b.xs[i + 1], dst.width);
+                if (bytes) {
+                    uint8_t* p = dst.Row(py) + static_cast<ptrdiff_t>(x0) * bytes;
+                    for (int px = x0; px < x1; ++px, p += bytes) {
+                        const int c = mrow[px - x];
+                        if (c == 0 || (!blend && c < 128)) {
+                            continue;
+                        }
+                        if (!blend || c == 255) {
+                            p[0] = static_cast<uint8_t>(cb);
+                            p[1] = static_cast<uint8_t>(cg);
+                            p[2] = static_cast<uint8_t>(cr);
+                        } else {
+                            p[0] = static_cast<uint8_t>(p[0] + (cb - p[0]) * c / 255);
+                            p[1] = static_cast<uint8_t>(p[1] + (cg - p[1]) * c / 255);
+                            p[2] = static_cast<uint8_t>(p[2] + (cr - p[2]) * c / 255);
+                        }
+                        if (bytes == 4) {
+                            p[3] = 0;
+                        }
+                    }
+                    continue;
+                }
                 for (int px = x0; px < x1; ++px) {
                     int c = mrow[px - x];
                     if (c == 0) {

@@ -206,6 +206,74 @@ void Surface::Put(int x, int y, uint32_t raw)
     }
 }
 
+void Surface::GetRow(int x, int y, int count, uint32_t* out) const
+{
+    const uint8_t* row = Row(y);
+    switch (bpp) {
+    case 1:
+        for (int i = 0; i < count; ++i) {
+            const int px = x + i;
+            out[i] = (row[px >> 3] >> (7 - (px & 7))) & 1;
+        }
+        break;
+    case 4:
+        for (int i = 0; i < count; ++i) {
+            const int px = x + i;
+            out[i] = (px & 1) ? (row[px >> 1] & 0x0F) : (row[px >> 1] >> 4);
+        }
+        break;
+    case 8:
+        for (int i = 0; i < count; ++i) {
+            out[i] = row[x + i];
+        }
+        break;
+    case 16:
+        for (int i = 0; i < count; ++i) {
+            const uint8_t* p = row + 2 * static_cast<ptrdiff_t>(x + i);
+            out[i] = static_cast<uint32_t>(p[0] | (p[1] << 8));
+        }
+        break;
+    case 24:
+        for (int i = 0; i < count; ++i) {
+            const uint8_t* p = row + 3 * static_cast<ptrdiff_t>(x + i);
+            out[i] = static_cast<uint32_t>(p[0] | (p[1] << 8) | (p[2] << 16));
+        }
+        break;
+    default:
+        std::memcpy(out, row + 4 * static_cast<ptrdiff_t>(x), 4 * static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            out[i] &= 0x00FFFFFF;
+        }
+        break;
+    }
+}
+
+void Surface::PutRow(int x, int y, int count, const uint32_t* raw)
+{
+    uint8_t* row = Row(y);
+    switch (bpp) {
+    case 24:
+        for (int i = 0; i < count; ++i) {
+            uint8_t* p = row + 3 * static_cast<ptrdiff_t>(x + i);
+            p[0] = static_cast<uint8_t>(raw[i]);
+            p[1] = static_cast<uint8_t>(raw[i] >> 8);
+            p[2] = static_cast<uint8_t>(raw[i] >> 16);
+        }
+        break;
+    case 32:
+        for (int i = 0; i < count; ++i) {
+            const uint32_t v = raw[i] & 0x00FFFFFF;
+            std::memcpy(row + 4 * static_cast<ptrdiff_t>(x + i), &v, 4);
+        }
+        break;
+    default:
+        for (int i = 0; i < count; ++i) {
+            Put(x + i, y, raw[i]);
+        }
+        break;
+    }
+}
+
 COLORREF Surface::ToColor(uint32_t raw) const
 {
     if (bpp <= 8) {

@@ -39,6 +39,9 @@ struct Surface {
 
     uint32_t Get(int x, int y) const;
     void Put(int x, int y, uint32_t raw);
+    // Get and Put of `count` pixels of row y from column x, the format looked at once per row.
+    void GetRow(int x, int y, int count, uint32_t* out) const;
+    void PutRow(int x, int y, int count, const uint32_t* raw);
     uint8_t* Row(int y) const { return scan0 + static_cast<ptrdiff_t>(y) * delta; }
     uint32_t RawMask() const;
     COLORREF ToColor(uint32_t raw) const;

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "gdi/fonts.h"
+#include "gdi/glyph_cache.h"
 
 namespace zplat::gdi {
 namespace {
@@ -167,9 +168,9 @@ BOOL DrawString(DcObj& dc, const char* name, int x, int y, UINT align, UINT opti
             }
             continue;
         }
-        GlyphImage g;
-        if (glyphIndex ? f.RenderGlyph(f.face, s[i], gx, gy, !f.antialias, g) : f.Render(s[i], gx, gy, g)) {
-            BlendMask(*surf, g.coverage.data(), g.width, g.height, g.width, g.left, g.top, clip, fg, f.antialias);
+        GlyphPicture g;  // kept pictures: screens draw the same labels again and again
+        if (glyphIndex ? GlyphPictureOf(f, f.face, s[i], gx, gy, !f.antialias, g) : CharPictureOf(f, s[i], gx, gy, g)) {
+            BlendMask(*surf, g.coverage, g.width, g.height, g.width, g.left, g.top, clip, fg, f.antialias);
         }
     }
     if (!boxes.empty()) {

@@ -9,6 +9,7 @@
 #include "dproc/exports.h"
 #include "dproc/presets/easyset_oemdev.h"
 #include "dproc/presets/easyset_page.h"
+#include "dproc/settings_file/ini_doc.h"
 #include "dproc/settings_file/settings_docs.h"
 #include "dproc/sheet/driver_facts.h"
 #include "dproc/sheet/sheet_context.h"
@@ -218,13 +219,21 @@ BOOL ApplyEasySet(const EASYSETNODE* node, const UICONTEXT* ctx)
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    if (!HasEasySetOEMDev(node)) {
+    // The preset's text parsed once: for its "OEMDEV" section (a preset without one is not
+    // applied) and for its settings.
+    INIDOC* doc = Ini_ParseBuffer(node->pText, node->hdr.dwTextLen);
+    if (!doc || !Ini_FindSection(doc, u"OEMDEV")) {
+        Ini_Free(doc);
+        SetLastError(ERROR_INVALID_DATA);
         return FALSE;
     }
     OEMDEV settings = *oem;
     RecHolder r;
-    r.rec = ReadPresetDoc(&node->hdr, node->pText, &settings);
+    r.rec = ReadPresetDocFrom(&node->hdr, doc, &settings);
+    const DWORD error = GetLastError();
+    Ini_Free(doc);
     if (!r.rec) {
+        SetLastError(error);
         return FALSE;
     }
     KeepCarriedOnlyFields(*oem, &settings);

@@ -115,17 +115,33 @@ SETTINGREC* ReadPresetDoc(const EASYSETHDR* hdr, const void* text, OEMDEV* oem)
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
+    INIDOC* doc = Ini_ParseBuffer(text, hdr->dwTextLen);
+    if (!doc) {
+        return nullptr;
+    }
+    SETTINGREC* rec = ReadPresetDocFrom(hdr, doc, oem);
+    const DWORD error = GetLastError();
+    Ini_Free(doc);
+    if (!rec) {
+        SetLastError(error);
+    }
+    return rec;
+}
+
+SETTINGREC* ReadPresetDocFrom(const EASYSETHDR* hdr, INIDOC* doc, OEMDEV* oem)
+{
+    if (!hdr || !oem || !doc) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
     GlobalBlock<SETTINGREC> rec;
     if (!rec.Allocate(1)) {
         return nullptr;
     }
     std::memcpy(&rec->hdr, hdr, sizeof(EASYSETHDR));
     rec->pOemDev = oem;
-    INIDOC* doc = Ini_ParseBuffer(text, hdr->dwTextLen);
-    const BOOL ok = doc && SerializePresetDoc(kIniRead, doc, rec.Get());
-    const DWORD error = GetLastError();
-    Ini_Free(doc);
-    if (!ok) {
+    if (!SerializePresetDoc(kIniRead, doc, rec.Get())) {
+        const DWORD error = GetLastError();
         FreeSettingRecLists(rec.Get());
         rec.Reset();
         SetLastError(error);

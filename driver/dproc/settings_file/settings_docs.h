@@ -34,6 +34,8 @@ BOOL SerializeFullSettingDoc(int direction, INIDOC* doc, SETTINGREC* rec);
 // the flags let it read; null, with the last error of the failing step, when memory runs out, the
 // text does not parse or a section fails; `oem` is then unchanged and nothing stays allocated.
 SETTINGREC* ReadPresetDoc(const EASYSETHDR* hdr, const void* text, OEMDEV* oem);
+// The same of a text the caller has parsed into `doc` (which stays the caller's).
+SETTINGREC* ReadPresetDocFrom(const EASYSETHDR* hdr, INIDOC* doc, OEMDEV* oem);
 
 // The header of a preset document: reading sets the magic "VXES" and reads "DriverInfo" and
 // "EasySetName" into `hdr`; writing writes those two sections. Both arguments must be set

@@ -155,6 +155,81 @@ TEST_F(RopTest, StretchModesCombineShrunkPixels)
     EXPECT_EQ(SetStretchBltMode(dst.dc(), 9), 0);
 }
 
+// COLORONCOLOR stretching with the operations that copy a row at a time, from sources of 32, 24
+// and 16 bits onto 32 and 24 bits: enlarged, mirrored, shrunk, and from a rectangle reaching left
+// of the source (its columns keep the destination's colour). Red, green and blue source columns;
+// the shrunk source is seven columns of which 0, 2 and 5 are taken.
+TEST_F(RopTest, StretchedRowsTakeTheCentrePixels)
+{
+    constexpr COLORREF R = RGB(255, 0, 0), G = RGB(0, 255, 0), B = RGB(0, 0, 255), K = RGB(0, 0, 0);
+    constexpr COLORREF W = RGB(255, 255, 255), Y = RGB(255, 255, 0), C = RGB(0, 255, 255), M = RGB(255, 0, 255);
+    constexpr COLORREF bg = RGB(0x0F, 0xF0, 0xFF);
+    struct Case {
+        const char* what;
+        int xDest, wDest, xSrc, wSrc;
+        DWORD rop;
+        std::vector<COLORREF> row;  // both destination rows
+    } cases[] = {
+        {"enlarged", 0, 7, 0, 3, SRCCOPY, {R, R, G, G, G, B, B}},
+        {"mirrored", 7, -7, 0, 3, SRCCOPY, {B, B, G, G, G, R, R}},
+        {"from left of the source", 0, 7, -1, 4, SRCCOPY, {bg, bg, R, G, G, B, B}},
+        {"and",
+         0,
+         7,
+         0,
+         3,
+         SRCAND,
+         {RGB(0x0F, 0, 0), RGB(0x0F, 0, 0), RGB(0, 0xF0, 0), RGB(0, 0xF0, 0), RGB(0, 0xF0, 0), RGB(0, 0, 0xFF),
+          RGB(0, 0, 0xFF)}},
+        {"xor",
+         0,
+         7,
+         0,
+         3,
+         SRCINVERT,
+         {RGB(0xF0, 0xF0, 0xFF), RGB(0xF0, 0xF0, 0xFF), RGB(0x0F, 0x0F, 0xFF), RGB(0x0F, 0x0F, 0xFF),
+          RGB(0x0F, 0x0F, 0xFF), RGB(0x0F, 0xF0, 0), RGB(0x0F, 0xF0, 0)}},
+        {"or",
+         0,
+         7,
+         0,
+         3,
+         SRCPAINT,
+         {RGB(0xFF, 0xF0, 0xFF), RGB(0xFF, 0xF0, 0xFF), RGB(0x0F, 0xFF, 0xFF), RGB(0x0F, 0xFF, 0xFF),
+          RGB(0x0F, 0xFF, 0xFF), RGB(0x0F, 0xF0, 0xFF), RGB(0x0F, 0xF0, 0xFF)}},
+        {"shrunk", 0, 3, 0, 7, SRCCOPY, {R, Y, M}},
+    };
+    const COLORREF source[7] = {R, G, Y, K, W, M, C};
+    for (int srcBpp : {32, 24, 16}) {
+        for (int dstBpp : {32, 24}) {
+            for (const Case& c : cases) {
+                testkit::Canvas src(7, 1, srcBpp);
+                const bool shrunk = c.wSrc == 7;
+                for (int x = 0; x < 3; ++x) {
+                    SetPixel(src.dc(), x, 0, x == 0 ? R : x == 1 ? G : B);
+                }
+                for (int x = 0; shrunk && x < 7; ++x) {
+                    SetPixel(src.dc(), x, 0, source[x]);
+                }
+                testkit::Canvas dst(7, 2, dstBpp);
+                RECT all{0, 0, 7, 2};
+                HBRUSH fill = CreateSolidBrush(bg);
+                FillRect(dst.dc(), &all, fill);
+                DeleteObject(fill);
+                SetStretchBltMode(dst.dc(), COLORONCOLOR);
+                ASSERT_TRUE(StretchBlt(dst.dc(), c.xDest, 0, c.wDest, 2, src.dc(), c.xSrc, 0, c.wSrc, 1, c.rop));
+                for (int y = 0; y < 2; ++y) {
+                    for (int x = 0; x < 7; ++x) {
+                        const COLORREF want = x < static_cast<int>(c.row.size()) ? c.row[x] : bg;
+                        EXPECT_EQ(GetPixel(dst.dc(), x, y), want)
+                            << c.what << " from " << srcBpp << " to " << dstBpp << " bits, pixel " << x << "," << y;
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST_F(RopTest, PatBltRefusesOperationsWithASource)
 {
     testkit::Canvas c(2, 2);

@@ -30,6 +30,12 @@ WINBASEAPI void ZPlat_GdiResetFonts();
 // written, 0 on failure.
 WINBASEAPI int ZPlat_GdiGetFontFile(HDC hdc, char* out, int outSize);
 
+// The glyph pictures kept for text drawn on screen and memory DCs: on (the default) or off (every
+// glyph rendered again; turning it either way lets the kept ones go), and how many are kept and
+// the bytes they are counted with (at most 4 MiB).
+WINBASEAPI void ZPlat_GdiSetGlyphCache(BOOL on);
+WINBASEAPI void ZPlat_GdiGetGlyphCacheUse(SIZE_T* pictures, SIZE_T* bytes);
+
 // Back to the defaults: display (32 bits), built-in fonts, fixed metrics off.
 WINBASEAPI void ZPlat_GdiResetSettings();
 
