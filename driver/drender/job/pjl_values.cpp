@@ -105,6 +105,10 @@ const char* DateName(int format)
 
 const char* TimeName(int format) { return format == 1 ? "TIME1" : format == 2 ? "TIME2" : "OFF"; }
 
+// A stamp's time format from the format dialog's list (1 or 2): an id the list does not have prints
+// as the list's default, as the printer interface brings it, and never turns the time off.
+const char* StampTimeName(int format) { return format == 2 ? "TIME2" : "TIME1"; }
+
 const char* StapleName(int mode)
 {
     return mode == 3 ? "LEFT1POINT" : mode == 4 ? "RIGHT1POINT" : (mode >= 5 && mode <= 7) ? "ANY2POINT" : "OFF";
@@ -443,7 +447,7 @@ const ValueRow kValues[] = {
         return s.DateTimePageNo.bDateTime ? Text(r, DateName(s.DPE_DateTime.wDateFormat)) : FALSE;),
     ROW("DPE_DateTimeTime", const OEMDEV& s = Settings(r);
         if (!s.DateTimePageNo.bDateTime) { return FALSE; }
-        return Text(r, s.DPE_DateTime.bTimeFormat ? TimeName(s.DPE_DateTime.wTimeFormat) : "OFF");),
+        return Text(r, s.DPE_DateTime.bTimeFormat ? StampTimeName(s.DPE_DateTime.wTimeFormat) : "OFF");),
     ROW("PageStampStartPage", return Number(r, Settings(r).nPageStampStartPage);),
     ROW("PageStampStartNumber", return Number(r, Settings(r).nPageStampStartNum);),
     ROW("DPE_PageNumStartPage", return Number(r, Settings(r).DateTimePageNo.nPN_StartPage);),
@@ -466,7 +470,7 @@ const ValueRow kValues[] = {
     ROW("CP_Time", const OEMDEV& s = Settings(r); return s.bTimeDate ? Text(r, TimeName(s.nTimeFormat)) : FALSE;),
     ROW("CP_Time2", const OEMDEV& s = Settings(r);
         if (!s.bTimeDate) { return FALSE; }
-        return Text(r, s.CP_DateTime.bTimeFormat ? TimeName(s.CP_DateTime.wTimeFormat) : "OFF");),
+        return Text(r, s.CP_DateTime.bTimeFormat ? StampTimeName(s.CP_DateTime.wTimeFormat) : "OFF");),
     ROW("CP_PatSize", const BYTE v = Settings(r).nPatternSize;
         return Text(r, v == 1 ? "NORMAL" : v == 3 ? "LARGE" : "SMALL");),
     ROW("CP_Effect", return Text(r, Settings(r).nPattern == 1 ? "EFFECT2" : "EFFECT1");),

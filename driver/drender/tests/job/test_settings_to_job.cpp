@@ -1087,6 +1087,36 @@ TEST_F(SettingsToJob, EveryFieldHasARow)
 
 // The rows are printed in parts (every kRowParts-th row from the part's number on), each part a test
 // of its own, so that the parts run side by side.
+// An application may hand CreateDC a DEVMODE of its own making that never passed through the
+// printer interface's merge (which brings values back into their ranges and lists): the job from it
+// is the job the merged DEVMODE makes, for every ".range" row.
+TEST_F(SettingsToJob, OutOfRangeValuesPrintAsTheMergeBringsThem)
+{
+    const std::string tablePath = TablePath();
+    const std::vector<Row> rows = ReadTable(tablePath);
+    const std::vector<BYTE> defaults = PrinterDevMode();
+    ASSERT_GE(defaults.size(), sizeof(DOCDMODE));
+    size_t checked = 0;
+    for (const Row& row : rows) {
+        const std::string suffix = ".range";
+        if (row.field.size() <= suffix.size() ||
+            row.field.compare(row.field.size() - suffix.size(), suffix.size(), suffix) != 0) {
+            continue;
+        }
+        const std::string where = tablePath + ":" + std::to_string(row.line) + ": " + row.field;
+        SCOPED_TRACE(where);
+        Setup s;
+        Build(s, row, true, defaults, where);
+        const Printed merged = Print(Merged(s.dm), false);
+        const Printed direct = Print(s.dm, false);
+        Undo(s);
+        EXPECT_FALSE(direct.empty);
+        EXPECT_EQ(direct.lines, merged.lines);
+        ++checked;
+    }
+    EXPECT_GE(checked, 15u) << "the table's \".range\" rows";
+}
+
 constexpr size_t kRowParts = 4;
 
 class SettingsToJobRows : public SettingsToJob, public testing::WithParamInterface<size_t> {};
