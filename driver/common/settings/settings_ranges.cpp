@@ -1,8 +1,13 @@
 #include "common/settings/settings_ranges.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "common/settings/settings_fields.h"
 
@@ -280,13 +285,34 @@ const SettingsRange* FindSettingsRange(const char* field)
     if (!field) {
         return nullptr;
     }
-    const std::string pattern = SettingsFieldPattern(field);
-    for (const SettingsRange& r : kRanges) {
-        if (pattern == r.field || std::strcmp(field, r.field) == 0) {
-            return &r;
+    // The rows by their names, the first of a name kept (the table is constant).
+    static const std::unordered_map<std::string_view, const SettingsRange*> byName = [] {
+        std::unordered_map<std::string_view, const SettingsRange*> rows;
+        for (const SettingsRange& r : kRanges) {
+            rows.emplace(r.field, &r);
         }
-    }
-    return nullptr;
+        return rows;
+    }();
+    // The first row that names the field as it is written or by its pattern.
+    const std::string pattern = SettingsFieldPattern(field);
+    const auto byPattern = byName.find(pattern);
+    const auto exact = byName.find(field);
+    const SettingsRange* a = byPattern != byName.end() ? byPattern->second : nullptr;
+    const SettingsRange* b = exact != byName.end() ? exact->second : nullptr;
+    return !a ? b : !b ? a : std::min(a, b, std::less<const SettingsRange*>());
+}
+
+const SettingsRange* SettingsRangeAt(size_t index)
+{
+    // Both tables are constant: each field's row is found by its name once.
+    static const std::vector<const SettingsRange*> byField = [] {
+        std::vector<const SettingsRange*> rows;
+        for (const SettingsField& f : SettingsFieldTable()) {
+            rows.push_back(f.name[0] ? FindSettingsRange(f.name) : nullptr);
+        }
+        return rows;
+    }();
+    return index < byField.size() ? byField[index] : nullptr;
 }
 
 BOOL ClampSettingsRanges(OEMDEV* oem)
@@ -296,8 +322,10 @@ BOOL ClampSettingsRanges(OEMDEV* oem)
     }
     BOOL changed = FALSE;
     auto* bytes = reinterpret_cast<BYTE*>(oem);
-    for (const SettingsField& f : SettingsFieldTable()) {
-        const SettingsRange* r = f.name[0] ? FindSettingsRange(f.name) : nullptr;
+    const std::span<const SettingsField> fields = SettingsFieldTable();
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const SettingsField& f = fields[i];
+        const SettingsRange* r = SettingsRangeAt(i);
         LONG value = 0;
         if (!r || !ReadSettingsFieldNumber(bytes + f.offset, f.type, &value)) {
             continue;

@@ -38,6 +38,11 @@ void WriteSettingsFieldNumber(BYTE* at, SettingsFieldType type, LONG value);
 // "PTInfoEach[*].nValue"), as the tables name the rows of an array.
 std::string SettingsFieldPattern(const char* field);
 
+// The range row of the field at `index` of SettingsFieldTable(), as FindSettingsRange finds it by
+// the field's name (looked up once a process); null for a field without one or an index past the
+// table.
+const SettingsRange* SettingsRangeAt(size_t index);
+
 // Brings every field that has a row into its range (a value below it becomes the minimum, above it
 // the maximum). TRUE when a field changed; FALSE for a null block.
 BOOL ClampSettingsRanges(OEMDEV* oem);

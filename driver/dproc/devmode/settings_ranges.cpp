@@ -5,7 +5,9 @@
 #include <cstring>
 #include <iterator>
 #include <set>
+#include <span>
 #include <string_view>
+#include <vector>
 
 #include "common/paper/paper_geometry.h"
 #include "common/settings/settings_defaults.h"
@@ -127,12 +129,27 @@ const ListField kListFields[] = {
 // null for any other field.
 const ListField* ListFieldOf(const char* field)
 {
+    const std::string pattern = SettingsFieldPattern(field);
     for (const ListField& l : kListFields) {
-        if (SettingsFieldPattern(field) == l.field) {
+        if (pattern == l.field) {
             return &l;
         }
     }
     return nullptr;
+}
+
+// The row of kListFields of the field at `index` of SettingsFieldTable() (both tables are constant:
+// each field's row is found by its name once a process).
+const ListField* ListFieldAt(size_t index)
+{
+    static const std::vector<const ListField*> byField = [] {
+        std::vector<const ListField*> rows;
+        for (const SettingsField& f : SettingsFieldTable()) {
+            rows.push_back(f.name[0] ? ListFieldOf(f.name) : nullptr);
+        }
+        return rows;
+    }();
+    return index < byField.size() ? byField[index] : nullptr;
 }
 
 // What the settings file calls a list field's list: its feature or its table.
@@ -723,8 +740,10 @@ std::vector<SettingsRangeProblem> FindOutOfRangeSettings(const OEMDEV& settings,
         problems.push_back({"WmkInfo.crColor", std::to_string(static_cast<LONG>(color)), "a colour"});
     }
     // The fields a control edits with a list though no binding names them.
-    for (const SettingsField& f : SettingsFieldTable()) {
-        const ListField* l = f.name[0] ? ListFieldOf(f.name) : nullptr;
+    const std::span<const SettingsField> fields = SettingsFieldTable();
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const SettingsField& f = fields[i];
+        const ListField* l = ListFieldAt(i);
         LONG value = 0, initial = 0;
         if (!l || !BindingSource(f.offset).empty() || !ReadSettingsFieldNumber(block + f.offset, f.type, &value) ||
             (start && ReadSettingsFieldNumber(reinterpret_cast<const BYTE*>(start) + f.offset, f.type, &initial) &&
@@ -739,8 +758,9 @@ std::vector<SettingsRangeProblem> FindOutOfRangeSettings(const OEMDEV& settings,
     // Every other numeric field by its fixed range: the fields no page or dialog edits and those
     // whose control puts no limit of its own.
     const auto* startBytes = reinterpret_cast<const BYTE*>(start);
-    for (const SettingsField& f : SettingsFieldTable()) {
-        const SettingsRange* r = f.name[0] ? FindSettingsRange(f.name) : nullptr;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const SettingsField& f = fields[i];
+        const SettingsRange* r = SettingsRangeAt(i);
         LONG value = 0;
         if (!r || !ReadSettingsFieldNumber(block + f.offset, f.type, &value) || JudgedBySheet(f)) {
             continue;
@@ -1010,8 +1030,10 @@ BOOL BringSettingsIntoRange(OEMDEV* settings)
         changed |= Put(block, r.name, Nearest(value, bounds));
     }
     // The fields a control edits with a list though no binding names them.
-    for (const SettingsField& f : SettingsFieldTable()) {
-        const ListField* l = f.name[0] ? ListFieldOf(f.name) : nullptr;
+    const std::span<const SettingsField> fields = SettingsFieldTable();
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const SettingsField& f = fields[i];
+        const ListField* l = ListFieldAt(i);
         LONG value = 0, initial = 0;
         if (!l || !BindingSource(f.offset).empty() || !ReadSettingsFieldNumber(block + f.offset, f.type, &value)) {
             continue;
