@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <span>
+#include <vector>
 
 #include "winplat/windows.h"
 
@@ -41,6 +42,19 @@ std::span<const SettingsField> SettingsFieldTable();
 
 // The row of the field with exactly this name (case-sensitive); null when there is none.
 const SettingsField* FindSettingsField(const char* name);
+
+// What `find` gives for the name of each field of SettingsFieldTable(), by the field's place in it
+// (null for a field without a name): a table of some other constant table's rows, built once by
+// whoever keeps it.
+template <typename Row, typename Find>
+std::vector<const Row*> RowsOfEveryField(Find find)
+{
+    std::vector<const Row*> rows;
+    for (const SettingsField& f : SettingsFieldTable()) {
+        rows.push_back(f.name[0] ? find(f.name) : nullptr);
+    }
+    return rows;
+}
 
 // Number of characters a text field holds, its terminator included (0 for other types).
 size_t SettingsFieldChars(const SettingsField& field);

@@ -305,13 +305,7 @@ const SettingsRange* FindSettingsRange(const char* field)
 const SettingsRange* SettingsRangeAt(size_t index)
 {
     // Both tables are constant: each field's row is found by its name once.
-    static const std::vector<const SettingsRange*> byField = [] {
-        std::vector<const SettingsRange*> rows;
-        for (const SettingsField& f : SettingsFieldTable()) {
-            rows.push_back(f.name[0] ? FindSettingsRange(f.name) : nullptr);
-        }
-        return rows;
-    }();
+    static const std::vector<const SettingsRange*> byField = RowsOfEveryField<SettingsRange>(FindSettingsRange);
     return index < byField.size() ? byField[index] : nullptr;
 }
 

@@ -142,13 +142,7 @@ const ListField* ListFieldOf(const char* field)
 // each field's row is found by its name once a process).
 const ListField* ListFieldAt(size_t index)
 {
-    static const std::vector<const ListField*> byField = [] {
-        std::vector<const ListField*> rows;
-        for (const SettingsField& f : SettingsFieldTable()) {
-            rows.push_back(f.name[0] ? ListFieldOf(f.name) : nullptr);
-        }
-        return rows;
-    }();
+    static const std::vector<const ListField*> byField = RowsOfEveryField<ListField>(ListFieldOf);
     return index < byField.size() ? byField[index] : nullptr;
 }
 
