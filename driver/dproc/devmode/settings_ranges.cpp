@@ -105,8 +105,8 @@ void AddRange(std::vector<LONG>& ids, LONG first, LONG last)
 }
 
 // A printer-resident profile is stored as the list's first resident id plus its place in the
-// printer's list, which holds at most kProfListEntries entries (the list is the user's, per printer:
-// every place it can have is taken).
+// printer's list, which holds at most kProfListEntries entries. The list is the user's, per
+// printer, and the check knows neither: every place a list can have is taken.
 constexpr LONG kResidentProfileFirst = 128;  // destination and simulation profiles
 constexpr LONG kResidentRGBFirst = 256;      // RGB source profiles
 
@@ -211,8 +211,13 @@ std::vector<LONG> BindingEdgeIds()
     return Distinct(std::move(ids));
 }
 
+// The columns of the tray table's list keys that name the post inserter's front and back cover
+// trays (after the cover, separator and transparency interleave lists).
+constexpr int kInserterFrontColumn = 4;
+constexpr int kInserterBackColumn = 5;
+
 // The post inserter's trays: every tray of the model's tray table that the front (or back) cover
-// lists name, whether or not the device reports it.
+// list names, whether or not the device reports it.
 template <int Column>
 std::vector<LONG> InserterTrayIds()
 {
@@ -336,8 +341,8 @@ const ListField kListFields[] = {
     TABLE_LIST("nHFE_DevSetting", HFE_SelectDevSetting),
     IDS_LIST("nColorMode", "colour modes", ColourModeIds),
     IDS_LIST("nBinding", "binding edges", BindingEdgeIds),
-    IDS_LIST("CoverMFP.nPIFCoverTray", "inserter trays", InserterTrayIds<4>),
-    IDS_LIST("CoverMFP.nPIBCoverTray", "inserter trays", InserterTrayIds<5>),
+    IDS_LIST("CoverMFP.nPIFCoverTray", "inserter trays", InserterTrayIds<kInserterFrontColumn>),
+    IDS_LIST("CoverMFP.nPIBCoverTray", "inserter trays", InserterTrayIds<kInserterBackColumn>),
     IDS_LIST("PTInfoAuto.nValue", "input trays", MediaRecordTrayIds),
     IDS_LIST("PTInfoEach[*].nValue", "input trays", MediaRecordTrayIds),
     IDS_LIST("PTInfoAuto.nPaperType2", "media types", TrayMediaTypeIds),
@@ -1294,8 +1299,11 @@ BOOL BringSettingsIntoRange(OEMDEV* settings)
             continue;
         }
         const bool hasInitial = defaults && ReadSettingsFieldNumber(defaults + f.offset, f.type, &initial);
+        if (hasInitial && initial == value) {
+            continue;  // the template's value: its list is not built
+        }
         const std::vector<LONG> ids = ListIds(*l);
-        if ((hasInitial && initial == value) || ids.empty() || Contains(ids, value)) {
+        if (ids.empty() || Contains(ids, value)) {
             continue;
         }
         WriteSettingsFieldNumber(block + f.offset, f.type,
