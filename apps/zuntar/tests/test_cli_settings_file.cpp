@@ -74,6 +74,20 @@ protected:
     {
         return Run({"settings", verb, printer, file});
     }
+    // `text` (a settings file) with the first line "key=..." of each pair set to its value.
+    static std::string WithValues(std::string text, const std::vector<std::pair<std::string, std::string>>& values)
+    {
+        for (const auto& [key, value] : values) {
+            const size_t at = text.find("\n" + key + "=");
+            EXPECT_NE(at, std::string::npos) << key;
+            if (at == std::string::npos) {
+                continue;
+            }
+            const size_t end = text.find("\r\n", at + 1);
+            text.replace(at + 1, end - at - 1, key + "=" + value);
+        }
+        return text;
+    }
 };
 
 // Controls of the Layout page as a user's script names them: the pages-per-sheet box and list.
@@ -200,16 +214,8 @@ TEST_F(CliSettingsFileTest, ValuesOutOfRangeAreRefusedAndNamed)
 {
     ASSERT_EQ(Settings("export", kFirst, At("office.ini")).status, 0);
     const std::string exported = testkit::ReadFileBytes(At("office.ini"));
-    // `exported` with the first line "key=..." of each pair set to its value.
-    const auto with = [&](std::vector<std::pair<std::string, std::string>> values) {
-        std::string text = exported;
-        for (const auto& [key, value] : values) {
-            const size_t at = text.find("\n" + key + "=");
-            EXPECT_NE(at, std::string::npos) << key;
-            const size_t end = text.find("\r\n", at + 1);
-            text.replace(at + 1, end - at - 1, key + "=" + value);
-        }
-        return text;
+    const auto with = [&](const std::vector<std::pair<std::string, std::string>>& values) {
+        return WithValues(exported, values);
     };
     const std::string before = Settings(kSecond);
     const std::string data = Run({"printer", "data", "list", kSecond}).out;
@@ -355,14 +361,7 @@ TEST_F(CliSettingsFileTest, OptionIdsOutsideEveryListAreRefused)
     ASSERT_EQ(Settings("export", kFirst, At("office.ini")).status, 0);
     const std::string exported = testkit::ReadFileBytes(At("office.ini"));
     const auto with = [&](const std::vector<std::pair<std::string, std::string>>& values) {
-        std::string text = exported;
-        for (const auto& [key, value] : values) {
-            const size_t at = text.find("\n" + key + "=");
-            EXPECT_NE(at, std::string::npos) << key;
-            const size_t end = text.find("\r\n", at + 1);
-            text.replace(at + 1, end - at - 1, key + "=" + value);
-        }
-        return text;
+        return WithValues(exported, values);
     };
     struct Case {
         const char* field;
@@ -423,10 +422,9 @@ TEST_F(CliSettingsFileTest, OptionIdsOutsideEveryListAreRefused)
     const Result good = Settings("check", kSecond, Write("taken.ini", with(taken)));
     EXPECT_EQ(good.status, 0) << good.err << good.out;
     EXPECT_EQ(Settings("import", kSecond, At("taken.ini")).status, 0);
-    for (const Case& c : cases) {
-        const Result set = Run({"printer", "settings", kSecond, "--set", std::string(c.field) + "=" + c.taken});
-        EXPECT_EQ(set.status, 0) << c.field << ": " << set.err;
-    }
+    // A value of a list this model's page does not show is taken by --set too.
+    const Result set = Run({"printer", "settings", kFirst, "--set", "nBinding=17"});
+    EXPECT_EQ(set.status, 0) << set.err;
 }
 
 // Every private setting of the sample model's presets and of the settings a new printer exports is

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <iterator>
 #include <set>
 #include <span>
@@ -119,51 +120,46 @@ void AddColourListIds(std::vector<LONG>& ids, ColorListId list)
     }
 }
 
-// The destination profiles: the colour adjustment's list and the colour-setting dialogs' lists,
-// then every place of the printer's resident list.
-std::vector<LONG> DestinationProfileIds()
+// A profile choice: the colour adjustment's list (`table`), the colour-setting dialogs' lists
+// (`lists`), and, from `residentFirst` on (none: -1), every place of the printer's resident list.
+std::vector<LONG> ProfileIds(OptionTableId table, std::initializer_list<ColorListId> lists, LONG residentFirst)
 {
     std::vector<LONG> ids;
-    AddTableIds(ids, OT_ColAdj_DestinationProf);
-    for (ColorListId l : {CL_DestinationProf, CL_Text_DestAuto, CL_Img_DestAuto, CL_Graph_DestAuto}) {
+    AddTableIds(ids, table);
+    for (ColorListId l : lists) {
         AddColourListIds(ids, l);
     }
-    AddRange(ids, kResidentProfileFirst, kResidentProfileFirst + kProfListEntries - 1);
+    if (residentFirst >= 0) {
+        AddRange(ids, residentFirst, residentFirst + kProfListEntries - 1);
+    }
     return Distinct(std::move(ids));
 }
 
-// The simulation profiles, as the destination profiles.
+std::vector<LONG> DestinationProfileIds()
+{
+    return ProfileIds(OT_ColAdj_DestinationProf,
+                      {CL_DestinationProf, CL_Text_DestAuto, CL_Img_DestAuto, CL_Graph_DestAuto},
+                      kResidentProfileFirst);
+}
+
 std::vector<LONG> SimulationProfileIds()
 {
-    std::vector<LONG> ids;
-    AddTableIds(ids, OT_ColAdj_SimulationProf);
-    AddColourListIds(ids, CL_SimulationProf);
-    AddRange(ids, kResidentProfileFirst, kResidentProfileFirst + kProfListEntries - 1);
-    return Distinct(std::move(ids));
+    return ProfileIds(OT_ColAdj_SimulationProf, {CL_SimulationProf}, kResidentProfileFirst);
 }
 
-// The RGB source profiles: the colour adjustment's list, every profile the per-object lists can
-// name (the ids of the key map that gives them theirs), then the printer's resident list.
+std::vector<LONG> SimulationGrayIds() { return ProfileIds(OT_ColAdj_Simu_CMYKGray, {CL_Simu_CMYKGray}, -1); }
+
+// The RGB source profiles: as the others, with every profile the per-object lists can name (the
+// ids of the key map that gives them theirs).
 std::vector<LONG> RGBSourceProfileIds()
 {
-    std::vector<LONG> ids;
-    AddTableIds(ids, OT_ColAdj_RGBProf);
+    std::vector<LONG> ids = ProfileIds(OT_ColAdj_RGBProf,
+                                       {CL_Text_RGBProfShort, CL_Img_RGBProfShort, CL_Graph_RGBProfShort,
+                                        CL_Text_RGBProf, CL_Img_RGBProf, CL_Graph_RGBProf},
+                                       kResidentRGBFirst);
     for (const COLORKEYMAP* r = GetColorKeyMap(CKM_RGBProf); r && r->nId != -1; ++r) {
         ids.push_back(r->nId);
     }
-    for (ColorListId l : {CL_Text_RGBProfShort, CL_Img_RGBProfShort, CL_Graph_RGBProfShort, CL_Text_RGBProf,
-                          CL_Img_RGBProf, CL_Graph_RGBProf}) {
-        AddColourListIds(ids, l);
-    }
-    AddRange(ids, kResidentRGBFirst, kResidentRGBFirst + kProfListEntries - 1);
-    return Distinct(std::move(ids));
-}
-
-std::vector<LONG> SimulationGrayIds()
-{
-    std::vector<LONG> ids;
-    AddTableIds(ids, OT_ColAdj_Simu_CMYKGray);
-    AddColourListIds(ids, CL_Simu_CMYKGray);
     return Distinct(std::move(ids));
 }
 
