@@ -998,17 +998,25 @@ BOOL BringSettingsIntoRange(OEMDEV* settings)
     const auto* defaults = reinterpret_cast<const BYTE*>(start);
     // The fields the pages' controls bind, each by its first feature (the control that shows it);
     // papers are the public part's merge's, which knows the printer's forms.
-    std::set<WORD> done;
+    // A value the template also holds is taken as it is: only the others are judged.
+    std::vector<bool> done(size_t{1} << (8 * sizeof(WORD)));
     for (const FixedBinding& b : FixedBindings()) {
-        if (!done.insert(b.offset).second || IsPaperFeature(b.key)) {
+        if (done[b.offset]) {
+            continue;
+        }
+        done[b.offset] = true;
+        if (IsPaperFeature(b.key)) {
             continue;
         }
         FEATUREITEM form{};
         form.nWidth = b.width;
         const LONG value = ReadBoundValue(block + b.offset, &form);
         const LONG initial = defaults ? ReadBoundValue(defaults + b.offset, &form) : value;
+        if (value == initial) {
+            continue;
+        }
         const Verdict v = Assess(b.key, value, initial, nullptr);
-        if (value != initial && !v.allowed.empty() && v.fix != value) {
+        if (!v.allowed.empty() && v.fix != value) {
             WriteBoundValue(&form, block + b.offset, v.fix);
             changed = TRUE;
         }
@@ -1029,12 +1037,15 @@ BOOL BringSettingsIntoRange(OEMDEV* settings)
         const SettingsField& f = fields[i];
         const ListField* l = ListFieldAt(i);
         LONG value = 0, initial = 0;
-        if (!l || !BindingSource(f.offset).empty() || !ReadSettingsFieldNumber(block + f.offset, f.type, &value)) {
+        if (!l || !ReadSettingsFieldNumber(block + f.offset, f.type, &value)) {
             continue;
         }
         const bool hasInitial = defaults && ReadSettingsFieldNumber(defaults + f.offset, f.type, &initial);
+        if ((hasInitial && initial == value) || !BindingSource(f.offset).empty()) {
+            continue;
+        }
         const std::vector<LONG> ids = ListIds(*l);
-        if ((hasInitial && initial == value) || ids.empty() || Contains(ids, value)) {
+        if (ids.empty() || Contains(ids, value)) {
             continue;
         }
         WriteSettingsFieldNumber(block + f.offset, f.type,
