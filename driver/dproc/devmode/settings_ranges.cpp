@@ -989,31 +989,40 @@ std::string DescribeRangeProblem(const SettingsRangeProblem& problem)
 
 BOOL BringSettingsIntoRange(OEMDEV* settings)
 {
-    if (!settings || !GetModelInfo() || !GetFeatureItemTbl()) {
+    if (!settings || !GetModelInfo()) {
         return FALSE;
     }
+    // A value the template also holds is taken as it is: only the others are judged, and the
+    // feature table (the lists the controls offer) is asked for when the first of them is.
+    enum class Table { Unknown, Ready, Missing };
+    Table table = Table::Unknown;
+    const auto tableReady = [&table] {
+        if (table == Table::Unknown) {
+            table = GetFeatureItemTbl() ? Table::Ready : Table::Missing;
+        }
+        return table == Table::Ready;
+    };
     BOOL changed = FALSE;
     auto* block = reinterpret_cast<BYTE*>(settings);
     const OEMDEV* start = GetSettingsTemplate();
     const auto* defaults = reinterpret_cast<const BYTE*>(start);
     // The fields the pages' controls bind, each by its first feature (the control that shows it);
     // papers are the public part's merge's, which knows the printer's forms.
-    // A value the template also holds is taken as it is: only the others are judged.
     std::vector<bool> done(size_t{1} << (8 * sizeof(WORD)));
     for (const FixedBinding& b : FixedBindings()) {
         if (done[b.offset]) {
             continue;
         }
         done[b.offset] = true;
-        if (IsPaperFeature(b.key)) {
-            continue;
-        }
         FEATUREITEM form{};
         form.nWidth = b.width;
         const LONG value = ReadBoundValue(block + b.offset, &form);
         const LONG initial = defaults ? ReadBoundValue(defaults + b.offset, &form) : value;
-        if (value == initial) {
+        if (value == initial || IsPaperFeature(b.key)) {
             continue;
+        }
+        if (!tableReady()) {
+            return FALSE;  // nothing is written before the first judgement
         }
         const Verdict v = Assess(b.key, value, initial, nullptr);
         if (!v.allowed.empty() && v.fix != value) {
@@ -1035,13 +1044,22 @@ BOOL BringSettingsIntoRange(OEMDEV* settings)
     const std::span<const SettingsField> fields = SettingsFieldTable();
     for (size_t i = 0; i < fields.size(); ++i) {
         const SettingsField& f = fields[i];
-        const ListField* l = ListFieldAt(i);
         LONG value = 0, initial = 0;
-        if (!l || !ReadSettingsFieldNumber(block + f.offset, f.type, &value)) {
+        if (!ReadSettingsFieldNumber(block + f.offset, f.type, &value)) {
             continue;
         }
         const bool hasInitial = defaults && ReadSettingsFieldNumber(defaults + f.offset, f.type, &initial);
-        if ((hasInitial && initial == value) || !BindingSource(f.offset).empty()) {
+        if (hasInitial && initial == value) {
+            continue;
+        }
+        const ListField* l = ListFieldAt(i);
+        if (!l) {
+            continue;
+        }
+        if (!tableReady()) {
+            return changed;
+        }
+        if (!BindingSource(f.offset).empty()) {
             continue;
         }
         const std::vector<LONG> ids = ListIds(*l);
