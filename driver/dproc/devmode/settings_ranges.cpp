@@ -754,13 +754,13 @@ std::vector<SettingsRangeProblem> FindOutOfRangeSettings(const OEMDEV& settings,
     const auto* startBytes = reinterpret_cast<const BYTE*>(start);
     for (size_t i = 0; i < fields.size(); ++i) {
         const SettingsField& f = fields[i];
-        const SettingsRange* r = SettingsRangeAt(i);
-        LONG value = 0;
-        if (!r || !ReadSettingsFieldNumber(block + f.offset, f.type, &value) || JudgedBySheet(f)) {
+        LONG value = 0, initial = 0;
+        if (!ReadSettingsFieldNumber(block + f.offset, f.type, &value) ||
+            (startBytes && ReadSettingsFieldNumber(startBytes + f.offset, f.type, &initial) && initial == value)) {
             continue;
         }
-        LONG initial = 0;
-        if (startBytes && ReadSettingsFieldNumber(startBytes + f.offset, f.type, &initial) && initial == value) {
+        const SettingsRange* r = SettingsRangeAt(i);
+        if (!r || JudgedBySheet(f)) {
             continue;
         }
         Judge(problems, f.name, value, {r->min, r->max});
