@@ -7,6 +7,7 @@
 #include <set>
 #include <span>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "common/paper/paper_geometry.h"
@@ -129,13 +130,16 @@ const ListField kListFields[] = {
 // null for any other field.
 const ListField* ListFieldOf(const char* field)
 {
-    const std::string pattern = SettingsFieldPattern(field);
-    for (const ListField& l : kListFields) {
-        if (pattern == l.field) {
-            return &l;
+    // The rows by their fields, the first of a field kept (the table is constant).
+    static const std::unordered_map<std::string_view, const ListField*> byField = [] {
+        std::unordered_map<std::string_view, const ListField*> rows;
+        for (const ListField& l : kListFields) {
+            rows.emplace(l.field, &l);
         }
-    }
-    return nullptr;
+        return rows;
+    }();
+    const auto it = byField.find(SettingsFieldPattern(field));
+    return it != byField.end() ? it->second : nullptr;
 }
 
 // The row of kListFields of the field at `index` of SettingsFieldTable() (both tables are constant:
