@@ -10,7 +10,7 @@ constexpr LONG kMaxReplace = 8;
 constexpr DWORD kOffsetInline = 31;
 constexpr DWORD kOffsetStep = 255;
 // Bytes counted into one byte-wide sum before a row is coded.
-constexpr LONG kCountBlock = 255;
+constexpr LONG kCountBlock = 128;
 
 // One delta-row command: count replaced bytes (1..8) at offset bytes from the current position.
 DWORD WriteCommand(BYTE* out, DWORD offset, const BYTE* bytes, LONG count)
@@ -155,16 +155,21 @@ DWORD DeltaRowEncodeUpTo(const BYTE* row, const BYTE* seed, BYTE* output, LONG l
         return 0;
     }
     // Every changed byte is written once, and every eight of them take a command byte at the least:
-    // counted first, a block of up to 255 bytes at a time into a byte (a plain loop the compiler
-    // turns into vector compares), a row whose changed bytes alone pass the limit is not coded. A
-    // photo's rows that go uncoded end here.
+    // counted first, 128 bytes at a time into a byte (a loop of a fixed count, which the compiler
+    // turns into vector compares at -O2 too), a row whose changed bytes alone pass the limit is not
+    // coded. A photo's rows that go uncoded end here.
     if (limit < UINT32_MAX) {
         DWORD changed = 0;
         for (LONG base = 0; base < length; base += kCountBlock) {
-            const LONG count = length - base < kCountBlock ? length - base : kCountBlock;
             BYTE inBlock = 0;
-            for (LONG k = 0; k < count; ++k) {
-                inBlock = static_cast<BYTE>(inBlock + (row[base + k] != seed[base + k] ? 1 : 0));
+            if (length - base >= kCountBlock) {
+                for (LONG k = base; k < base + kCountBlock; ++k) {  // a whole block: a fixed count
+                    inBlock = static_cast<BYTE>(inBlock + (row[k] != seed[k] ? 1 : 0));
+                }
+            } else {
+                for (LONG k = base; k < length; ++k) {
+                    inBlock = static_cast<BYTE>(inBlock + (row[k] != seed[k] ? 1 : 0));
+                }
             }
             changed += inBlock;
             if (changed + (changed + 7) / 8 > limit) {
