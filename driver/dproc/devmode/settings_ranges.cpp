@@ -7,6 +7,7 @@
 #include <set>
 #include <span>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "common/paper/paper_geometry.h"
@@ -129,13 +130,16 @@ const ListField kListFields[] = {
 // null for any other field.
 const ListField* ListFieldOf(const char* field)
 {
-    const std::string pattern = SettingsFieldPattern(field);
-    for (const ListField& l : kListFields) {
-        if (pattern == l.field) {
-            return &l;
+    // The rows by their fields, the first of a field kept (the table is constant).
+    static const std::unordered_map<std::string_view, const ListField*> byField = [] {
+        std::unordered_map<std::string_view, const ListField*> rows;
+        for (const ListField& l : kListFields) {
+            rows.emplace(l.field, &l);
         }
-    }
-    return nullptr;
+        return rows;
+    }();
+    const auto it = byField.find(SettingsFieldPattern(field));
+    return it != byField.end() ? it->second : nullptr;
 }
 
 // The row of kListFields of the field at `index` of SettingsFieldTable() (both tables are constant:
@@ -754,13 +758,13 @@ std::vector<SettingsRangeProblem> FindOutOfRangeSettings(const OEMDEV& settings,
     const auto* startBytes = reinterpret_cast<const BYTE*>(start);
     for (size_t i = 0; i < fields.size(); ++i) {
         const SettingsField& f = fields[i];
-        const SettingsRange* r = SettingsRangeAt(i);
-        LONG value = 0;
-        if (!r || !ReadSettingsFieldNumber(block + f.offset, f.type, &value) || JudgedBySheet(f)) {
+        LONG value = 0, initial = 0;
+        if (!ReadSettingsFieldNumber(block + f.offset, f.type, &value) ||
+            (startBytes && ReadSettingsFieldNumber(startBytes + f.offset, f.type, &initial) && initial == value)) {
             continue;
         }
-        LONG initial = 0;
-        if (startBytes && ReadSettingsFieldNumber(startBytes + f.offset, f.type, &initial) && initial == value) {
+        const SettingsRange* r = SettingsRangeAt(i);
+        if (!r || JudgedBySheet(f)) {
             continue;
         }
         Judge(problems, f.name, value, {r->min, r->max});
@@ -989,26 +993,43 @@ std::string DescribeRangeProblem(const SettingsRangeProblem& problem)
 
 BOOL BringSettingsIntoRange(OEMDEV* settings)
 {
-    if (!settings || !GetModelInfo() || !GetFeatureItemTbl()) {
+    if (!settings || !GetModelInfo()) {
         return FALSE;
     }
+    // A value the template also holds is taken as it is: only the others are judged, and the
+    // feature table (the lists the controls offer) is asked for when the first of them is.
+    enum class Table { Unknown, Ready, Missing };
+    Table table = Table::Unknown;
+    const auto tableReady = [&table] {
+        if (table == Table::Unknown) {
+            table = GetFeatureItemTbl() ? Table::Ready : Table::Missing;
+        }
+        return table == Table::Ready;
+    };
     BOOL changed = FALSE;
     auto* block = reinterpret_cast<BYTE*>(settings);
     const OEMDEV* start = GetSettingsTemplate();
     const auto* defaults = reinterpret_cast<const BYTE*>(start);
     // The fields the pages' controls bind, each by its first feature (the control that shows it);
     // papers are the public part's merge's, which knows the printer's forms.
-    std::set<WORD> done;
+    std::vector<bool> done(size_t{1} << (8 * sizeof(WORD)));
     for (const FixedBinding& b : FixedBindings()) {
-        if (!done.insert(b.offset).second || IsPaperFeature(b.key)) {
+        if (done[b.offset]) {
             continue;
         }
+        done[b.offset] = true;
         FEATUREITEM form{};
         form.nWidth = b.width;
         const LONG value = ReadBoundValue(block + b.offset, &form);
         const LONG initial = defaults ? ReadBoundValue(defaults + b.offset, &form) : value;
+        if (value == initial || IsPaperFeature(b.key)) {
+            continue;
+        }
+        if (!tableReady()) {
+            return FALSE;  // nothing is written before the first judgement
+        }
         const Verdict v = Assess(b.key, value, initial, nullptr);
-        if (value != initial && !v.allowed.empty() && v.fix != value) {
+        if (!v.allowed.empty() && v.fix != value) {
             WriteBoundValue(&form, block + b.offset, v.fix);
             changed = TRUE;
         }
@@ -1027,14 +1048,26 @@ BOOL BringSettingsIntoRange(OEMDEV* settings)
     const std::span<const SettingsField> fields = SettingsFieldTable();
     for (size_t i = 0; i < fields.size(); ++i) {
         const SettingsField& f = fields[i];
-        const ListField* l = ListFieldAt(i);
         LONG value = 0, initial = 0;
-        if (!l || !BindingSource(f.offset).empty() || !ReadSettingsFieldNumber(block + f.offset, f.type, &value)) {
+        if (!ReadSettingsFieldNumber(block + f.offset, f.type, &value)) {
             continue;
         }
         const bool hasInitial = defaults && ReadSettingsFieldNumber(defaults + f.offset, f.type, &initial);
+        if (hasInitial && initial == value) {
+            continue;
+        }
+        const ListField* l = ListFieldAt(i);
+        if (!l) {
+            continue;
+        }
+        if (!tableReady()) {
+            return changed;
+        }
+        if (!BindingSource(f.offset).empty()) {
+            continue;
+        }
         const std::vector<LONG> ids = ListIds(*l);
-        if ((hasInitial && initial == value) || ids.empty() || Contains(ids, value)) {
+        if (ids.empty() || Contains(ids, value)) {
             continue;
         }
         WriteSettingsFieldNumber(block + f.offset, f.type,
