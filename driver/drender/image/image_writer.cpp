@@ -5,6 +5,7 @@
 
 #include "common/system/byte_order.h"
 #include "common/system/heap_block.h"
+#include "common/system/pixel_order.h"
 #include "drender/image/jpeg_image.h"
 #include "drender/image/near_white.h"
 #include "drender/image/row_coding.h"
@@ -149,20 +150,8 @@ void ConvertRowToRGB24(const BYTE* source, BYTE* dest, XLATEOBJ* pxlo, int kind,
 {
     const DWORD step = static_cast<DWORD>(bits) / 8;
     // The byte orders that need no translation, each in a loop of its own.
-    if (bits == 24 && (kind & kXlateSwap) && pixels != 0) {
-        // Each pixel read as four bytes, turned round and written as four; the fourth written byte
-        // is the next pixel's first, written again with it. The last pixel goes byte by byte.
-        for (DWORD i = 0; i + 1 < pixels; ++i) {
-            uint32_t v;
-            std::memcpy(&v, source + 3 * i, sizeof v);
-            v = __builtin_bswap32(v) >> 8;
-            std::memcpy(dest + 3 * i, &v, sizeof v);
-        }
-        const BYTE* p = source + 3 * (pixels - 1);
-        BYTE* o = dest + 3 * (pixels - 1);
-        o[0] = p[2];
-        o[1] = p[1];
-        o[2] = p[0];
+    if (bits == 24 && (kind & kXlateSwap)) {
+        SwapPixelEnds24(source, dest, pixels);
         return;
     }
     if (bits != 16 && (kind & kXlateSwap)) {

@@ -9,8 +9,8 @@ constexpr DWORD kMaxRun = 128;
 constexpr LONG kMaxReplace = 8;
 constexpr DWORD kOffsetInline = 31;
 constexpr DWORD kOffsetStep = 255;
-// Each byte's top bit.
-constexpr uint64_t kEachByteTop = 0x8080808080808080ull;
+// Bytes counted into one byte-wide sum before a row is coded.
+constexpr LONG kCountBlock = 128;
 
 // One delta-row command: count replaced bytes (1..8) at offset bytes from the current position.
 DWORD WriteCommand(BYTE* out, DWORD offset, const BYTE* bytes, LONG count)
@@ -85,29 +85,37 @@ DWORD DeltaRowEncodeFirst(const BYTE* row, BYTE* output, LONG length)
 
 namespace {
 
-// Bit k of the result is set when byte k of the eight differs.
-inline unsigned ChangedBytes8(const BYTE* row, const BYTE* seed)
+// Bit k of the result is set when byte k of the eight flags (each 0 or 1) is 1: each byte's bit
+// gathered into the top byte of the product.
+inline uint64_t GatherFlags8(const BYTE* flags)
 {
-    uint64_t now = 0, before = 0;
-    std::memcpy(&now, row, sizeof now);
-    std::memcpy(&before, seed, sizeof before);
-    const uint64_t changed = now ^ before;
-    // Each byte's top bit set when the byte is not zero, then the eight top bits gathered into the
-    // top byte of the product.
-    const uint64_t nonZero = (((changed & ~kEachByteTop) + ~kEachByteTop) | changed) & kEachByteTop;
-    return static_cast<unsigned>(((nonZero >> 7) * 0x0102040810204080ull) >> 56);
+    uint64_t f = 0;
+    std::memcpy(&f, flags, sizeof f);
+    return (f * 0x0102040810204080ull) >> 56;
 }
 
-// Bits 0..count-1: which of the next count bytes (at most 64) differ from the seed's.
+// Bits 0..count-1: which of the next count bytes (at most 64) differ from the seed's. The bytes are
+// compared into flags first, a plain loop the compiler turns into vector compares, and the flags
+// gathered eight at a time.
 inline uint64_t ChangedBytes(const BYTE* row, const BYTE* seed, LONG count)
 {
+    alignas(8) BYTE flags[64];
+    if (count == 64) {
+        for (int k = 0; k < 64; ++k) {
+            flags[k] = row[k] != seed[k] ? 1 : 0;
+        }
+    } else {
+        for (LONG k = 0; k < count; ++k) {
+            flags[k] = row[k] != seed[k] ? 1 : 0;
+        }
+    }
     uint64_t mask = 0;
     LONG k = 0;
     for (; k + 8 <= count; k += 8) {
-        mask |= static_cast<uint64_t>(ChangedBytes8(row + k, seed + k)) << k;
+        mask |= GatherFlags8(flags + k) << k;
     }
     for (; k < count; ++k) {
-        mask |= static_cast<uint64_t>(row[k] != seed[k]) << k;
+        mask |= static_cast<uint64_t>(flags[k]) << k;
     }
     return mask;
 }
@@ -146,33 +154,60 @@ DWORD DeltaRowEncodeUpTo(const BYTE* row, const BYTE* seed, BYTE* output, LONG l
     if (length <= 0) {
         return 0;
     }
+    // Every changed byte is written once, and every eight of them take a command byte at the least:
+    // counted first, 128 bytes at a time into a byte (a loop of a fixed count, which the compiler
+    // turns into vector compares at -O2 too), a row whose changed bytes alone pass the limit is not
+    // coded. A photo's rows that go uncoded end here.
+    if (limit < UINT32_MAX) {
+        DWORD changed = 0;
+        for (LONG base = 0; base < length; base += kCountBlock) {
+            BYTE inBlock = 0;
+            if (length - base >= kCountBlock) {
+                for (LONG k = base; k < base + kCountBlock; ++k) {  // a whole block: a fixed count
+                    inBlock = static_cast<BYTE>(inBlock + (row[k] != seed[k] ? 1 : 0));
+                }
+            } else {
+                for (LONG k = base; k < length; ++k) {
+                    inBlock = static_cast<BYTE>(inBlock + (row[k] != seed[k] ? 1 : 0));
+                }
+            }
+            changed += inBlock;
+            if (changed + (changed + 7) / 8 > limit) {
+                return changed + (changed + 7) / 8;
+            }
+        }
+    }
     // The row is read 64 bytes at a time as a mask of the bytes that differ; each run of set bits
     // is a run of changed bytes, coded in commands of up to eight from its start.
     DWORD o = 0;
-    LONG pos = 0;        // the end of the last command
-    LONG runStart = -1;  // the start of a run still open at the end of the last block
+    LONG pos = 0;              // the end of the last command
+    LONG runStart = -1;        // the start of a run still open at the end of the last block
+    uint64_t lastChanged = 0;  // 1 when the last block's last byte changed
     for (LONG base = 0; base < length; base += 64) {
         const LONG count = length - base < 64 ? length - base : 64;
-        uint64_t changed = ChangedBytes(row + base, seed + base, count);
+        const uint64_t changed = ChangedBytes(row + base, seed + base, count);
         const uint64_t inBlock = count == 64 ? ~0ull : (1ull << count) - 1;
-        uint64_t unchanged = ~changed & inBlock;
+        // A run starts at a changed byte after an unchanged one and ends at the first unchanged byte
+        // after it; the byte before the block is the last block's last.
+        const uint64_t before = (changed << 1) | lastChanged;
+        uint64_t starts = changed & ~before;
+        uint64_t ends = ~changed & before & inBlock;
+        lastChanged = changed >> 63;
         while (true) {
             if (runStart < 0) {
-                if (changed == 0) {
+                if (starts == 0) {
                     break;
                 }
-                const int at = __builtin_ctzll(changed);
-                runStart = base + at;
-                unchanged &= ~0ull << at;  // unchanged bytes after the run's start
+                runStart = base + __builtin_ctzll(starts);
+                starts &= starts - 1;
             }
-            if (unchanged == 0) {
+            if (ends == 0) {
                 break;  // the run goes on into the next block
             }
-            const int end = __builtin_ctzll(unchanged);
+            const int end = __builtin_ctzll(ends);
+            ends &= ends - 1;
             o += WriteRun(output + o, row, runStart, base + end, pos, length);
             runStart = -1;
-            changed &= end == 63 ? 0 : ~0ull << (end + 1);
-            unchanged &= end == 63 ? 0 : ~0ull << (end + 1);
         }
         if (o > limit) {
             return o;

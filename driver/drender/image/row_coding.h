@@ -25,8 +25,8 @@ DWORD DeltaRowEncodeFirst(const BYTE* row, BYTE* output, LONG length);
 DWORD DeltaRowEncode(const BYTE* row, const BYTE* seed, BYTE* output, LONG length);
 
 // DeltaRowEncode for a caller that wants the commands only when they take at most limit bytes: it
-// may stop as soon as they take more, returning a length above limit (the output then holds part of
-// them). A result of limit or less is the whole coded row, as DeltaRowEncode makes it.
+// may stop as soon as they must take more, returning a length above limit (the output then holds
+// part of them, or none). A result of limit or less is the whole coded row, as DeltaRowEncode makes it.
 DWORD DeltaRowEncodeUpTo(const BYTE* row, const BYTE* seed, BYTE* output, LONG length, DWORD limit);
 
 // The length DeltaRowEncodeFirst gives a row of length bytes (0 for none).
