@@ -791,6 +791,36 @@ std::string SettingsFieldRangeSource(const char* field)
     return {};
 }
 
+std::vector<SettingsListField> SettingsListFields()
+{
+    std::vector<SettingsListField> lists;
+    if (!GetModelInfo() || !GetFeatureItemTbl()) {
+        return lists;
+    }
+    const std::span<const SettingsField> fields = SettingsFieldTable();
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const SettingsField& f = fields[i];
+        if (!f.name[0]) {
+            continue;
+        }
+        // As BringSettingsIntoRange judges them: a binding's control first (the watermark's colour,
+        // any colour, is judged with the watermark), then the list table.
+        const char* key = BoundFeature(f.offset);
+        const std::string source = BindingSource(f.offset);
+        std::vector<LONG> ids;
+        if (key && !IsPaperFeature(key) && std::strcmp(key, "WM_Color") != 0 &&
+            source == std::string("list of ") + key) {
+            ids = FeatureIds(key);
+        } else if (const ListField* l = ListFieldAt(i); l && source.empty()) {
+            ids = ListIds(*l);
+        }
+        if (!ids.empty()) {
+            lists.push_back({f.name, std::move(ids)});
+        }
+    }
+    return lists;
+}
+
 std::vector<SettingsRangeProblem> FindOutOfRangeWatermarks(const std::string& where, const WMINFO* marks, DWORD count)
 {
     std::vector<SettingsRangeProblem> problems;
@@ -1007,8 +1037,11 @@ BOOL BringSettingsIntoRange(OEMDEV* settings)
         form.nWidth = b.width;
         const LONG value = ReadBoundValue(block + b.offset, &form);
         const LONG initial = defaults ? ReadBoundValue(defaults + b.offset, &form) : value;
+        if (value == initial) {
+            continue;  // the template's own value (most fields of a block): nothing to judge
+        }
         const Verdict v = Assess(b.key, value, initial, nullptr);
-        if (value != initial && !v.allowed.empty() && v.fix != value) {
+        if (!v.allowed.empty() && v.fix != value) {
             WriteBoundValue(&form, block + b.offset, v.fix);
             changed = TRUE;
         }
@@ -1029,12 +1062,15 @@ BOOL BringSettingsIntoRange(OEMDEV* settings)
         const SettingsField& f = fields[i];
         const ListField* l = ListFieldAt(i);
         LONG value = 0, initial = 0;
-        if (!l || !BindingSource(f.offset).empty() || !ReadSettingsFieldNumber(block + f.offset, f.type, &value)) {
+        if (!l || !ReadSettingsFieldNumber(block + f.offset, f.type, &value)) {
             continue;
         }
         const bool hasInitial = defaults && ReadSettingsFieldNumber(defaults + f.offset, f.type, &initial);
+        if ((hasInitial && initial == value) || !BindingSource(f.offset).empty()) {
+            continue;
+        }
         const std::vector<LONG> ids = ListIds(*l);
-        if ((hasInitial && initial == value) || ids.empty() || Contains(ids, value)) {
+        if (ids.empty() || Contains(ids, value)) {
             continue;
         }
         WriteSettingsFieldNumber(block + f.offset, f.type,
