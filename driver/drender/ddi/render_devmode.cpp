@@ -39,20 +39,29 @@ bool LoadStored(SELFDMODE* b, HANDLE printer)
     return ReadStoredDevDMode(printer, &b->devDMode);
 }
 
-void ResetFromPrinterInterface(SELFDMODE* b, HANDLE printer, LPCWSTR printerName)
+// Calls `use` with the export `name` of the module `file` beside the renderer, loaded for the call;
+// nothing when the module or the export is missing.
+template <class Fn, class Use>
+void WithSiblingExport(LPCWSTR file, const char* name, Use use)
 {
     WCHAR path[MAX_PATH];
-    if (!BuildModuleDirPath(GetRenderModule(), u"ZUNTAR_C.DLL", path, MAX_PATH)) {
+    if (!BuildModuleDirPath(GetRenderModule(), file, path, MAX_PATH)) {
         return;
     }
     HMODULE lib = LoadLibraryW(path);
     if (!lib) {
         return;
     }
-    if (auto fn = reinterpret_cast<PfnResetSelfDMode>(GetProcAddress(lib, "_UdcResetSelfDMode"))) {
-        fn(b, printer, printerName);
+    if (auto fn = reinterpret_cast<Fn>(GetProcAddress(lib, name))) {
+        use(fn);
     }
     FreeLibrary(lib);
+}
+
+void ResetFromPrinterInterface(SELFDMODE* b, HANDLE printer, LPCWSTR printerName)
+{
+    WithSiblingExport<PfnResetSelfDMode>(u"ZUNTAR_C.DLL", "_UdcResetSelfDMode",
+                                         [&](PfnResetSelfDMode fn) { fn(b, printer, printerName); });
 }
 
 // The private settings brought into what the document sheet offers, by the printer interface's own
@@ -65,21 +74,12 @@ void ResetFromPrinterInterface(SELFDMODE* b, HANDLE printer, LPCWSTR printerName
 // fixed ranges alone hold (BuildSelfDMode).
 void BringIntoSheetRanges(SELFDMODE* b, LPCWSTR printerName)
 {
-    WCHAR path[MAX_PATH];
-    if (!BuildModuleDirPath(GetRenderModule(), u"ZUNTAR_U.DLL", path, MAX_PATH)) {
-        return;
-    }
-    HMODULE lib = LoadLibraryW(path);
-    if (!lib) {
-        return;
-    }
-    if (auto fn = reinterpret_cast<PfnNormalizeDMode>(GetProcAddress(lib, "Prc_NormalizeDMode"))) {
+    WithSiblingExport<PfnNormalizeDMode>(u"ZUNTAR_U.DLL", "Prc_NormalizeDMode", [&](PfnNormalizeDMode fn) {
         OEMDEV& s = b->docDMode.oemDev;
         const BYTE compression = s.nCompressMode;
         fn(&b->docDMode.dmPublic, &s, 0, printerName);
         s.nCompressMode = compression;
-    }
-    FreeLibrary(lib);
+    });
 }
 
 }  // namespace
