@@ -74,6 +74,20 @@ protected:
     {
         return Run({"settings", verb, printer, file});
     }
+    // `text` (a settings file) with the first line "key=..." of each pair set to its value.
+    static std::string WithValues(std::string text, const std::vector<std::pair<std::string, std::string>>& values)
+    {
+        for (const auto& [key, value] : values) {
+            const size_t at = text.find("\n" + key + "=");
+            EXPECT_NE(at, std::string::npos) << key;
+            if (at == std::string::npos) {
+                continue;
+            }
+            const size_t end = text.find("\r\n", at + 1);
+            text.replace(at + 1, end - at - 1, key + "=" + value);
+        }
+        return text;
+    }
 };
 
 // Controls of the Layout page as a user's script names them: the pages-per-sheet box and list.
@@ -200,16 +214,8 @@ TEST_F(CliSettingsFileTest, ValuesOutOfRangeAreRefusedAndNamed)
 {
     ASSERT_EQ(Settings("export", kFirst, At("office.ini")).status, 0);
     const std::string exported = testkit::ReadFileBytes(At("office.ini"));
-    // `exported` with the first line "key=..." of each pair set to its value.
-    const auto with = [&](std::vector<std::pair<std::string, std::string>> values) {
-        std::string text = exported;
-        for (const auto& [key, value] : values) {
-            const size_t at = text.find("\n" + key + "=");
-            EXPECT_NE(at, std::string::npos) << key;
-            const size_t end = text.find("\r\n", at + 1);
-            text.replace(at + 1, end - at - 1, key + "=" + value);
-        }
-        return text;
+    const auto with = [&](const std::vector<std::pair<std::string, std::string>>& values) {
+        return WithValues(exported, values);
     };
     const std::string before = Settings(kSecond);
     const std::string data = Run({"printer", "data", "list", kSecond}).out;
@@ -345,6 +351,113 @@ TEST_F(CliSettingsFileTest, ValuesOutOfRangeAreRefusedAndNamed)
                                                          {"TabPaper.nSpaceAbove", "50"},
                                                          {"TabPaper.nTextPosition", "-10"}})));
     EXPECT_EQ(good.status, 0) << good.err << good.out;
+}
+
+// Option ids whose list follows the model's features, the printer or the device, and fields no
+// control edits: a value no job can take is refused by the import, the defaults, the check and
+// --set (nothing stored); a value some list of the model holds is taken.
+TEST_F(CliSettingsFileTest, OptionIdsOutsideEveryListAreRefused)
+{
+    ASSERT_EQ(Settings("export", kFirst, At("office.ini")).status, 0);
+    const std::string exported = testkit::ReadFileBytes(At("office.ini"));
+    const auto with = [&](const std::vector<std::pair<std::string, std::string>>& values) {
+        return WithValues(exported, values);
+    };
+    struct Case {
+        const char* field;
+        const char* refused;
+        const char* taken;
+    };
+    const Case cases[] = {
+        {"nCharDestColor", "140", "139"},          // the printer's resident list has at most 12 places
+        {"nDestProfileMode", "1", "128"},          // no built-in destination but "auto"
+        {"nImageRGBColor", "268", "141"},          // every RGB profile the model's lists can name
+        {"nSimProfileMode", "6", "5"},             // the simulations the job knows
+        {"nSimCMYKGray", "3", "2"},                //
+        {"SimProfile.dwSrcType", "3", "2"},        // the model's profile locations
+        {"dwOvlSrcType", "2", "1"},                // the model's overlay form locations
+        {"nHFE_DevSetting", "21", "20"},           // the twenty presets a device keeps
+        {"nColorMode", "3", "2"},                  // two colours: a model feature
+        {"nBinding", "12", "11"},                  // every binding edge list
+        {"CoverMFP.nPIBCoverTray", "1", "1002"},   // the inserter's second tray
+        {"PTInfoEach[1].nValue", "262", "1000"},   // the model's trays
+        {"PTInfoAuto.nPaperType2", "258", "277"},  // the model's media types
+        {"PTInfoEach[3].nPaperPrePunched", "5", "4"},
+        {"nSmoothing", "5", "4"},  // no control edits these: the job writer's cases
+        {"nLowDensity", "7", "6"},
+        {"nDateFormat", "5", "4"},
+        {"nTimeFormat", "3", "2"},
+        {"nDateStampMode", "0", "2"},
+        {"nPageStampMode", "3", "2"},
+        {"bMatchPaperColor", "2", "1"},
+    };
+    const std::string before = Settings(kSecond);
+    const std::string data = Run({"printer", "data", "list", kSecond}).out;
+    std::vector<std::pair<std::string, std::string>> refused, taken;
+    for (const Case& c : cases) {
+        refused.emplace_back(c.field, c.refused);
+        taken.emplace_back(c.field, c.taken);
+    }
+    const std::string bad = Write("refused.ini", with(refused));
+    for (const char* verb : {"import", "defaults", "check"}) {
+        const Result r = Settings(verb, kSecond, bad);
+        EXPECT_EQ(r.status, 2) << verb << ": " << r.err;
+        EXPECT_NE(r.err.find("(7)"), std::string::npos) << verb << ": " << r.err;
+        const std::string& where = std::string(verb) == "check" ? r.out : r.err;
+        for (const Case& c : cases) {
+            EXPECT_NE(where.find(std::string(c.field) + " " + c.refused + " is out of range (one of "),
+                      std::string::npos)
+                << verb << " " << c.field << ": " << where;
+        }
+    }
+    for (const Case& c : cases) {
+        const Result set = Run({"printer", "settings", kSecond, "--set", std::string(c.field) + "=" + c.refused});
+        EXPECT_EQ(set.status, 1) << c.field;
+        EXPECT_NE(set.err.find(std::string(c.field) + " " + c.refused + " is out of range (one of "), std::string::npos)
+            << set.err;
+    }
+    EXPECT_EQ(Settings(kSecond), before) << "nothing stored";
+    EXPECT_EQ(Run({"printer", "data", "list", kSecond}).out, data);
+
+    const Result good = Settings("check", kSecond, Write("taken.ini", with(taken)));
+    EXPECT_EQ(good.status, 0) << good.err << good.out;
+    EXPECT_EQ(Settings("import", kSecond, At("taken.ini")).status, 0);
+    // A value of a list this model's page does not show is taken by --set too.
+    const Result set = Run({"printer", "settings", kFirst, "--set", "nBinding=17"});
+    EXPECT_EQ(set.status, 0) << set.err;
+}
+
+// Every private setting of the sample model's presets and of the settings a new printer exports is
+// taken: the presets' settings section in an exported file is checked and imported.
+TEST_F(CliSettingsFileTest, ThePresetsAndTheDefaultsAreInRange)
+{
+    const std::string readme = ZUNTAR_README;
+    const std::string presets = readme.substr(0, readme.rfind('/')) + "/models/presets/";
+    ASSERT_EQ(Settings("export", kFirst, At("office.ini")).status, 0);
+    const std::string exported = testkit::ReadFileBytes(At("office.ini"));
+    // The "[OEMDEV]" section of a settings document, up to the next section.
+    const auto section = [](const std::string& text) {
+        const size_t at = text.find("[OEMDEV]\r\n");
+        EXPECT_NE(at, std::string::npos);
+        const size_t end = text.find("\r\n[", at);
+        return std::make_pair(at, end == std::string::npos ? text.size() : end);
+    };
+    const auto [from, to] = section(exported);
+    for (const char* name : {"EasySet_Standard.VSF", "EasySet_Japanese.VSF", "EasySet_TwoUp.VSF",
+                             "EasySet_TwoUpCopy.VSF", "EasySet_OtherModel.VSF", ""}) {
+        SCOPED_TRACE(name);
+        std::string file = exported;
+        if (name[0]) {
+            const std::string preset = testkit::ReadFileBytes(presets + name);
+            const auto [at, end] = section(preset);
+            file.replace(from, to - from, preset.substr(at, end - at));
+        }
+        const std::string path = Write("preset.ini", file);
+        const Result check = Settings("check", kSecond, path);
+        EXPECT_EQ(check.status, 0) << check.err << check.out;
+        const Result import = Settings("import", kSecond, path);
+        EXPECT_EQ(import.status, 0) << import.err;
+    }
 }
 
 // The default settings are printer data that every user of the printer reads: no credential of the

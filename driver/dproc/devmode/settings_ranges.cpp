@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <iterator>
 #include <set>
 #include <span>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
+#include "common/model/color_lists.h"
+#include "common/model/option_lists.h"
 #include "common/paper/paper_geometry.h"
 #include "common/settings/settings_defaults.h"
 #include "common/settings/settings_fields.h"
@@ -17,6 +21,7 @@
 #include "dproc/constraints/cst_eval.h"
 #include "dproc/constraints/feature_defs.h"
 #include "dproc/devmode/settings_defaults.h"
+#include "dproc/dialogs/colour/res_profiles.h"
 #include "dproc/dialogs/layout/layout_dialogs.h"
 #include "dproc/dialogs/paper/user_paper.h"
 #include "dproc/dialogs/per_page/per_page_dialogs.h"
@@ -68,26 +73,234 @@ const FixedChoice kFixedChoices[] = {
     {"CP_StampType", 0, 1},           // fixed stamp, registered stamp
 };
 
+// The ids of a list of the model's rows (its option heads), in order; at most 512 rows.
+template <class Row>
+void AddRowIds(std::vector<LONG>& ids, const Row* rows)
+{
+    for (DWORD i = 0, n = std::min<DWORD>(CountOptionRows(rows), 512); i < n; ++i) {
+        ids.push_back(rows[i].hd.nId);
+    }
+}
+
+void AddTableIds(std::vector<LONG>& ids, OptionTableId table)
+{
+    for (DWORD i = 0, rows = OptionTableRowCount(table); i < rows; ++i) {
+        ids.push_back(OptionTableRowId(table, i));
+    }
+}
+
+void AddFeatureIds(std::vector<LONG>& ids, const char* feature);
+
+// `ids` in order, each once.
+std::vector<LONG> Distinct(std::vector<LONG> ids)
+{
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    return ids;
+}
+
+void AddRange(std::vector<LONG>& ids, LONG first, LONG last)
+{
+    for (LONG id = first; id <= last; ++id) {
+        ids.push_back(id);
+    }
+}
+
+// A printer-resident profile is stored as the list's first resident id plus its place in the
+// printer's list, which holds at most kProfListEntries entries. The list is the user's, per
+// printer, and the check knows neither: every place a list can have is taken.
+constexpr LONG kResidentProfileFirst = 128;  // destination and simulation profiles
+constexpr LONG kResidentRGBFirst = 256;      // RGB source profiles
+
+void AddColourListIds(std::vector<LONG>& ids, ColorListId list)
+{
+    const OPTIONROW* rows = GetColorList(list);
+    const DWORD capacity = GetColorListCapacity(list);
+    for (DWORD i = 0; rows && i < capacity && rows[i].hd.szKey[0]; ++i) {
+        ids.push_back(rows[i].hd.nId);
+    }
+}
+
+// A profile choice: the colour adjustment's list (`table`), the colour-setting dialogs' lists
+// (`lists`), and, from `residentFirst` on (none: -1), every place of the printer's resident list.
+std::vector<LONG> ProfileIds(OptionTableId table, std::initializer_list<ColorListId> lists, LONG residentFirst)
+{
+    std::vector<LONG> ids;
+    AddTableIds(ids, table);
+    for (ColorListId l : lists) {
+        AddColourListIds(ids, l);
+    }
+    if (residentFirst >= 0) {
+        AddRange(ids, residentFirst, residentFirst + kProfListEntries - 1);
+    }
+    return Distinct(std::move(ids));
+}
+
+std::vector<LONG> DestinationProfileIds()
+{
+    return ProfileIds(OT_ColAdj_DestinationProf,
+                      {CL_DestinationProf, CL_Text_DestAuto, CL_Img_DestAuto, CL_Graph_DestAuto},
+                      kResidentProfileFirst);
+}
+
+std::vector<LONG> SimulationProfileIds()
+{
+    return ProfileIds(OT_ColAdj_SimulationProf, {CL_SimulationProf}, kResidentProfileFirst);
+}
+
+std::vector<LONG> SimulationGrayIds() { return ProfileIds(OT_ColAdj_Simu_CMYKGray, {CL_Simu_CMYKGray}, -1); }
+
+// The RGB source profiles: as the others, with every profile the per-object lists can name (the
+// ids of the key map that gives them theirs).
+std::vector<LONG> RGBSourceProfileIds()
+{
+    std::vector<LONG> ids = ProfileIds(OT_ColAdj_RGBProf,
+                                       {CL_Text_RGBProfShort, CL_Img_RGBProfShort, CL_Graph_RGBProfShort,
+                                        CL_Text_RGBProf, CL_Img_RGBProf, CL_Graph_RGBProf},
+                                       kResidentRGBFirst);
+    for (const COLORKEYMAP* r = GetColorKeyMap(CKM_RGBProf); r && r->nId != -1; ++r) {
+        ids.push_back(r->nId);
+    }
+    return Distinct(std::move(ids));
+}
+
+// A location of the model's list (a profile's, an overlay form's), or 0 where a record holds
+// none; nothing judged when the model has no such list.
+std::vector<LONG> LocationIds(const OUTTRAYROW* rows)
+{
+    std::vector<LONG> ids;
+    if (CountOptionRows(rows) != 0) {
+        ids.push_back(0);
+        AddRowIds(ids, rows);
+    }
+    return Distinct(std::move(ids));
+}
+std::vector<LONG> ProfileLocationIds()
+{
+    const MODELINFO* mi = GetModelInfo();
+    return LocationIds(mi ? mi->pProfLocation : nullptr);
+}
+std::vector<LONG> OverlayLocationIds()
+{
+    const MODELINFO* mi = GetModelInfo();
+    return LocationIds(mi ? mi->pOvlFormLocation : nullptr);
+}
+
+// The colour modes of every colour control the model can show (the colour list with two colours,
+// the radio buttons without).
+std::vector<LONG> ColourModeIds()
+{
+    std::vector<LONG> ids;
+    AddTableIds(ids, OT_SelectColor);
+    AddTableIds(ids, OT_SelectColor_RB);
+    return Distinct(std::move(ids));
+}
+
+// The binding edges of every edge list (portrait and landscape sheets, the device's own choice and
+// the long or short edge): which one a page shows follows the model's features and the sheet.
+std::vector<LONG> BindingEdgeIds()
+{
+    std::vector<LONG> ids;
+    for (OptionTableId t :
+         {OT_BindingEdge_PRN_Portrait, OT_BindingEdge_PRN_Landscape, OT_BindingEdge_MFP, OT_BindingEdge_PS}) {
+        AddTableIds(ids, t);
+    }
+    return Distinct(std::move(ids));
+}
+
+// The columns of the tray table's list keys that name the post inserter's front and back cover
+// trays (after the cover, separator and transparency interleave lists).
+constexpr int kInserterFrontColumn = 4;
+constexpr int kInserterBackColumn = 5;
+
+// The post inserter's trays: every tray of the model's tray table that the front (or back) cover
+// list names, whether or not the device reports it.
+template <int Column>
+std::vector<LONG> InserterTrayIds()
+{
+    std::vector<LONG> ids;
+    for (const ALLINTRAYROW* row = AllInTrayTable(); row && row->szKey[0]; ++row) {
+        if (row->aszListKey[Column][0]) {
+            ids.push_back(row->nTrayId);
+        }
+    }
+    return Distinct(std::move(ids));
+}
+
+// The tray a media record stands for: one of the model's input trays, or 0 for a record of none
+// (the automatic tray's record, the records past the model's trays).
+std::vector<LONG> MediaRecordTrayIds()
+{
+    std::vector<LONG> ids{0};
+    const MODELINFO* mi = GetModelInfo();
+    AddRowIds(ids, mi ? mi->pInTray : nullptr);
+    return Distinct(std::move(ids));
+}
+
+// A tray's media type: the model's media types, with every type a tray's list offers.
+std::vector<LONG> TrayMediaTypeIds()
+{
+    std::vector<LONG> ids;
+    const MODELINFO* mi = GetModelInfo();
+    AddRowIds(ids, mi ? mi->pMediaType : nullptr);
+    for (const char* f : {"MediaType", "MediaType_Tray1", "MediaType_Tray2", "MediaType_Tray3", "MediaType_Tray4",
+                          "MediaType_LCT", "MediaType_Manual"}) {
+        AddFeatureIds(ids, f);
+    }
+    return Distinct(std::move(ids));
+}
+
+// A tray's pre-punched media: the model's pre-punched list, or 0 (the record before a list was
+// applied); nothing judged without the list.
+std::vector<LONG> PrePunchedIds()
+{
+    const MODELINFO* mi = GetModelInfo();
+    std::vector<LONG> ids;
+    if (CountOptionRows(mi ? mi->pMediaPrePunched : nullptr) != 0) {
+        ids.push_back(0);
+        AddRowIds(ids, mi->pMediaPrePunched);
+    }
+    return Distinct(std::move(ids));
+}
+
+// Fields no control edits: the values the job writer tells apart (any other prints as one of
+// them).
+template <LONG First, LONG Last>
+std::vector<LONG> Values()
+{
+    std::vector<LONG> ids;
+    AddRange(ids, First, Last);
+    return ids;
+}
+
 // Fields that no binding's control judges but that a control edits with a list: the list of a
 // feature (the tray's media type; the colour adjustment's matching type, pure black, screen and
 // smoothing for all objects and for text and photo; the two colours; the weight and colour of the
 // trays' media records), or a dialog's built-in table (the copy protect's placements, pattern and
 // colours, the date and time formats of the copy protect and the date stamp, the stamp's positions
-// and cover choice, the header and footer's pages). Judged at import and brought back into the list
-// before a job, as the bound fields are.
+// and cover choice, the header and footer's pages). Fields whose list the page shows changes with
+// the model's features, the printer or the device have the union of every list they can show
+// (`ids`, named by `name`); fields no control edits, the values the job writer tells apart. Judged
+// at import and brought back into the list before a job, as the bound fields are.
 struct ListField {
     const char* field;    // "[*]" stands for every index
-    const char* feature;  // null: the table's
-    OptionTableId table;
+    const char* feature;  // null: the table's or the ids'
+    OptionTableId table;  // OT_Count: the feature's or the ids'
+    const char* name;     // what the list is called, with `ids`
+    std::vector<LONG> (*ids)();
 };
 
 #define FEATURE_LIST(field, feature)                                                                                   \
     {                                                                                                                  \
-        field, feature, OT_Count                                                                                       \
+        field, feature, OT_Count, nullptr, nullptr                                                                     \
     }
 #define TABLE_LIST(field, table)                                                                                       \
     {                                                                                                                  \
-        field, nullptr, OT_##table                                                                                     \
+        field, nullptr, OT_##table, nullptr, nullptr                                                                   \
+    }
+#define IDS_LIST(field, name, ids)                                                                                     \
+    {                                                                                                                  \
+        field, nullptr, OT_Count, name, ids                                                                            \
     }
 const ListField kListFields[] = {
     FEATURE_LIST("nMediaType", "MediaType"),
@@ -121,21 +334,64 @@ const ListField kListFields[] = {
     TABLE_LIST("DateTimePageNo.nPN_PrintCover", DPE_PageNumPrintCover),
     TABLE_LIST("DateTimePageNo.nPN_PrintNumPos", DPE_PageNumPosition),
     TABLE_LIST("nHFE_PagetoPrint", HFE_PagetoPrint),
+    // The device's header and footer presets: the model's list of them, as many as the device keeps.
+    TABLE_LIST("nHFE_DevSetting", HFE_SelectDevSetting),
+    IDS_LIST("nColorMode", "colour modes", ColourModeIds),
+    IDS_LIST("nBinding", "binding edges", BindingEdgeIds),
+    IDS_LIST("CoverMFP.nPIFCoverTray", "inserter trays", InserterTrayIds<kInserterFrontColumn>),
+    IDS_LIST("CoverMFP.nPIBCoverTray", "inserter trays", InserterTrayIds<kInserterBackColumn>),
+    IDS_LIST("PTInfoAuto.nValue", "input trays", MediaRecordTrayIds),
+    IDS_LIST("PTInfoEach[*].nValue", "input trays", MediaRecordTrayIds),
+    IDS_LIST("PTInfoAuto.nPaperType2", "media types", TrayMediaTypeIds),
+    IDS_LIST("PTInfoEach[*].nPaperType2", "media types", TrayMediaTypeIds),
+    IDS_LIST("PTInfoAuto.nPaperPrePunched", "pre-punched media", PrePunchedIds),
+    IDS_LIST("PTInfoEach[*].nPaperPrePunched", "pre-punched media", PrePunchedIds),
+    IDS_LIST("nCharDestColor", "destination profiles", DestinationProfileIds),
+    IDS_LIST("nImageDestColor", "destination profiles", DestinationProfileIds),
+    IDS_LIST("nGraphDestColor", "destination profiles", DestinationProfileIds),
+    IDS_LIST("nDestProfileMode", "destination profiles", DestinationProfileIds),
+    IDS_LIST("nCharRGBColor", "RGB source profiles", RGBSourceProfileIds),
+    IDS_LIST("nImageRGBColor", "RGB source profiles", RGBSourceProfileIds),
+    IDS_LIST("nGraphicsRGBColor", "RGB source profiles", RGBSourceProfileIds),
+    IDS_LIST("nSimProfileMode", "simulation profiles", SimulationProfileIds),
+    IDS_LIST("nSimCMYKGray", "simulation greys", SimulationGrayIds),
+    IDS_LIST("SimProfile.dwSrcType", "profile locations", ProfileLocationIds),
+    IDS_LIST("DestProfile.dwSrcType", "profile locations", ProfileLocationIds),
+    IDS_LIST("CharDestSc.dwSrcType", "profile locations", ProfileLocationIds),
+    IDS_LIST("CharRGBSc.dwSrcType", "profile locations", ProfileLocationIds),
+    IDS_LIST("ImageDestSc.dwSrcType", "profile locations", ProfileLocationIds),
+    IDS_LIST("ImageRGBSc.dwSrcType", "profile locations", ProfileLocationIds),
+    IDS_LIST("GraphDestSc.dwSrcType", "profile locations", ProfileLocationIds),
+    IDS_LIST("GraphRGBSc.dwSrcType", "profile locations", ProfileLocationIds),
+    IDS_LIST("dwProfSrcType", "profile locations", ProfileLocationIds),
+    IDS_LIST("dwOvlSrcType", "overlay form locations", OverlayLocationIds),
+    IDS_LIST("bMatchPaperColor", "paper colour matching choices", (Values<0, 1>)),
+    // No control edits these: the job writer's cases.
+    IDS_LIST("nSmoothing", "smoothing choices", (Values<0, 4>)),
+    IDS_LIST("nLowDensity", "low-density levels", (Values<0, 6>)),
+    IDS_LIST("nDateFormat", "date formats", (Values<0, 4>)),
+    IDS_LIST("nTimeFormat", "time formats", (Values<0, 2>)),
+    IDS_LIST("nDateStampMode", "date stamp pages", (Values<1, 2>)),
+    IDS_LIST("nPageStampMode", "page stamp pages", (Values<0, 2>)),
 };
 #undef FEATURE_LIST
 #undef TABLE_LIST
+#undef IDS_LIST
 
 // The row of kListFields of a field ("PTInfoEach[3].nPaperWeight" finds "PTInfoEach[*]...");
 // null for any other field.
 const ListField* ListFieldOf(const char* field)
 {
-    const std::string pattern = SettingsFieldPattern(field);
-    for (const ListField& l : kListFields) {
-        if (pattern == l.field) {
-            return &l;
+    // The rows by their fields, the first of a field kept (the table is constant).
+    static const std::unordered_map<std::string_view, const ListField*> byField = [] {
+        std::unordered_map<std::string_view, const ListField*> rows;
+        for (const ListField& l : kListFields) {
+            rows.emplace(l.field, &l);
         }
-    }
-    return nullptr;
+        return rows;
+    }();
+    const auto it = byField.find(SettingsFieldPattern(field));
+    return it != byField.end() ? it->second : nullptr;
 }
 
 // The row of kListFields of the field at `index` of SettingsFieldTable() (both tables are constant:
@@ -146,8 +402,11 @@ const ListField* ListFieldAt(size_t index)
     return index < byField.size() ? byField[index] : nullptr;
 }
 
-// What the settings file calls a list field's list: its feature or its table.
-std::string ListName(const ListField& l) { return l.feature ? l.feature : OptionTableInfo(l.table).name; }
+// What the settings file calls a list field's list: its feature, its table or its name.
+std::string ListName(const ListField& l)
+{
+    return l.name ? l.name : l.feature ? l.feature : OptionTableInfo(l.table).name;
+}
 
 bool SameKey(const WCHAR* wide, const char* narrow)
 {
@@ -196,17 +455,24 @@ std::vector<LONG> FeatureIds(const char* feature)
     return ids;
 }
 
+void AddFeatureIds(std::vector<LONG>& ids, const char* feature)
+{
+    const std::vector<LONG> more = FeatureIds(feature);
+    ids.insert(ids.end(), more.begin(), more.end());
+}
+
 // The ids of a list field's list; empty when the model leaves it empty (the control is not shown,
 // and the value is not judged).
 std::vector<LONG> ListIds(const ListField& l)
 {
+    if (l.ids) {
+        return l.ids();
+    }
     if (l.feature) {
         return FeatureIds(l.feature);
     }
     std::vector<LONG> ids;
-    for (DWORD i = 0, rows = OptionTableRowCount(l.table); i < rows; ++i) {
-        ids.push_back(OptionTableRowId(l.table, i));
-    }
+    AddTableIds(ids, l.table);
     return ids;
 }
 
@@ -754,13 +1020,13 @@ std::vector<SettingsRangeProblem> FindOutOfRangeSettings(const OEMDEV& settings,
     const auto* startBytes = reinterpret_cast<const BYTE*>(start);
     for (size_t i = 0; i < fields.size(); ++i) {
         const SettingsField& f = fields[i];
-        const SettingsRange* r = SettingsRangeAt(i);
-        LONG value = 0;
-        if (!r || !ReadSettingsFieldNumber(block + f.offset, f.type, &value) || JudgedBySheet(f)) {
+        LONG value = 0, initial = 0;
+        if (!ReadSettingsFieldNumber(block + f.offset, f.type, &value) ||
+            (startBytes && ReadSettingsFieldNumber(startBytes + f.offset, f.type, &initial) && initial == value)) {
             continue;
         }
-        LONG initial = 0;
-        if (startBytes && ReadSettingsFieldNumber(startBytes + f.offset, f.type, &initial) && initial == value) {
+        const SettingsRange* r = SettingsRangeAt(i);
+        if (!r || JudgedBySheet(f)) {
             continue;
         }
         Judge(problems, f.name, value, {r->min, r->max});
@@ -1019,26 +1285,40 @@ std::string DescribeRangeProblem(const SettingsRangeProblem& problem)
 
 BOOL BringSettingsIntoRange(OEMDEV* settings)
 {
-    if (!settings || !GetModelInfo() || !GetFeatureItemTbl()) {
+    if (!settings || !GetModelInfo()) {
         return FALSE;
     }
+    // A value the template also holds is taken as it is: only the others are judged, and the
+    // feature table (the lists the controls offer) is asked for when the first of them is.
+    enum class Table { Unknown, Ready, Missing };
+    Table table = Table::Unknown;
+    const auto tableReady = [&table] {
+        if (table == Table::Unknown) {
+            table = GetFeatureItemTbl() ? Table::Ready : Table::Missing;
+        }
+        return table == Table::Ready;
+    };
     BOOL changed = FALSE;
     auto* block = reinterpret_cast<BYTE*>(settings);
     const OEMDEV* start = GetSettingsTemplate();
     const auto* defaults = reinterpret_cast<const BYTE*>(start);
     // The fields the pages' controls bind, each by its first feature (the control that shows it);
     // papers are the public part's merge's, which knows the printer's forms.
-    std::set<WORD> done;
+    std::vector<bool> done(size_t{1} << (8 * sizeof(WORD)));
     for (const FixedBinding& b : FixedBindings()) {
-        if (!done.insert(b.offset).second || IsPaperFeature(b.key)) {
+        if (done[b.offset]) {
             continue;
         }
+        done[b.offset] = true;
         FEATUREITEM form{};
         form.nWidth = b.width;
         const LONG value = ReadBoundValue(block + b.offset, &form);
         const LONG initial = defaults ? ReadBoundValue(defaults + b.offset, &form) : value;
-        if (value == initial) {
-            continue;  // the template's own value (most fields of a block): nothing to judge
+        if (value == initial || IsPaperFeature(b.key)) {
+            continue;
+        }
+        if (!tableReady()) {
+            return FALSE;  // nothing is written before the first judgement
         }
         const Verdict v = Assess(b.key, value, initial, nullptr);
         if (!v.allowed.empty() && v.fix != value) {
@@ -1060,13 +1340,22 @@ BOOL BringSettingsIntoRange(OEMDEV* settings)
     const std::span<const SettingsField> fields = SettingsFieldTable();
     for (size_t i = 0; i < fields.size(); ++i) {
         const SettingsField& f = fields[i];
-        const ListField* l = ListFieldAt(i);
         LONG value = 0, initial = 0;
-        if (!l || !ReadSettingsFieldNumber(block + f.offset, f.type, &value)) {
+        if (!ReadSettingsFieldNumber(block + f.offset, f.type, &value)) {
             continue;
         }
         const bool hasInitial = defaults && ReadSettingsFieldNumber(defaults + f.offset, f.type, &initial);
-        if ((hasInitial && initial == value) || !BindingSource(f.offset).empty()) {
+        if (hasInitial && initial == value) {
+            continue;
+        }
+        const ListField* l = ListFieldAt(i);
+        if (!l) {
+            continue;
+        }
+        if (!tableReady()) {
+            return changed;
+        }
+        if (!BindingSource(f.offset).empty()) {
             continue;
         }
         const std::vector<LONG> ids = ListIds(*l);

@@ -280,4 +280,80 @@ TEST_F(DevModeTest, StoredValuesOutsideTheirListsAreBroughtBack)
     EXPECT_EQ(BringSettingsIntoRange(&oem), FALSE);
 }
 
+// The option ids whose list the page shows depends on the model's features, the printer or the
+// device, and the fields no control edits: held to every value a job or the sheet can take (the
+// union of the lists; the printer's resident profiles at every place of its list; the job writer's
+// own cases), each brought back to its default before a job.
+TEST_F(DevModeTest, OptionIdsAreHeldToEveryValueAJobCanTake)
+{
+    AttachModel();
+    auto bundle = NewBundle();
+    const OEMDEV start = bundle->docDMode.oemDev;
+    const RangeCase cases[] = {
+        // The colour profiles: the lists' fixed choices and the printer's resident profiles.
+        {"nCharDestColor", 140, "nCharDestColor 140 is out of range (one of 0, 128, 129, ", 0},
+        {"nImageDestColor", 1, "nImageDestColor 1 is out of range (one of 0, 128, ", 0},
+        {"nGraphDestColor", 255, "nGraphDestColor 255 is out of range (one of 0, 128, ", 0},
+        {"nDestProfileMode", 5, "nDestProfileMode 5 is out of range (one of 0, 128, ", 0},
+        {"nCharRGBColor", 2, "nCharRGBColor 2 is out of range (one of 0, 1, 128, 129, ", 1},
+        {"nImageRGBColor", 268, "nImageRGBColor 268 is out of range (one of 0, 1, 128, ", 1},
+        {"nGraphicsRGBColor", 142, "nGraphicsRGBColor 142 is out of range (one of 0, 1, 128, ", 1},
+        {"nSimProfileMode", 6, "nSimProfileMode 6 is out of range (one of 0, 1, 2, 3, 4, 5, 128, ", 0},
+        {"nSimCMYKGray", 3, "nSimCMYKGray 3 is out of range (one of 0, 1, 2)", 0},
+        {"SimProfile.dwSrcType", 3, "SimProfile.dwSrcType 3 is out of range (one of 0, 1, 2)", 0},
+        {"GraphRGBSc.dwSrcType", -1, "GraphRGBSc.dwSrcType -1 is out of range (one of 0, 1, 2)", 0},
+        {"dwProfSrcType", 7, "dwProfSrcType 7 is out of range (one of 0, 1, 2)", 0},
+        {"dwOvlSrcType", 2, "dwOvlSrcType 2 is out of range (one of 0, 1)", 0},
+        // Lists that change with the model's features, the device or the tray.
+        {"nHFE_DevSetting", 21, "nHFE_DevSetting 21 is out of range (one of 1, 2, 3, ", 1},
+        {"nColorMode", 3, "nColorMode 3 is out of range (one of 0, 1, 2)", 0},
+        {"nBinding", 12, "nBinding 12 is out of range (one of 0, 1, 2, 3, 4, 5, 6, 7, 10, 11, 14, 15, ", 0},
+        {"CoverMFP.nPIFCoverTray", 1000, "CoverMFP.nPIFCoverTray 1000 is out of range (one of 1001, 1002)", 1001},
+        {"CoverMFP.nPIBCoverTray", 1003, "CoverMFP.nPIBCoverTray 1003 is out of range (one of 1001, 1002)", 1001},
+        {"PTInfoEach[2].nValue", 262, "PTInfoEach[2].nValue 262 is out of range (one of 0, 4, 7, 257, ", 259},
+        {"PTInfoAuto.nPaperType2", 258, "PTInfoAuto.nPaperType2 258 is out of range (one of 256, 257, 259, ", 256},
+        {"PTInfoEach[9].nPaperPrePunched", 5, "PTInfoEach[9].nPaperPrePunched 5 is out of range (one of 0, 1, 2, ", 0},
+        // No control edits these: the values the job writer tells apart.
+        {"nSmoothing", 5, "nSmoothing 5 is out of range (one of 0, 1, 2, 3, 4)", 0},
+        {"nLowDensity", 7, "nLowDensity 7 is out of range (one of 0, 1, 2, 3, 4, 5, 6)", 5},
+        {"nDateFormat", 5, "nDateFormat 5 is out of range (one of 0, 1, 2, 3, 4)", 0},
+        {"nTimeFormat", 3, "nTimeFormat 3 is out of range (one of 0, 1, 2)", 0},
+        {"nDateStampMode", 0, "nDateStampMode 0 is out of range (one of 1, 2)", 1},
+        {"nPageStampMode", 3, "nPageStampMode 3 is out of range (one of 0, 1, 2)", 0},
+        {"bMatchPaperColor", 2, "bMatchPaperColor 2 is out of range (one of 0, 1)", 0},
+        // What the lists hold is taken: the last resident profile of a full list, a colour mode and
+        // a binding edge the page does not show on this model, the second inserter tray, a tray
+        // record of no tray, the job writer's last cases.
+        {"nCharDestColor", 139, nullptr, 139},
+        {"nSimProfileMode", 5, nullptr, 5},
+        {"nImageRGBColor", 267, nullptr, 267},
+        {"nGraphicsRGBColor", 141, nullptr, 141},
+        {"nColorMode", 2, nullptr, 2},
+        {"nBinding", 17, nullptr, 17},
+        {"nBinding", 11, nullptr, 11},
+        {"nHFE_DevSetting", 20, nullptr, 20},
+        {"CoverMFP.nPIFCoverTray", 1002, nullptr, 1002},
+        {"PTInfoEach[2].nValue", 0, nullptr, 0},
+        {"PTInfoEach[2].nPaperType2", 277, nullptr, 277},
+        {"PTInfoAuto.nPaperPrePunched", 4, nullptr, 4},
+        {"dwOvlSrcType", 1, nullptr, 1},
+        {"nLowDensity", 6, nullptr, 6},
+        {"nDateStampMode", 2, nullptr, 2},
+        {"bMatchPaperColor", 1, nullptr, 1},
+    };
+    for (const RangeCase& c : cases) {
+        ExpectNamedAndBrought(start, c, BringSettingsIntoRange);
+    }
+    const std::pair<const char*, const char*> sources[] = {
+        {"nCharRGBColor", "list of RGB source profiles"},
+        {"nHFE_DevSetting", "list of HFE_SelectDevSetting"},
+        {"nBinding", "list of binding edges"},
+        {"PTInfoEach[4].nPaperType2", "list of media types"},
+        {"nLowDensity", "list of low-density levels"},
+    };
+    for (const auto& [field, source] : sources) {
+        EXPECT_EQ(SettingsFieldRangeSource(field), source) << field;
+    }
+}
+
 }  // namespace
