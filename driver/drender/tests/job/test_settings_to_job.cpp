@@ -1278,8 +1278,9 @@ TEST_F(RendererListCheck, EveryListFieldIsBroughtBackAsTheMergeBringsIt)
 }
 
 // A DEVMODE whose list fields all hold ids of their lists (each another than its default where the
-// list has one) reaches the renderer unchanged, straight or through the merge; the fields the public
-// part also carries are left to the private block (no dmFields bit).
+// list has one) reaches the renderer unchanged when handed straight to CreateDC; the fields the
+// public part also carries are left to the private block (no dmFields bit). (The merge is not asked:
+// its fix-ups make fields consistent with each other, such as the binding edge with the sheet.)
 TEST_F(RendererListCheck, ValuesOfTheListsPassUnchanged)
 {
     std::vector<BYTE> dm = PrinterDevMode();
@@ -1304,12 +1305,10 @@ TEST_F(RendererListCheck, ValuesOfTheListsPassUnchanged)
     }
     EXPECT_GE(changed, 30u);
     const OEMDEV given = doc.oemDev;
-    for (const auto& [how, taken] :
-         {std::pair<const char*, OEMDEV>{"straight", RendererSettings(dm)}, {"merged", RendererSettings(Merged(dm))}}) {
-        for (const SettingsListField& list : lists_) {
-            const SettingsField* f = FindSettingsField(list.field.c_str());
-            EXPECT_EQ(FieldValue(taken, *f), FieldValue(given, *f)) << how << ": " << list.field;
-        }
+    const OEMDEV taken = RendererSettings(dm);
+    for (const SettingsListField& list : lists_) {
+        const SettingsField* f = FindSettingsField(list.field.c_str());
+        EXPECT_EQ(FieldValue(taken, *f), FieldValue(given, *f)) << list.field;
     }
 }
 
