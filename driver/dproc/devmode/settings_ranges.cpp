@@ -1057,6 +1057,36 @@ std::string SettingsFieldRangeSource(const char* field)
     return {};
 }
 
+std::vector<SettingsListField> SettingsListFields()
+{
+    std::vector<SettingsListField> lists;
+    if (!GetModelInfo() || !GetFeatureItemTbl()) {
+        return lists;
+    }
+    const std::span<const SettingsField> fields = SettingsFieldTable();
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const SettingsField& f = fields[i];
+        if (!f.name[0]) {
+            continue;
+        }
+        // As BringSettingsIntoRange judges them: a binding's control first (the watermark's colour,
+        // any colour, is judged with the watermark), then the list table.
+        const char* key = BoundFeature(f.offset);
+        const std::string source = BindingSource(f.offset);
+        std::vector<LONG> ids;
+        if (key && !IsPaperFeature(key) && std::strcmp(key, "WM_Color") != 0 &&
+            source == std::string("list of ") + key) {
+            ids = FeatureIds(key);
+        } else if (const ListField* l = ListFieldAt(i); l && source.empty()) {
+            ids = ListIds(*l);
+        }
+        if (!ids.empty()) {
+            lists.push_back({f.name, std::move(ids)});
+        }
+    }
+    return lists;
+}
+
 std::vector<SettingsRangeProblem> FindOutOfRangeWatermarks(const std::string& where, const WMINFO* marks, DWORD count)
 {
     std::vector<SettingsRangeProblem> problems;

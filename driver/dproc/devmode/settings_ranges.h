@@ -53,6 +53,20 @@ std::vector<SettingsRangeProblem> FindOutOfRangeSettings(const OEMDEV& settings,
 // FALSE without the model, as FindOutOfRangeSettings.
 BOOL BringSettingsIntoRange(OEMDEV* settings);
 
+// A field of the private settings that a page or dialog edits with a list, as the settings file
+// names it, and the ids of its list as the model gives it.
+struct SettingsListField {
+    std::string field;
+    std::vector<LONG> ids;
+};
+
+// Every field that BringSettingsIntoRange holds to a list: the fields the pages' bound controls
+// show with a list of the model, and the fields of lists no binding names (the dialogs' tables, the
+// colour adjustment's and the trays' media lists), in field order; papers (the public part's merge
+// judges them) and lists the model leaves empty are left out. Needs the model, as
+// FindOutOfRangeSettings.
+std::vector<SettingsListField> SettingsListFields();
+
 // The watermark records of a list ("Watermark_Public", named by `where`) that the watermark dialog
 // would not have made: style, size, angle, position, frame and the three switches outside its
 // limits, or a colour whose top byte is neither 0 nor the colour chooser's 0xFF.

@@ -17,6 +17,7 @@ namespace {
 constexpr WORD kDmSpecVersion = 0x0401;
 
 using PfnResetSelfDMode = int(WINAPI*)(SELFDMODE*, HANDLE, LPCWSTR);
+using PfnNormalizeDMode = void(WINAPI*)(DEVMODEW*, OEMDEV*, ULONG_PTR, LPCWSTR);
 
 template <typename Row>
 int IndexById(const Row* rows, LONG id)
@@ -38,20 +39,47 @@ bool LoadStored(SELFDMODE* b, HANDLE printer)
     return ReadStoredDevDMode(printer, &b->devDMode);
 }
 
-void ResetFromPrinterInterface(SELFDMODE* b, HANDLE printer, LPCWSTR printerName)
+// Calls `use` with the export `name` of the module `file` beside the renderer, loaded for the call;
+// nothing when the module or the export is missing.
+template <class Fn, class Use>
+void WithSiblingExport(LPCWSTR file, const char* name, Use use)
 {
     WCHAR path[MAX_PATH];
-    if (!BuildModuleDirPath(GetRenderModule(), u"ZUNTAR_C.DLL", path, MAX_PATH)) {
+    if (!BuildModuleDirPath(GetRenderModule(), file, path, MAX_PATH)) {
         return;
     }
     HMODULE lib = LoadLibraryW(path);
     if (!lib) {
         return;
     }
-    if (auto fn = reinterpret_cast<PfnResetSelfDMode>(GetProcAddress(lib, "_UdcResetSelfDMode"))) {
-        fn(b, printer, printerName);
+    if (auto fn = reinterpret_cast<Fn>(GetProcAddress(lib, name))) {
+        use(fn);
     }
     FreeLibrary(lib);
+}
+
+void ResetFromPrinterInterface(SELFDMODE* b, HANDLE printer, LPCWSTR printerName)
+{
+    WithSiblingExport<PfnResetSelfDMode>(u"ZUNTAR_C.DLL", "_UdcResetSelfDMode",
+                                         [&](PfnResetSelfDMode fn) { fn(b, printer, printerName); });
+}
+
+// The private settings brought into what the document sheet offers, by the printer interface's own
+// check (ZUNTAR_U's Prc_NormalizeDMode, which every DEVMODE the printer interface hands on passes):
+// a value outside its list gets the list's default, one outside its choices or limits the nearest
+// limit, so that a DEVMODE an application made itself prints as the same DEVMODE merged through
+// DocumentPropertiesW. The image coding keeps its value: the renderer reads every value of it (0
+// none, 2 run-length, 3 delta row, 4 JPEG, any other run-length), more than the sheet's list offers,
+// and an application that asks for one of them gets it. Without ZUNTAR_U beside the renderer the
+// fixed ranges alone hold (BuildSelfDMode).
+void BringIntoSheetRanges(SELFDMODE* b, LPCWSTR printerName)
+{
+    WithSiblingExport<PfnNormalizeDMode>(u"ZUNTAR_U.DLL", "Prc_NormalizeDMode", [&](PfnNormalizeDMode fn) {
+        OEMDEV& s = b->docDMode.oemDev;
+        const BYTE compression = s.nCompressMode;
+        fn(&b->docDMode.dmPublic, &s, 0, printerName);
+        s.nCompressMode = compression;
+    });
 }
 
 }  // namespace
@@ -299,8 +327,10 @@ int BuildSelfDMode(void* out, const DEVMODEW* in, HANDLE printer, LPCWSTR printe
         }
         MergePublicFields(b, in, printer, printerName);
     }
-    // Whatever stored the settings, the job gets values within what the dialogs allow, and a paper
-    // of the model's list its own size and margins (only a user-defined size has a size of its own).
+    // Whatever stored the settings, the job gets values within what the pages and dialogs offer
+    // (their lists, choices and limits, then the fixed ranges), and a paper of the model's list its
+    // own size and margins (only a user-defined size has a size of its own).
+    BringIntoSheetRanges(b, printerName);
     ClampSettingsRanges(&b->docDMode.oemDev);
     TakeTablePaperExtent(b->docDMode.oemDev);
     auto* dst = static_cast<BYTE*>(out);

@@ -14,7 +14,9 @@ constexpr DWORD kSelfDModeCopyDoc = 0x2;
 constexpr DWORD kSelfDModeCopyAll = 0x1000;
 
 // Flags 0 returns the bundle's size (9,288); otherwise 1, or 0 when the work bundle cannot be
-// allocated.
+// allocated. The settings built are brought into what the pages and dialogs offer as the printer
+// interface brings every DEVMODE it hands on (ZUNTAR_U's Prc_NormalizeDMode beside this module; the
+// image coding keeps its value), then into the fixed ranges (common/settings/settings_ranges.h).
 int BuildSelfDMode(void* out, const DEVMODEW* in, HANDLE printer, LPCWSTR printerName, DWORD flags);
 // The printer's stored settings into the bundle, or ZUNTAR_C's defaults when they are missing or
 // not this driver's. 0 only for a null bundle.

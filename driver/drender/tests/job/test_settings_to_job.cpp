@@ -32,11 +32,15 @@
 #include "common/settings/devmode_records.h"
 #include "common/settings/per_page_store.h"
 #include "common/settings/settings_fields.h"
+#include "common/settings/settings_ranges.h"
 #include "common/system/printer_info.h"
+#include "common/system/render_escapes.h"
 #include "dproc/constraints/cst_eval.h"
 #include "dproc/constraints/feature_defs.h"
 #include "dproc/constraints/feature_table.h"
 #include "dproc/devmode/custom_paper.h"
+#include "dproc/devmode/settings_ranges.h"
+#include "dproc/startup/ui_startup.h"
 #include "platctl/control.h"
 #include "platctl/ui_actions.h"
 #include "pxl/pxl_reader.h"
@@ -1115,6 +1119,197 @@ TEST_F(SettingsToJob, OutOfRangeValuesPrintAsTheMergeBringsThem)
         ++checked;
     }
     EXPECT_GE(checked, 15u) << "the table's \".range\" rows";
+}
+
+// ---------------------------------------------------------------- the renderer's own check
+
+// The fields of lists that a DEVMODE handed straight to CreateDC keeps though the printer
+// interface's merge brings them back, each with the reason.
+struct KeptList {
+    const char* field;
+    const char* why;
+};
+const KeptList kKeptLists[] = {
+    {"nCompressMode", "the renderer reads every image coding (0 none, 2 run-length, 3 delta row, 4 JPEG, any "
+                      "other value run-length), more than the sheet's list (3, 4) offers: an application's choice "
+                      "is taken"},
+};
+
+const KeptList* Kept(const std::string& field)
+{
+    for (const KeptList& k : kKeptLists) {
+        if (field == k.field) {
+            return &k;
+        }
+    }
+    return nullptr;
+}
+
+// The number a field of the private settings holds.
+LONG FieldValue(const OEMDEV& s, const SettingsField& f)
+{
+    LONG v = 0;
+    EXPECT_TRUE(ReadSettingsFieldNumber(reinterpret_cast<const BYTE*>(&s) + f.offset, f.type, &v)) << f.name;
+    return v;
+}
+
+// The names of the fields in which two blocks differ.
+std::string DifferentFields(const OEMDEV& a, const OEMDEV& b)
+{
+    std::string names;
+    const auto* pa = reinterpret_cast<const BYTE*>(&a);
+    const auto* pb = reinterpret_cast<const BYTE*>(&b);
+    for (const SettingsField& f : SettingsFieldTable()) {
+        if (std::memcmp(pa + f.offset, pb + f.offset, f.width) != 0) {
+            names += std::string(" ") + (f.name[0] ? f.name : "(unnamed)");
+        }
+    }
+    return names.empty() ? " (none)" : names;
+}
+
+class RendererListCheck : public SettingsToJob {
+protected:
+    void SetUp() override
+    {
+        SettingsToJob::SetUp();
+        // This program's own copy of the settings code, on the model files beside ZUNTAR_U, names
+        // the list fields and their lists.
+        UiProcDllMain(modules_[0], DLL_PROCESS_ATTACH, nullptr);
+        lists_ = SettingsListFields();
+        ASSERT_GE(lists_.size(), 40u) << "the model's lists";
+    }
+    void TearDown() override
+    {
+        UiProcDllMain(modules_[0], DLL_PROCESS_DETACH, nullptr);
+        SettingsToJob::TearDown();
+    }
+
+    // The private settings the renderer takes from `dm` (its PDEV's copy, read with ESC_GETPDEV).
+    OEMDEV RendererSettings(const std::vector<BYTE>& dm)
+    {
+        OEMDEV s{};
+        HDC dc = CreateDCW(nullptr, kPrinter, nullptr, reinterpret_cast<const DEVMODEW*>(dm.data()));
+        EXPECT_NE(dc, nullptr) << GetLastError();
+        if (!dc) {
+            return s;
+        }
+        std::vector<char> pdev(kPdevCopyBytes);
+        EXPECT_EQ(ExtEscape(dc, static_cast<int>(ESC_GETPDEV), 0, nullptr, static_cast<int>(pdev.size()), pdev.data()),
+                  1);
+        std::memcpy(&s, pdev.data() + kPdevOemDev, sizeof s);
+        DeleteDC(dc);
+        return s;
+    }
+
+    std::vector<SettingsListField> lists_;
+};
+
+// An application may hand CreateDC a DEVMODE of its own making that never passed through the
+// printer interface's merge: the renderer brings every field of a list back as the merge brings it.
+// Each list field (ZUNTAR_U's own table of them: the pages' bound lists and the lists no binding
+// names) gets an id its list lacks, with the settings its row of the table prints it in; the
+// settings the renderer takes from that DEVMODE are, byte for byte, those it takes from the merged
+// DEVMODE, the field holds an id of its list, and the two jobs are equal.
+TEST_F(RendererListCheck, EveryListFieldIsBroughtBackAsTheMergeBringsIt)
+{
+    const std::string tablePath = TablePath();
+    const std::vector<Row> rows = ReadTable(tablePath);
+    const std::vector<BYTE> defaults = PrinterDevMode();
+    ASSERT_GE(defaults.size(), sizeof(DOCDMODE));
+    size_t kept = 0;
+    for (const SettingsListField& list : lists_) {
+        SCOPED_TRACE(list.field);
+        const SettingsField* f = FindSettingsField(list.field.c_str());
+        ASSERT_NE(f, nullptr);
+        // An id the list lacks that the field's type holds.
+        std::string bad;
+        for (LONG candidate : {99, 250, 126, 7, 1000, -3}) {
+            std::vector<BYTE> dm = defaults;
+            if (std::find(list.ids.begin(), list.ids.end(), candidate) == list.ids.end() &&
+                readout::SetDevModePrivateSetting(dm.data(), list.field, std::to_string(candidate)).empty()) {
+                bad = std::to_string(candidate);
+                break;
+            }
+        }
+        ASSERT_FALSE(bad.empty()) << "no value outside the list fits the field";
+        // The settings the field's row of the table prints it in, as the printer interface hands
+        // them to the application, which then writes the id into the field.
+        Row probe;
+        probe.field = list.field;
+        for (const Row& row : rows) {
+            if (Covers(row.field, list.field)) {
+                for (const std::string& set : row.sets) {
+                    if (set.rfind("given ", 0) == 0) {
+                        probe.sets.push_back(set);
+                    }
+                }
+                break;
+            }
+        }
+        const std::string where = list.field + "=" + bad;
+        Setup s;
+        Build(s, probe, true, defaults, where);
+        const std::vector<BYTE> own = [&] {
+            std::vector<BYTE> dm = Merged(s.dm);
+            EXPECT_EQ(readout::SetDevModePrivateSetting(dm.data(), list.field, bad), "");
+            return dm;
+        }();
+        const std::vector<BYTE> merged = Merged(own);
+        const OEMDEV fromDirect = RendererSettings(own);
+        const OEMDEV fromMerged = RendererSettings(merged);
+        if (const KeptList* k = Kept(list.field)) {
+            ++kept;
+            EXPECT_EQ(FieldValue(fromDirect, *f), std::atol(bad.c_str())) << k->why;
+            Undo(s);
+            continue;
+        }
+        EXPECT_EQ(std::memcmp(&fromDirect, &fromMerged, sizeof(OEMDEV)), 0)
+            << where << ": the renderer's settings differ in" << DifferentFields(fromDirect, fromMerged);
+        const LONG taken = FieldValue(fromDirect, *f);
+        EXPECT_NE(std::find(list.ids.begin(), list.ids.end(), taken), list.ids.end())
+            << where << ": the renderer took " << taken;
+        const Printed direct = Print(own, false);
+        const Printed viaMerge = Print(merged, false);
+        Undo(s);
+        EXPECT_FALSE(direct.empty);
+        EXPECT_EQ(direct.lines, viaMerge.lines) << where;
+    }
+    EXPECT_EQ(kept, std::size(kKeptLists)) << "every field kept is a list field";
+}
+
+// A DEVMODE whose list fields all hold ids of their lists (each another than its default where the
+// list has one) reaches the renderer unchanged when handed straight to CreateDC; the fields the
+// public part also carries are left to the private block (no dmFields bit). (The merge is not asked:
+// its fix-ups make fields consistent with each other, such as the binding edge with the sheet.)
+TEST_F(RendererListCheck, ValuesOfTheListsPassUnchanged)
+{
+    std::vector<BYTE> dm = PrinterDevMode();
+    ASSERT_GE(dm.size(), sizeof(DOCDMODE));
+    auto& doc = *reinterpret_cast<DOCDMODE*>(dm.data());
+    doc.dmPublic.dmFields &= ~static_cast<DWORD>(DM_ORIENTATION | DM_PAPERSIZE | DM_MEDIATYPE | DM_COPIES |
+                                                 DM_DEFAULTSOURCE | DM_PRINTQUALITY | DM_YRESOLUTION | DM_DUPLEX);
+    const OEMDEV before = doc.oemDev;
+    size_t changed = 0;
+    for (const SettingsListField& list : lists_) {
+        const SettingsField* f = FindSettingsField(list.field.c_str());
+        ASSERT_NE(f, nullptr) << list.field;
+        const LONG initial = FieldValue(before, *f);
+        for (auto id = list.ids.rbegin(); id != list.ids.rend(); ++id) {
+            if (*id != initial) {
+                ASSERT_EQ(readout::SetDevModePrivateSetting(dm.data(), list.field, std::to_string(*id)), "")
+                    << list.field;
+                ++changed;
+                break;
+            }
+        }
+    }
+    EXPECT_GE(changed, 30u);
+    const OEMDEV given = doc.oemDev;
+    const OEMDEV taken = RendererSettings(dm);
+    for (const SettingsListField& list : lists_) {
+        const SettingsField* f = FindSettingsField(list.field.c_str());
+        EXPECT_EQ(FieldValue(taken, *f), FieldValue(given, *f)) << list.field;
+    }
 }
 
 constexpr size_t kRowParts = 4;
