@@ -4,6 +4,7 @@
 
 #include "common/system/module_path.h"
 #include "drender/ddi/ddi_entry.h"
+#include "drender/ddi/render_devmode.h"
 #include "drender/ddi/render_model.h"
 #include "drender/job/tab_record.h"
 #include "drender/out/spool_store.h"
@@ -313,7 +314,10 @@ ULONG Dispatch(PDEV* pdev, ULONG code, bool asked, ULONG cjIn, PVOID in, ULONG c
         if (!needIn(sizeof(OEMDEV))) {
             return 0;
         }
+        // Any application can send this escape: the settings it brings are held to the sheet's
+        // lists and limits as the job's own settings were.
         std::memcpy(&PdevSettings(pdev), in, sizeof(OEMDEV));
+        HoldSettingsToSheet(&pdev->selfDMode, pdev->szPrinterName);
         return 1;
     case ESC_SETDEVBLOCK:
         if (!needIn(sizeof(DEVOPTION))) {

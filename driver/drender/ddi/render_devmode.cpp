@@ -308,6 +308,16 @@ void MergePublicFields(SELFDMODE* b, const DEVMODEW* src, HANDLE printer, LPCWST
     UpdatePublicFields(b, printer, printerName);
 }
 
+void HoldSettingsToSheet(SELFDMODE* b, LPCWSTR printerName)
+{
+    // Whatever stored the settings, the job gets values within what the pages and dialogs offer
+    // (their lists, choices and limits, then the fixed ranges), and a paper of the model's list its
+    // own size and margins (only a user-defined size has a size of its own).
+    BringIntoSheetRanges(b, printerName);
+    ClampSettingsRanges(&b->docDMode.oemDev);
+    TakeTablePaperExtent(b->docDMode.oemDev);
+}
+
 int BuildSelfDMode(void* out, const DEVMODEW* in, HANDLE printer, LPCWSTR printerName, DWORD flags)
 {
     if (flags == kSelfDModeQuerySize) {
@@ -327,12 +337,7 @@ int BuildSelfDMode(void* out, const DEVMODEW* in, HANDLE printer, LPCWSTR printe
         }
         MergePublicFields(b, in, printer, printerName);
     }
-    // Whatever stored the settings, the job gets values within what the pages and dialogs offer
-    // (their lists, choices and limits, then the fixed ranges), and a paper of the model's list its
-    // own size and margins (only a user-defined size has a size of its own).
-    BringIntoSheetRanges(b, printerName);
-    ClampSettingsRanges(&b->docDMode.oemDev);
-    TakeTablePaperExtent(b->docDMode.oemDev);
+    HoldSettingsToSheet(b, printerName);
     auto* dst = static_cast<BYTE*>(out);
     if ((flags & kSelfDModeCopyDoc) && dst) {
         std::memcpy(dst, &b->docDMode.dmPublic, sizeof(DEVMODEW));

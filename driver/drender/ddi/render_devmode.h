@@ -18,6 +18,11 @@ constexpr DWORD kSelfDModeCopyAll = 0x1000;
 // interface brings every DEVMODE it hands on (ZUNTAR_U's Prc_NormalizeDMode beside this module; the
 // image coding keeps its value), then into the fixed ranges (common/settings/settings_ranges.h).
 int BuildSelfDMode(void* out, const DEVMODEW* in, HANDLE printer, LPCWSTR printerName, DWORD flags);
+// The bundle's private settings brought into what the pages and dialogs offer, as BuildSelfDMode
+// brings them: the lists and limits (ZUNTAR_U beside this module; the image coding keeps its value),
+// the fixed ranges, a listed paper's own size and margins. For settings that reach the renderer by
+// another road (ESC_SETOEMDEV).
+void HoldSettingsToSheet(SELFDMODE* bundle, LPCWSTR printerName);
 // The printer's stored settings into the bundle, or ZUNTAR_C's defaults when they are missing or
 // not this driver's. 0 only for a null bundle.
 int LoadSelfDMode(SELFDMODE* bundle, HANDLE printer, LPCWSTR printerName);

@@ -1312,6 +1312,41 @@ TEST_F(RendererListCheck, ValuesOfTheListsPassUnchanged)
     }
 }
 
+// The private settings an application sends with ESC_SETOEMDEV (the printer interface's escape for
+// the settings after the login) are held as those of its DEVMODE: a value outside its list and one
+// past its fixed limit are brought back as CreateDC brings them.
+TEST_F(RendererListCheck, SettingsSentByEscapeAreHeldAsTheDevModesAre)
+{
+    const std::vector<BYTE> defaults = PrinterDevMode();
+    ASSERT_GE(defaults.size(), sizeof(DOCDMODE));
+    std::vector<BYTE> own = defaults;
+    for (const auto& [field, value] : {std::pair<std::string, std::string>{"nColorMode", "3"},
+                                       {"ColorAdjustMFP.MatchAll.nBrightness", "100"},
+                                       {"nCopies", "0"}}) {
+        ASSERT_EQ(readout::SetDevModePrivateSetting(own.data(), field, value), "") << field;
+    }
+    const OEMDEV& sent = reinterpret_cast<const DOCDMODE*>(own.data())->oemDev;
+    ASSERT_EQ(sent.nColorMode, 3);
+
+    HDC dc = CreateDCW(nullptr, kPrinter, nullptr, reinterpret_cast<const DEVMODEW*>(defaults.data()));
+    ASSERT_NE(dc, nullptr) << GetLastError();
+    EXPECT_EQ(ExtEscape(dc, static_cast<int>(ESC_SETOEMDEV), static_cast<int>(sizeof(OEMDEV)),
+                        reinterpret_cast<const char*>(&sent), 0, nullptr),
+              1);
+    std::vector<char> pdev(kPdevCopyBytes);
+    EXPECT_EQ(ExtEscape(dc, static_cast<int>(ESC_GETPDEV), 0, nullptr, static_cast<int>(pdev.size()), pdev.data()), 1);
+    DeleteDC(dc);
+    OEMDEV taken{};
+    std::memcpy(&taken, pdev.data() + kPdevOemDev, sizeof taken);
+
+    const OEMDEV fromDevMode = RendererSettings(own);
+    EXPECT_EQ(std::memcmp(&taken, &fromDevMode, sizeof(OEMDEV)), 0)
+        << "the escape's settings differ in" << DifferentFields(taken, fromDevMode);
+    EXPECT_NE(taken.nColorMode, 3);
+    EXPECT_EQ(taken.ColorAdjustMFP.MatchAll.nBrightness, 9);
+    EXPECT_GE(taken.nCopies, 1);
+}
+
 constexpr size_t kRowParts = 4;
 
 class SettingsToJobRows : public SettingsToJob, public testing::WithParamInterface<size_t> {};
