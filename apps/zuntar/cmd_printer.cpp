@@ -714,7 +714,12 @@ int Settings(const Args& args, bool caps)
     if (int rc = OpenOptionalName(names, usage, p); rc != 0) {
         return rc;
     }
-    return caps ? ShowPrinterCaps(p.h, p.name) : ShowPrinterDefaults(p.h, p.name, all);
+    // The command only reads from here on: its many spooler calls (44 capability queries for caps)
+    // read one snapshot of the store, in one read transaction.
+    ZPlat_StoreBeginRead();
+    const int rc = caps ? ShowPrinterCaps(p.h, p.name) : ShowPrinterDefaults(p.h, p.name, all);
+    ZPlat_StoreEndRead();
+    return rc;
 }
 
 int ChangeSettings(const Args& args)
