@@ -343,6 +343,15 @@ TEST_F(DatabaseTest, AForkedChildUsesAConnectionOfItsOwn)
     EXPECT_EQ(out, "after\n");
 }
 
+// What the recording driver's capability query answers for `printer` (its "Probe" value as read
+// before and after the query's hook, "X|Y"), or "<failed>".
+std::string ProbeAnswer(const std::u16string& printer)
+{
+    char out[160] = {};
+    const int n = DeviceCapabilitiesW(printer.c_str(), nullptr, DC_COPIES, reinterpret_cast<LPWSTR>(out), nullptr);
+    return n < 0 ? std::string("<failed>") : std::string(out);
+}
+
 // The reads of one DeviceCapabilitiesW call share one read transaction. RECPLAIN.DLL answers with
 // the printer data "Probe" read twice, a test hook running between the reads: a write made in
 // the call is seen by the call's later reads, and a value changed in any way before a call
@@ -361,11 +370,7 @@ TEST_F(DatabaseTest, TheReadsOfOneCallShareATransactionAndNothingStaleOutlivesIt
         return SetPrinterDataW(h, const_cast<LPWSTR>(u"Probe"), REG_BINARY,
                                reinterpret_cast<BYTE*>(const_cast<char*>(text)), static_cast<DWORD>(std::strlen(text)));
     };
-    const auto caps = [&] {
-        char out[160] = {};
-        const int n = DeviceCapabilitiesW(printer.c_str(), nullptr, DC_COPIES, reinterpret_cast<LPWSTR>(out), nullptr);
-        return n < 0 ? std::string("<failed>") : std::string(out);
-    };
+    const auto caps = [&] { return ProbeAnswer(printer); };
     struct Case {
         const char* what;
         void (*hook)(HANDLE);
@@ -436,11 +441,7 @@ TEST_F(DatabaseTest, AReadSnapshotHoldsOverManyCallsUntilItEndsOrThisProcessWrit
         ClosePrinter(own);
         return rc;
     };
-    const auto caps = [&] {
-        char out[160] = {};
-        const int n = DeviceCapabilitiesW(printer.c_str(), nullptr, DC_COPIES, reinterpret_cast<LPWSTR>(out), nullptr);
-        return n < 0 ? std::string("<failed>") : std::string(out);
-    };
+    const auto caps = [&] { return ProbeAnswer(printer); };
     struct Case {
         const char* what;
         int nesting;  // snapshots begun
