@@ -433,7 +433,7 @@ TEST_F(DatabaseTest, AReadSnapshotHoldsOverManyCallsUntilItEndsOrThisProcessWrit
     ASSERT_NE(ui, nullptr);
     static std::string s_state;
     s_state = StateDir();
-    const auto set = [](const char* text) {
+    static const auto set = [](const char* text) {
         HANDLE own = testkit::OpenTestPrinter(u"Probe Printer", PRINTER_ALL_ACCESS);
         const DWORD rc =
             SetPrinterDataW(own, const_cast<LPWSTR>(u"Probe"), REG_BINARY,
