@@ -358,12 +358,15 @@ int DrawTabText(HANDLE hPrinter, HDC hdc, int event)
     WCHAR driver[kNameChars] = {};
     std::vector<BYTE> pdev;
     auto getCompanyName = BindUiProc<PfnGetCompanyName>("GetCompanyName");
-    if (getCompanyName && getCompanyName(vendor, kNameChars) && GetPrinterNameByHandle(hPrinter, printer, kNameChars) &&
-        GetDriverNameByHandle(hPrinter, driver, kNameChars) && dpiX > 0 && dpiY > 0 && ReadPdevCopy(hdc, pdev)) {
-        SendLong(hdc, ESC_SETTABDRAW, 1);
+    // The job's settings first: a job without a per-page list (most jobs) draws no tab text, and
+    // the printer's and driver's names, each a trip to the store, are asked only for a job with one.
+    if (dpiX > 0 && dpiY > 0 && ReadPdevCopy(hdc, pdev)) {
         OEMDEV oem;
         std::memcpy(&oem, pdev.data() + kPdevOemDev, sizeof oem);
-        if (oem.CoverMFP.bUsePerPageSet) {
+        if (oem.CoverMFP.bUsePerPageSet && getCompanyName && getCompanyName(vendor, kNameChars) &&
+            GetPrinterNameByHandle(hPrinter, printer, kNameChars) &&
+            GetDriverNameByHandle(hPrinter, driver, kNameChars)) {
+            SendLong(hdc, ESC_SETTABDRAW, 1);
             INTERSHEETLIST* list = ReadInterSheetList(vendor, printer, driver, oem.CoverMFP.nPerPageList, FALSE);
             if (list && list->dwCount > 0 && list->pPages) {
                 DrawForEvent(TabJob{hdc, event, dpiX, dpiY, pdev, oem, *list});

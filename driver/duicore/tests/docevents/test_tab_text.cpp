@@ -512,7 +512,7 @@ TEST_F(TabTextTest, EscapesAtPageEnd)
 }
 
 // Without the PDEV copy, the list or a tab paper that holds a tab, nothing is drawn and the only
-// escape besides the PDEV read is ESC_SETTABDRAW.
+// escapes besides the PDEV read are ESC_SETTABDRAW's.
 TEST_F(TabTextTest, NothingToDrawSendsOnlyTheTabDrawSwitch)
 {
     StoreList({TabRow(u"1", 1, u"One")});
@@ -522,8 +522,10 @@ TEST_F(TabTextTest, NothingToDrawSendsOnlyTheTabDrawSwitch)
     }
     refuse_ = 0;
 
+    // A job without a per-page list never turns the drawing switch on (nor asks the store for the
+    // printer's names).
     oem_.CoverMFP.bUsePerPageSet = 0;
-    EXPECT_EQ(Run(DOCUMENTEVENT_ENDPAGE), (Lines{"GETPDEV", "TABDRAW 1", "TABDRAW 0"})) << "list switched off";
+    EXPECT_EQ(Run(DOCUMENTEVENT_ENDPAGE), (Lines{"GETPDEV", "TABDRAW 0"})) << "list switched off";
     oem_.CoverMFP.bUsePerPageSet = 1;
     oem_.CoverMFP.nPerPageList = kListNumber + 1;
     EXPECT_EQ(Run(DOCUMENTEVENT_ENDPAGE), (Lines{"GETPDEV", "TABDRAW 1", "TABDRAW 0"})) << "no such list";
