@@ -279,6 +279,11 @@ std::string OpenInput(const std::string& path, FileHold& file)
 // why not.
 std::string ReadRest(int fd, std::vector<std::uint8_t>& bytes)
 {
+    // Room for the file as it is now, so that the bytes are not moved as they grow.
+    struct stat st {};
+    if (fstat(fd, &st) == 0 && st.st_size > 0 && static_cast<unsigned long long>(st.st_size) <= kMaxInputBytes) {
+        bytes.reserve(static_cast<size_t>(st.st_size));
+    }
     std::uint8_t chunk[kTextChunkBytes];
     for (;;) {
         const ssize_t n = ReadSome(fd, chunk, sizeof chunk);
@@ -302,16 +307,16 @@ std::string StreamText(int fd, print::TextPager& pager)
     if (lseek(fd, 0, SEEK_SET) != 0) {
         return std::strerror(errno);
     }
-    std::vector<char> chunk(kTextChunkBytes);
+    const auto chunk = std::make_unique_for_overwrite<char[]>(kTextChunkBytes);  // filled by each read
     print::TextDecoder decoder;
     std::u16string text;
     for (;;) {
-        const ssize_t n = ReadSome(fd, chunk.data(), chunk.size());
+        const ssize_t n = ReadSome(fd, chunk.get(), kTextChunkBytes);
         if (n < 0) {
             return std::strerror(errno);
         }
         text.clear();
-        decoder.Feed(std::string_view(chunk.data(), static_cast<size_t>(n)), n == 0, text);
+        decoder.Feed(std::string_view(chunk.get(), static_cast<size_t>(n)), n == 0, text);
         if (!pager.Feed(text)) {
             return {};
         }
@@ -336,17 +341,18 @@ int ReadInputs(const std::vector<std::string>& paths, std::vector<Input>& inputs
         if (std::string error = OpenInput(path, input.fd); !error.empty()) {
             return cannotRead(path, error);
         }
-        std::vector<std::uint8_t> start(kTextChunkBytes);
-        const ssize_t n = ReadSome(input.fd.Get(), start.data(), start.size());
+        // Filled by each read: only what a read gave is looked at.
+        const auto chunk = std::make_unique_for_overwrite<char[]>(kTextChunkBytes);
+        const ssize_t n = ReadSome(input.fd.Get(), chunk.get(), kTextChunkBytes);
         if (n < 0) {
             return cannotRead(path, std::strerror(errno));
         }
         if (n == 0) {
             return FailWith(kBadInput, path + ": the file is empty");
         }
-        start.resize(static_cast<size_t>(n));
-        if (SniffPicture(start.data(), start.size()) != PictureKind::Unknown) {
-            input.file = std::move(start);
+        const auto* start = reinterpret_cast<const std::uint8_t*>(chunk.get());
+        if (SniffPicture(start, static_cast<size_t>(n)) != PictureKind::Unknown) {
+            input.file.assign(start, start + n);
             if (std::string error = ReadRest(input.fd.Get(), input.file); !error.empty()) {
                 return cannotRead(path, error);
             }
@@ -359,15 +365,13 @@ int ReadInputs(const std::vector<std::string>& paths, std::vector<Input>& inputs
             input.isPicture = true;
         } else {
             // Checked a chunk at a time: a text is never held whole.
-            std::vector<char> chunk(start.begin(), start.end());
-            bool text = print::LooksLikeText(std::string_view(chunk.data(), chunk.size()));
-            chunk.resize(kTextChunkBytes);
+            bool text = print::LooksLikeText(std::string_view(chunk.get(), static_cast<size_t>(n)));
             for (ssize_t more = 1; text && more > 0;) {
-                more = ReadSome(input.fd.Get(), chunk.data(), chunk.size());
+                more = ReadSome(input.fd.Get(), chunk.get(), kTextChunkBytes);
                 if (more < 0) {
                     return cannotRead(path, std::strerror(errno));
                 }
-                text = print::LooksLikeText(std::string_view(chunk.data(), static_cast<size_t>(more)));
+                text = print::LooksLikeText(std::string_view(chunk.get(), static_cast<size_t>(more)));
             }
             if (!text) {
                 return FailWith(kBadInput, path + ": not a file zuntar print reads (it reads text files and PNG, JPEG "
