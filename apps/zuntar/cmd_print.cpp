@@ -27,6 +27,7 @@
 
 #include <fcntl.h>
 #include <malloc.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,6 +57,8 @@ constexpr size_t kTextChunkBytes = 64u << 10;
 constexpr size_t kBandBytes = 4u << 20;
 // Blocks up to this size come from the heap and stay there when freed (RunPrint).
 constexpr int kKeptBlockBytes = 32 << 20;
+// The piece of the job file copied into the output file at a time.
+constexpr size_t kCopyBytes = 64u << 10;
 // A job of more pages than this shows its progress on a terminal.
 constexpr int kQuietPages = 3;
 // The default face of text files.
@@ -276,6 +279,11 @@ std::string OpenInput(const std::string& path, FileHold& file)
 // why not.
 std::string ReadRest(int fd, std::vector<std::uint8_t>& bytes)
 {
+    // Room for the file as it is now, so that the bytes are not moved as they grow.
+    struct stat st {};
+    if (fstat(fd, &st) == 0 && st.st_size > 0 && static_cast<unsigned long long>(st.st_size) <= kMaxInputBytes) {
+        bytes.reserve(static_cast<size_t>(st.st_size));
+    }
     std::uint8_t chunk[kTextChunkBytes];
     for (;;) {
         const ssize_t n = ReadSome(fd, chunk, sizeof chunk);
@@ -299,16 +307,16 @@ std::string StreamText(int fd, print::TextPager& pager)
     if (lseek(fd, 0, SEEK_SET) != 0) {
         return std::strerror(errno);
     }
-    std::vector<char> chunk(kTextChunkBytes);
+    const auto chunk = std::make_unique_for_overwrite<char[]>(kTextChunkBytes);  // filled by each read
     print::TextDecoder decoder;
     std::u16string text;
     for (;;) {
-        const ssize_t n = ReadSome(fd, chunk.data(), chunk.size());
+        const ssize_t n = ReadSome(fd, chunk.get(), kTextChunkBytes);
         if (n < 0) {
             return std::strerror(errno);
         }
         text.clear();
-        decoder.Feed(std::string_view(chunk.data(), static_cast<size_t>(n)), n == 0, text);
+        decoder.Feed(std::string_view(chunk.get(), static_cast<size_t>(n)), n == 0, text);
         if (!pager.Feed(text)) {
             return {};
         }
@@ -333,17 +341,18 @@ int ReadInputs(const std::vector<std::string>& paths, std::vector<Input>& inputs
         if (std::string error = OpenInput(path, input.fd); !error.empty()) {
             return cannotRead(path, error);
         }
-        std::vector<std::uint8_t> start(kTextChunkBytes);
-        const ssize_t n = ReadSome(input.fd.Get(), start.data(), start.size());
+        // Filled by each read: only what a read gave is looked at.
+        const auto chunk = std::make_unique_for_overwrite<char[]>(kTextChunkBytes);
+        const ssize_t n = ReadSome(input.fd.Get(), chunk.get(), kTextChunkBytes);
         if (n < 0) {
             return cannotRead(path, std::strerror(errno));
         }
         if (n == 0) {
             return FailWith(kBadInput, path + ": the file is empty");
         }
-        start.resize(static_cast<size_t>(n));
-        if (SniffPicture(start.data(), start.size()) != PictureKind::Unknown) {
-            input.file = std::move(start);
+        const auto* start = reinterpret_cast<const std::uint8_t*>(chunk.get());
+        if (SniffPicture(start, static_cast<size_t>(n)) != PictureKind::Unknown) {
+            input.file.assign(start, start + n);
             if (std::string error = ReadRest(input.fd.Get(), input.file); !error.empty()) {
                 return cannotRead(path, error);
             }
@@ -356,15 +365,13 @@ int ReadInputs(const std::vector<std::string>& paths, std::vector<Input>& inputs
             input.isPicture = true;
         } else {
             // Checked a chunk at a time: a text is never held whole.
-            std::vector<char> chunk(start.begin(), start.end());
-            bool text = print::LooksLikeText(std::string_view(chunk.data(), chunk.size()));
-            chunk.resize(kTextChunkBytes);
+            bool text = print::LooksLikeText(std::string_view(chunk.get(), static_cast<size_t>(n)));
             for (ssize_t more = 1; text && more > 0;) {
-                more = ReadSome(input.fd.Get(), chunk.data(), chunk.size());
+                more = ReadSome(input.fd.Get(), chunk.get(), kTextChunkBytes);
                 if (more < 0) {
                     return cannotRead(path, std::strerror(errno));
                 }
-                text = print::LooksLikeText(std::string_view(chunk.data(), static_cast<size_t>(more)));
+                text = print::LooksLikeText(std::string_view(chunk.get(), static_cast<size_t>(more)));
             }
             if (!text) {
                 return FailWith(kBadInput, path + ": not a file zuntar print reads (it reads text files and PNG, JPEG "
@@ -493,6 +500,47 @@ bool DrawTextPage(HDC dc, const TextFace& face, const print::TextPage& page)
     return ok;
 }
 
+// The memory pictures' bands are decoded into, kept from one picture page to the next. Every page
+// of it is written by a picture's first band, so it is mapped with its pages made at once (one
+// system call, where each page would otherwise be faulted in on its own as the decoder first
+// writes it); from the heap when no mapping is had.
+class BandMemory {
+public:
+    BandMemory() = default;
+    ~BandMemory() { Release(); }
+    BandMemory(const BandMemory&) = delete;
+    BandMemory& operator=(const BandMemory&) = delete;
+    // At least `bytes` bytes, their contents undefined.
+    std::uint8_t* Get(size_t bytes)
+    {
+        if (bytes > bytes_) {
+            Release();
+            void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+            if (p != MAP_FAILED) {
+                mapped_ = static_cast<std::uint8_t*>(p);
+            } else {
+                heap_ = std::make_unique_for_overwrite<std::uint8_t[]>(bytes);
+            }
+            bytes_ = bytes;
+        }
+        return mapped_ ? mapped_ : heap_.get();
+    }
+
+private:
+    void Release()
+    {
+        if (mapped_) {
+            munmap(mapped_, bytes_);
+        }
+        mapped_ = nullptr;
+        heap_.reset();
+        bytes_ = 0;
+    }
+    size_t bytes_ = 0;
+    std::uint8_t* mapped_ = nullptr;
+    std::unique_ptr<std::uint8_t[]> heap_;
+};
+
 // A picture on its own page, centred on the printable area: at the size its resolution gives it
 // (made smaller to fit when it is too large), or without a resolution or with fit-to-page as large
 // as the printable area takes, keeping its aspect ratio either way. It is decoded a band of rows at
@@ -501,7 +549,7 @@ bool DrawTextPage(HDC dc, const TextFace& face, const print::TextPage& page)
 // memory held is a band's whatever the picture's size; the driver may send each band as JPEG. A
 // picture of one band is drawn as it always was. false with `damage` set when the picture turns out
 // truncated or damaged, with it empty when the driver failed.
-bool DrawPicturePage(HDC dc, PictureReader& p, bool fitToPage, std::string& damage)
+bool DrawPicturePage(HDC dc, PictureReader& p, bool fitToPage, BandMemory& memory, std::string& damage)
 {
     const int areaWidth = GetDeviceCaps(dc, HORZRES), areaHeight = GetDeviceCaps(dc, VERTRES);
     const bool ownSize = !fitToPage && p.dpiX > 0 && p.dpiY > 0;
@@ -516,8 +564,8 @@ bool DrawPicturePage(HDC dc, PictureReader& p, bool fitToPage, std::string& dama
     const int left = (areaWidth - w) / 2, top = (areaHeight - h) / 2;
     const size_t rowBytes = PictureRowBytes(p.width);
     const std::uint32_t bandRows = static_cast<std::uint32_t>(std::clamp<size_t>(kBandBytes / rowBytes, 1, p.height));
-    // Written whole by each band before it is drawn: not zeroed.
-    const auto band = std::make_unique_for_overwrite<std::uint8_t[]>(rowBytes * bandRows);
+    // Written whole by each band before it is drawn.
+    std::uint8_t* const band = memory.Get(rowBytes * bandRows);
     const auto rowAt = [&](std::uint32_t r) { return static_cast<int>(std::int64_t(r) * h / p.height); };
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -527,7 +575,7 @@ bool DrawPicturePage(HDC dc, PictureReader& p, bool fitToPage, std::string& dama
     info.bmiHeader.biCompression = BI_RGB;
     for (std::uint32_t r0 = 0; r0 < p.height; r0 += bandRows) {
         const std::uint32_t rows = std::min(bandRows, p.height - r0);
-        if (!p.ReadBand(rows, band.get(), damage)) {
+        if (!p.ReadBand(rows, band, damage)) {
             return false;
         }
         const int y0 = rowAt(r0), y1 = rowAt(r0 + rows);
@@ -535,8 +583,8 @@ bool DrawPicturePage(HDC dc, PictureReader& p, bool fitToPage, std::string& dama
             continue;  // a band that a reduction leaves no row of
         }
         info.bmiHeader.biHeight = static_cast<LONG>(rows);  // bottom-up
-        if (StretchDIBits(dc, left, top + y0, w, y1 - y0, 0, 0, static_cast<int>(p.width), static_cast<int>(rows),
-                          band.get(), &info, DIB_RGB_COLORS, SRCCOPY) <= 0) {
+        if (StretchDIBits(dc, left, top + y0, w, y1 - y0, 0, 0, static_cast<int>(p.width), static_cast<int>(rows), band,
+                          &info, DIB_RGB_COLORS, SRCCOPY) <= 0) {
             return false;
         }
     }
@@ -610,10 +658,11 @@ std::string CopyJob(const std::string& from, outfile::OutputFile& to)
     if (fd < 0) {
         return "cannot read the job file " + from + ": " + std::strerror(errno);
     }
-    std::vector<char> buffer(1 << 20);
+    // Left uncleared: read() fills what is used, so only the pages a short job needs are touched.
+    const auto buffer = std::make_unique_for_overwrite<char[]>(kCopyBytes);
     std::string error;
     while (error.empty()) {
-        const ssize_t n = read(fd, buffer.data(), buffer.size());
+        const ssize_t n = read(fd, buffer.get(), kCopyBytes);
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -623,7 +672,7 @@ std::string CopyJob(const std::string& from, outfile::OutputFile& to)
         if (n <= 0) {
             break;
         }
-        error = to.Write(buffer.data(), static_cast<size_t>(n));
+        error = to.Write(buffer.get(), static_cast<size_t>(n));
     }
     close(fd);
     return error;
@@ -869,6 +918,7 @@ int RunPrint(const Args& args)
         // measures in it (DrawTextPage selects it again and leaves it so).
         SelectObject(dc, face.font);
         const print::TextMeasure measure = MeasureOn(dc);
+        BandMemory bands;
         int failed = 0;
         // Draws one page of the job; false (with `failed` set and the reason printed) to stop.
         const auto drawPage = [&](const Input& input, const print::TextPage* text) {
@@ -878,7 +928,7 @@ int RunPrint(const Args& args)
             progress.Page(++pages);
             std::string damage;
             const bool ok = StartPage(dc) > 0 &&
-                            (input.isPicture ? DrawPicturePage(dc, *input.picture, o.fitToPage, damage)
+                            (input.isPicture ? DrawPicturePage(dc, *input.picture, o.fitToPage, bands, damage)
                                              : DrawTextPage(dc, face, *text)) &&
                             EndPage(dc) > 0;
             if (!damage.empty()) {

@@ -11,8 +11,10 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <tuple>
 
 #include "gdi/fonts.h"
@@ -178,33 +180,46 @@ FT_Library Library()
     return lib;
 }
 
-// Font files of the machine by file name.
-const std::map<std::string, std::string>& FileIndex()
-{
-    static const std::map<std::string, std::string>* index = [] {
-        auto* m = new std::map<std::string, std::string>;
-        namespace fs = std::filesystem;
-        for (const char* dir : {"/usr/share/fonts", "/usr/local/share/fonts"}) {
-            std::error_code ec;
-            for (fs::recursive_directory_iterator it(dir, fs::directory_options::skip_permission_denied, ec), end;
-                 !ec && it != end; it.increment(ec)) {
-                if (it->is_regular_file(ec)) {
-                    m->emplace(it->path().filename().string(), it->path().string());
-                }
-            }
-        }
-        return m;
-    }();
-    return *index;
-}
-
+// The path of a font file of the machine named by its file name (a path as it is): the first of
+// that name in a walk of the font folders. The walk goes only as far as the names asked for need
+// and goes on from there for the next name, so a face found early spares the rest of the folders;
+// the first file of a name in the walk's order is the one, as with an index of every folder.
 std::string ResolveFile(const std::string& file)
 {
     if (!file.empty() && file[0] == '/') {
         return file;
     }
-    auto it = FileIndex().find(file);
-    return it == FileIndex().end() ? std::string() : it->second;
+    namespace fs = std::filesystem;
+    static constexpr const char* kFolders[] = {"/usr/share/fonts", "/usr/local/share/fonts"};
+    static std::mutex lock;
+    static auto* found = new std::map<std::string, std::string>;
+    static auto* walk = new fs::recursive_directory_iterator;
+    static size_t nextFolder = 0;
+    const std::lock_guard<std::mutex> hold(lock);
+    for (;;) {
+        if (auto it = found->find(file); it != found->end()) {
+            return it->second;
+        }
+        std::error_code ec;
+        if (*walk == fs::recursive_directory_iterator()) {
+            if (nextFolder == std::size(kFolders)) {
+                return {};
+            }
+            *walk = fs::recursive_directory_iterator(kFolders[nextFolder++],
+                                                     fs::directory_options::skip_permission_denied, ec);
+            if (ec) {
+                *walk = {};
+            }
+            continue;
+        }
+        if ((*walk)->is_regular_file(ec)) {
+            found->emplace((*walk)->path().filename().string(), (*walk)->path().string());
+        }
+        walk->increment(ec);
+        if (ec) {
+            *walk = {};  // a folder that cannot be read ends its walk
+        }
+    }
 }
 
 // Opens the face of a file: the first one, or in a collection the one of family `family`.
@@ -354,7 +369,9 @@ const CharSlot& CharSlotOf(const FaceData* d, char16_t ch)
     if (slot.source == kCharUnknown) {
         slot.index = CharIndex(d, ch);
         slot.source = kOwnFace;
-        const std::vector<const FaceData*>& linked = LinkedFaces();
+        // The linked faces are loaded only for a character the face lacks.
+        static const std::vector<const FaceData*> none;
+        const std::vector<const FaceData*>& linked = slot.index == 0 ? LinkedFaces() : none;
         for (size_t k = 0; slot.index == 0 && k < linked.size(); ++k) {
             if (const FT_UInt gi = FreeType()->Get_Char_Index(linked[k]->face, ch)) {
                 slot.index = gi;

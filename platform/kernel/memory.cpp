@@ -23,10 +23,6 @@ struct MovableBlock {
     bool unbacked = false;
 };
 
-// Zero-filled movable blocks up to this size get their memory on first use. Larger ones are mapped
-// fresh by the allocator, whose pages stay untouched until used anyway.
-constexpr size_t kDeferredZeroBytes = 64 * 1024;
-
 struct GlobalState {
     std::mutex lock;
     std::unordered_map<void*, size_t> fixed;  // pointer -> size
@@ -121,7 +117,10 @@ HGLOBAL MemAlloc(UINT flags, SIZE_T bytes)
     GlobalState& g = G();
     if (flags & GMEM_MOVEABLE) {
         MovableBlock b;
-        if (zero && bytes && bytes <= kDeferredZeroBytes) {
+        // Zero-filled blocks of any size get their memory on first use: a large one is not always
+        // mapped fresh by the allocator (a process may keep large blocks in its heap), and clearing
+        // it there would touch every page of a block that may never be used.
+        if (zero && bytes) {
             b.size = bytes;
             b.unbacked = true;
         } else if (bytes) {

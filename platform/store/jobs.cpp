@@ -32,6 +32,51 @@ constexpr char16_t kJobHistoryValue[] = u"JobHistory";
 
 DWORD Errno() { return zplat::ErrnoToWin(errno); }
 
+// A driver hands its output in pieces of a few hundred bytes; they are gathered up to this many
+// before they go into the spool file, one write for many calls.
+constexpr size_t kSpoolWriteBytes = 64 << 10;
+
+// Writes bytes into the spool file. ERROR_SUCCESS, else the error.
+DWORD WriteSpool(int fd, const char* p, size_t left)
+{
+    while (left) {
+        const ssize_t w = write(fd, p, left);
+        if (w < 0 && errno == EINTR) {
+            continue;
+        }
+        if (w <= 0) {
+            return w < 0 ? Errno() : ERROR_DISK_FULL;
+        }
+        p += w;
+        left -= static_cast<size_t>(w);
+    }
+    return ERROR_SUCCESS;
+}
+
+// Writes the bytes the job holds back into its spool file.
+DWORD FlushSpool(ActiveJob& job)
+{
+    const DWORD err = WriteSpool(job.fd, job.waiting.data(), job.waiting.size());
+    job.waiting.clear();
+    return err;
+}
+
+// Makes the spool file the job's own file, "jobs/<id>.prn", synced first so that a finished job
+// keeps its bytes through a crash. Its path, else empty with the error in `result`.
+std::string KeepSpoolFile(ActiveJob& job, DWORD& result)
+{
+    if (fsync(job.fd) != 0) {
+        result = Errno();
+        return {};
+    }
+    std::string file = StateSubfolder("jobs") + "/" + std::to_string(job.id) + ".prn";
+    if (rename(job.spoolPath.c_str(), file.c_str()) != 0) {
+        result = Errno();
+        return {};
+    }
+    return file;
+}
+
 // The temporary file of a job's copy to its target, held in the state (a work path, leftovers.cpp)
 // by a transaction of its own before the copy starts. The copy runs inside the job's transaction,
 // which a process killed meanwhile never commits: the job is then removed as a job never finished,
@@ -331,21 +376,26 @@ BOOL WritePrinter(HANDLE hPrinter, LPVOID pBuf, DWORD cbBuf, LPDWORD pcWritten)
         if (job.cancelled) {
             Fail(ERROR_PRINT_CANCELLED);
         }
+        // The bytes wait with the job until there are enough of them; what cannot wait (a block
+        // as large as the buffer) follows what waits straight into the file.
         const char* p = static_cast<const char*>(pBuf);
-        size_t left = cbBuf;
-        while (left) {
-            ssize_t w = write(job.fd, p, left);
-            if (w < 0 && errno == EINTR) {
-                continue;
+        if (job.waiting.size() + cbBuf > kSpoolWriteBytes) {
+            if (DWORD err = FlushSpool(job); err != ERROR_SUCCESS) {
+                Fail(err);
             }
-            if (w < 0) {
-                Fail(Errno());
-            }
-            p += w;
-            left -= static_cast<size_t>(w);
-            job.bytes += static_cast<uint64_t>(w);
-            *pcWritten += static_cast<DWORD>(w);
         }
+        if (cbBuf >= kSpoolWriteBytes) {
+            if (DWORD err = WriteSpool(job.fd, p, cbBuf); err != ERROR_SUCCESS) {
+                Fail(err);
+            }
+        } else {
+            if (job.waiting.capacity() < kSpoolWriteBytes) {
+                job.waiting.reserve(kSpoolWriteBytes);
+            }
+            job.waiting.append(p, cbBuf);
+        }
+        job.bytes += cbBuf;
+        *pcWritten = cbBuf;
         return TRUE;
     } catch (const Failure& f) {
         SetLastError(f.code);
@@ -379,26 +429,19 @@ BOOL EndDocPrinter(HANDLE hPrinter)
         bool cancelled = job.cancelled || !row || (row->status & JOB_STATUS_DELETED);
         std::string file;
         if (!cancelled) {
-            if (fsync(job.fd) != 0) {
-                result = Errno();
-            }
-            close(job.fd);
-            job.fd = -1;
+            result = FlushSpool(job);
             if (result == ERROR_SUCCESS && job.targetPath.empty()) {
-                file = StateSubfolder("jobs") + "/" + std::to_string(job.id) + ".prn";
-                if (rename(job.spoolPath.c_str(), file.c_str()) != 0) {
-                    result = Errno();
-                }
+                file = KeepSpoolFile(job, result);
             } else if (result == ERROR_SUCCESS) {
+                // The copy is synced as the target is written; the spool file, removed after it,
+                // needs no sync of its own.
                 file = job.targetPath;
                 std::string why;
                 result = Deliver(job.spoolPath, file, temp, why);
                 if (result != ERROR_SUCCESS) {
                     // The target refused the bytes: they stay in the job's own file.
-                    file = StateSubfolder("jobs") + "/" + std::to_string(job.id) + ".prn";
-                    if (rename(job.spoolPath.c_str(), file.c_str()) != 0) {
-                        file.clear();
-                    }
+                    DWORD kept = ERROR_SUCCESS;
+                    file = KeepSpoolFile(job, kept);
                     zplat::Log("job " + std::to_string(job.id) + " was not delivered: " + why +
                                (file.empty() ? std::string() : "; its bytes are kept in " + file));
                 }

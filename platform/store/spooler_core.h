@@ -4,6 +4,7 @@
 #include <atomic>
 #include <memory>
 #include <span>
+#include <string>
 
 #include "store/store.h"
 
@@ -15,7 +16,8 @@ struct ActiveJob {
     int fd = -1;
     std::string spoolPath;   // POSIX path of the spool file
     std::string targetPath;  // where the bytes go at the end (POSIX); empty: the job file
-    uint64_t bytes = 0;
+    uint64_t bytes = 0;      // taken by WritePrinter, whether still in `waiting` or in the file
+    std::string waiting;     // taken but not yet in the spool file (jobs.cpp)
     DWORD pages = 0;
     bool inPage = false;
     std::atomic<bool> cancelled{false};  // set by SetJobW from any thread

@@ -374,12 +374,12 @@ bool AllocOutputSlots(PDEV* pdev)
     pdev->slotSize[kOutBufSlot] = outSlot;
     pdev->dwOutBufCapacity = pdev->dwCapOutBufSize;
     pdev->dwOutBufFill = 0;
-    for (int s = 7; s <= 8; ++s) {
-        for (int level = 0; level < 256; ++level) {
-            BuildDitherPattern(pdev->slot[s] + level * kDitherPatternBytes, static_cast<BYTE>(level),
-                               pdev->activeDitherCell1, pdev->nActiveDitherKind1);
-        }
+    // Slots 7 and 8 hold the same patterns (both from dither cell 1): built once, copied.
+    for (int level = 0; level < 256; ++level) {
+        BuildDitherPattern(pdev->slot[7] + level * kDitherPatternBytes, static_cast<BYTE>(level),
+                           pdev->activeDitherCell1, pdev->nActiveDitherKind1);
     }
+    std::memcpy(pdev->slot[8], pdev->slot[7], 256 * kDitherPatternBytes);
     return true;
 }
 

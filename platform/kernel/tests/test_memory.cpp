@@ -48,11 +48,12 @@ TEST_F(MemoryTest, FixedBlocksAreTheirOwnAddress)
 
 // A zero-filled movable block is whole from its allocation on, used first by a lock, a resize or
 // neither: its size and flags before any use, zeros at its first lock, zeros kept by a resize
-// without GMEM_ZEROINIT (grown and shrunk), and a block freed unused. Sizes on both sides of the
-// point where large blocks come from the system.
+// without GMEM_ZEROINIT (grown and shrunk), and a block freed unused. Sizes from a few bytes to
+// blocks larger than the allocator maps by default.
 TEST_F(MemoryTest, ZeroFilledMovableBlocksBeforeAndAtFirstUse)
 {
-    for (SIZE_T bytes : {SIZE_T(1), SIZE_T(572), SIZE_T(64 * 1024), SIZE_T(64 * 1024 + 1), SIZE_T(300000)}) {
+    for (SIZE_T bytes :
+         {SIZE_T(1), SIZE_T(572), SIZE_T(64 * 1024), SIZE_T(64 * 1024 + 1), SIZE_T(300000), SIZE_T(579420)}) {
         SCOPED_TRACE(bytes);
         HGLOBAL locked = GlobalAlloc(GHND, bytes);
         HGLOBAL grown = LocalAlloc(LHND, bytes);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -518,19 +519,24 @@ protected:
     }
 };
 
+// The bytes arrive whole and in order whatever the sizes of the writes: the driver's pieces of a
+// few hundred bytes, single bytes, and blocks below, at and above the 64 KiB the spooler gathers
+// before it writes, with and without smaller pieces waiting before them.
 TEST_F(JobTest, WrittenBytesArriveInThePortFile)
 {
     testkit::WriteFileBytes(portFile_, "previous job");
     HANDLE h = testkit::OpenTestPrinter();
     DWORD id = Start(h, u"Report.txt");
     ASSERT_NE(id, 0u);
-    std::string bytes = "\x1B%-12345X@PJL\r\n" + Pattern(200000);
+    std::string bytes = "\x1B%-12345X@PJL\r\n" + Pattern(600000);
+    constexpr size_t kPieces[] = {512, 512, 1, 65535, 3, 65536, 65536, 512, 70000, 700, 64 * 1024 - 700, 512};
     DWORD written = 0;
-    for (size_t at = 0; at < bytes.size(); at += 512) {
-        DWORD n = static_cast<DWORD>(std::min<size_t>(512, bytes.size() - at));
+    for (size_t at = 0, k = 0; at < bytes.size(); ++k) {
+        DWORD n = static_cast<DWORD>(std::min<size_t>(kPieces[k % std::size(kPieces)], bytes.size() - at));
         ASSERT_TRUE(StartPagePrinter(h) || at);
         ASSERT_TRUE(WritePrinter(h, bytes.data() + at, n, &written));
         ASSERT_EQ(written, n);
+        at += n;
     }
     EXPECT_EQ(testkit::ReadFileBytes(portFile_), "previous job") << "nothing reaches the port before the end";
 
