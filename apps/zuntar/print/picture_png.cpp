@@ -178,16 +178,42 @@ constexpr std::uint32_t kPieceBytes = 8192;
 constexpr std::size_t kCheckBytes = 1024;
 
 // Rows are inflated into a buffer of about this size (at least one row) and unfiltered there.
-constexpr std::size_t kInflateBytes = 32u << 10;
+constexpr std::size_t kInflateBytes = 64u << 10;
 
 std::uint32_t BigEndian32(const std::uint8_t* p)
 {
     return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
 }
 
+// Where the processor has AVX2, the Paeth filter and the turn to BGR run as copies compiled for it
+// (picked once at run time); -DZUNTAR_PNG_AVX2=0 leaves only the copies for any x86-64.
+#if !defined(ZUNTAR_PNG_AVX2) && defined(__x86_64__)
+#define ZUNTAR_PNG_AVX2 1
+#elif !defined(ZUNTAR_PNG_AVX2)
+#define ZUNTAR_PNG_AVX2 0
+#endif
+
 typedef std::uint8_t Bytes16 __attribute__((vector_size(16)));
-typedef std::uint8_t Pixel4 __attribute__((vector_size(4)));
-typedef std::int16_t Lanes4 __attribute__((vector_size(8)));
+typedef std::uint8_t Bytes8 __attribute__((vector_size(8)));
+typedef std::int16_t Lanes8 __attribute__((vector_size(16)));
+typedef std::uint32_t Words4 __attribute__((vector_size(16)));
+
+// Four bytes as the low four of eight 16-bit lanes, and back.
+Lanes8 WidenPixel(const std::uint8_t* p)
+{
+    std::uint32_t word;
+    std::memcpy(&word, p, 4);
+    const Bytes16 bytes = Bytes16(Words4{word, 0, 0, 0});
+    return Lanes8(__builtin_shufflevector(bytes, Bytes16{}, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23));
+}
+
+void NarrowPixel(Lanes8 lanes, std::uint8_t* p)
+{
+    const Bytes8 bytes = __builtin_convertvector(lanes, Bytes8);
+    std::memcpy(p, &bytes, 4);
+}
+
+Lanes8 Abs(Lanes8 v) { return v > -v ? v : -v; }
 
 // Each filter turns the `n` bytes of `row` back into samples, in place, from the samples of the row
 // above (`above`, zeros above the first row); `Bpp` bytes a pixel. The filters reading the pixel
@@ -198,14 +224,12 @@ void UnfilterSub(std::uint8_t* row, std::size_t n)
 {
     if constexpr (Bpp == 3) {
         // A pixel's three samples in the lanes of one vector; the fourth lane adds 0.
-        const Bytes16 keep = {0xFF, 0xFF, 0xFF};
-        Bytes16 left = {};
+        const Lanes8 keep = {-1, -1, -1, 0};
+        Lanes8 left = {};
         for (std::size_t i = 0; i < n; i += 3) {
-            Bytes16 x = {};
-            std::memcpy(&x, row + i, 4);
-            x += left;
-            std::memcpy(row + i, &x, 4);
-            left = x & keep;
+            left = (WidenPixel(row + i) + left) & 0xFF;
+            NarrowPixel(left, row + i);
+            left &= keep;
         }
     } else {
         for (std::size_t i = Bpp; i < n; ++i) {
@@ -240,42 +264,48 @@ void UnfilterAverage(std::uint8_t* __restrict row, const std::uint8_t* __restric
     }
 }
 
-Lanes4 LoadLanes(const std::uint8_t* p)
-{
-    Pixel4 bytes;
-    std::memcpy(&bytes, p, 4);
-    return __builtin_convertvector(bytes, Lanes4);
-}
-
-Lanes4 Abs(Lanes4 v)
-{
-    const Lanes4 sign = v >> 15;
-    return (v ^ sign) - sign;
-}
-
 // Paeth's predictor, without branches: of left (a), above (b) and above left (c), the one nearest
-// a + b - c, ties going to a, then b.
+// a + b - c, ties going to a, then b. Three bytes a pixel: the pixel's samples side by side in
+// 16-bit lanes, the fourth lane's prediction 0.
+[[gnu::always_inline]] inline void UnfilterPaeth3(std::uint8_t* __restrict row, const std::uint8_t* __restrict above,
+                                                  std::size_t n)
+{
+    const Lanes8 keep = {-1, -1, -1, 0};
+    Lanes8 a = {}, c = {};
+    for (std::size_t i = 0; i < n; i += 3) {
+        const Lanes8 b = WidenPixel(above + i);
+        const Lanes8 toB = b - c, toA = a - c;
+        const Lanes8 pa = Abs(toB), pb = Abs(toA), pc = Abs(toA + toB);
+        const Lanes8 takeB = pb < pa;
+        const Lanes8 ab = takeB ? b : a;
+        const Lanes8 nearest = takeB ? pb : pa;
+        const Lanes8 predicted = (pc < nearest ? c : ab) & keep;
+        a = (WidenPixel(row + i) + predicted) & 0xFF;
+        NarrowPixel(a, row + i);
+        c = b;
+    }
+}
+
+#if ZUNTAR_PNG_AVX2
+// The same with AVX2's three-operand forms and blends, where the processor has them.
+__attribute__((target("avx2"))) void UnfilterPaeth3Avx2(std::uint8_t* row, const std::uint8_t* above, std::size_t n)
+{
+    UnfilterPaeth3(row, above, n);
+}
+#endif
+
 template <int Bpp>
 void UnfilterPaeth(std::uint8_t* __restrict row, const std::uint8_t* __restrict above, std::size_t n)
 {
     if constexpr (Bpp == 3) {
-        // A pixel's three samples side by side in 16-bit lanes; the fourth lane's prediction is 0.
-        const Lanes4 keep = {-1, -1, -1, 0};
-        Lanes4 a = {}, c = {};
-        for (std::size_t i = 0; i < n; i += 3) {
-            const Lanes4 b = LoadLanes(above + i);
-            const Lanes4 x = LoadLanes(row + i);
-            const Lanes4 pa = Abs(b - c), pb = Abs(a - c), pc = Abs(a + b - c - c);
-            const Lanes4 takeB = pb < pa;
-            const Lanes4 nearest = (pa & ~takeB) | (pb & takeB);
-            const Lanes4 takeC = pc < nearest;
-            const Lanes4 ab = (a & ~takeB) | (b & takeB);
-            const Lanes4 predicted = ((ab & ~takeC) | (c & takeC)) & keep;
-            a = (x + predicted) & 0xFF;
-            const Pixel4 out = __builtin_convertvector(a, Pixel4);
-            std::memcpy(row + i, &out, 4);
-            c = b;
+#if ZUNTAR_PNG_AVX2
+        static const bool avx2 = __builtin_cpu_supports("avx2");
+        if (avx2) {
+            UnfilterPaeth3Avx2(row, above, n);
+            return;
         }
+#endif
+        UnfilterPaeth3(row, above, n);
     } else {
         int a = 0, c = 0;
         for (std::size_t i = 0; i < n; ++i) {
@@ -314,11 +344,35 @@ bool Unfilter(int filter, std::uint8_t* row, const std::uint8_t* above, std::siz
     }
 }
 
-// A row of RGB samples as a DIB's BGR: two pixels a 64-bit word, the word's last two bytes (the
-// next pixel's first two samples) rewritten by the next word.
+#if ZUNTAR_PNG_AVX2
+// With AVX2's byte shuffle: five pixels a step, 16 bytes read and written for 15 (the 16th, the next
+// pixel's first sample, is written again by the next step). The pixels turned.
+__attribute__((target("avx2"))) std::uint32_t RgbToBgrShuffled(const std::uint8_t* rgb, std::uint8_t* bgr,
+                                                               std::uint32_t width)
+{
+    std::uint32_t x = 0;
+    for (; std::size_t(x) * 3 + 16 <= std::size_t(width) * 3; x += 5) {
+        Bytes16 v;
+        std::memcpy(&v, rgb + std::size_t(x) * 3, 16);
+        v = __builtin_shufflevector(v, v, 2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 14, 13, 12, 15);
+        std::memcpy(bgr + std::size_t(x) * 3, &v, 16);
+    }
+    return x;
+}
+#endif
+
+// A row of RGB samples as a DIB's BGR: by the byte shuffle where the processor has it, else two
+// pixels a 64-bit word (its last two bytes, the next pixel's first two samples, rewritten by the
+// next word); the last pixels one by one.
 void RgbToBgr(const std::uint8_t* rgb, std::uint8_t* bgr, std::uint32_t width)
 {
     std::uint32_t x = 0;
+#if ZUNTAR_PNG_AVX2
+    static const bool shuffles = __builtin_cpu_supports("avx2");
+    if (shuffles) {
+        x = RgbToBgrShuffled(rgb, bgr, width);
+    }
+#endif
     for (; std::size_t(x) * 3 + 8 <= std::size_t(width) * 3; x += 2) {
         std::uint64_t w;
         std::memcpy(&w, rgb + std::size_t(x) * 3, 8);
