@@ -271,6 +271,14 @@ TEST(PicturePng, EveryColourTypeAndDepthDecodesToTheColoursWritten)
             ExpectPixels(picture, expected, composited ? 1 : 0, Describe(layout));
             EXPECT_NEAR(picture.dpiX, 96.012, 0.001) << Describe(layout);
             EXPECT_NEAR(picture.dpiY, 299.999, 0.001) << Describe(layout);
+            // 8-bit grey and RGB, not interlaced and without transparency, are decoded by the reader
+            // itself; every other form by libpng (its compositing, expansion and reduction).
+            const std::unique_ptr<zuntar::PictureReader> reader = zuntar::OpenPng(file.data(), file.size(), reason);
+            ASSERT_NE(reader, nullptr) << Describe(layout) << ": " << reason;
+            EXPECT_EQ(zuntar::DecodesOwnPngPixels(*reader),
+                      !interlaced && layout.bitDepth == 8 && !layout.trns &&
+                          (layout.colorType == PNG_COLOR_TYPE_GRAY || layout.colorType == PNG_COLOR_TYPE_RGB))
+                << Describe(layout);
         }
     }
 }
@@ -1153,6 +1161,13 @@ TEST(PicturePngOwn, StreamLayoutsAndFaultsAsLibpngTakesThem)
         return file;
     };
     const auto iend = [](Bytes& file) { AppendChunk(file, "IEND", {}); };
+    // The whole stream, then a chunk of the given type and data, then IEND.
+    const auto beforeIend = [&](const char* type, const Bytes& data, bool goodCrc = true) {
+        return png(stream, {}, [&](Bytes& f) {
+            AppendChunk(f, type, data, goodCrc);
+            AppendChunk(f, "IEND", {});
+        });
+    };
     struct Case {
         std::string what;
         Bytes file;
@@ -1177,20 +1192,8 @@ TEST(PicturePngOwn, StreamLayoutsAndFaultsAsLibpngTakesThem)
          png(stream, {7, 0, 7, 0, 0, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7}, iend), ""},
         {"stored blocks, the header split across chunks", png(Deflate(rows, 0), {1, 3, 600, 2}, iend), ""},
         {"the Adler-32 alone in its own chunk", png(stream, {stream.size() - 4}, iend), ""},
-        {"an empty IDAT chunk after the stream",
-         png(stream, {},
-             [](Bytes& f) {
-                 AppendChunk(f, "IDAT", {});
-                 AppendChunk(f, "IEND", {});
-             }),
-         ""},
-        {"an IDAT chunk of other bytes after the stream",
-         png(stream, {},
-             [](Bytes& f) {
-                 AppendChunk(f, "IDAT", {9, 9, 9});
-                 AppendChunk(f, "IEND", {});
-             }),
-         ""},
+        {"an empty IDAT chunk after the stream", beforeIend("IDAT", {}), ""},
+        {"an IDAT chunk of other bytes after the stream", beforeIend("IDAT", {9, 9, 9}), ""},
         {"ancillary chunks before and after the pixels", withChunksBefore, ""},
         {"bytes after the stream's end in its chunk", png(extraBytes, {}, iend), ""},
         {"a stream of a row more than the picture", png(Deflate(longer), {}, iend), ""},
@@ -1201,13 +1204,7 @@ TEST(PicturePngOwn, StreamLayoutsAndFaultsAsLibpngTakesThem)
                  AppendChunk(f, "IEND", {1, 2, 3, 4});
              }),
          ""},
-        {"an ancillary chunk with a bad CRC after the pixels",
-         png(stream, {},
-             [](Bytes& f) {
-                 AppendChunk(f, "tEXt", {'a', 0, 'b'}, false);
-                 AppendChunk(f, "IEND", {});
-             }),
-         ""},
+        {"an ancillary chunk with a bad CRC after the pixels", beforeIend("tEXt", {'a', 0, 'b'}, false), ""},
         {"bytes after IEND",
          png(stream, {},
              [](Bytes& f) {
@@ -1223,27 +1220,9 @@ TEST(PicturePngOwn, StreamLayoutsAndFaultsAsLibpngTakesThem)
         {"a filter type of 5", png(Deflate(badFilter), {}, iend), "damaged"},
         {"a stream header naming a 64 KiB window", png(bigWindow, {}, iend), "damaged"},
         {"a stream asking for a preset dictionary", png(dictionary, {}, iend), "damaged"},
-        {"a critical chunk with a bad CRC after the pixels",
-         png(stream, {},
-             [](Bytes& f) {
-                 AppendChunk(f, "ABCD", {1}, false);
-                 AppendChunk(f, "IEND", {});
-             }),
-         "damaged"},
-        {"a second IHDR after the pixels",
-         png(stream, {},
-             [](Bytes& f) {
-                 AppendChunk(f, "IHDR", Bytes(13, 1));
-                 AppendChunk(f, "IEND", {});
-             }),
-         "damaged"},
-        {"a chunk type that is no name after the pixels",
-         png(stream, {},
-             [](Bytes& f) {
-                 AppendChunk(f, "a1b2", {});
-                 AppendChunk(f, "IEND", {});
-             }),
-         "damaged"},
+        {"a critical chunk with a bad CRC after the pixels", beforeIend("ABCD", {1}, false), "damaged"},
+        {"a second IHDR after the pixels", beforeIend("IHDR", Bytes(13, 1)), "damaged"},
+        {"a chunk type that is no name after the pixels", beforeIend("a1b2", {}), "damaged"},
         {"IEND with a bad CRC", png(stream, {}, [](Bytes& f) { AppendChunk(f, "IEND", {}, false); }), "damaged"},
         {"no IEND", png(stream, {}, [](Bytes&) {}), "truncated"},
         {"cut inside IEND", Bytes(whole.begin(), whole.end() - 2), "truncated"},
@@ -1279,25 +1258,6 @@ TEST(PicturePngOwn, LargePicturesInBandsOfAnyHeight)
                 EXPECT_TRUE(d.own);
                 EXPECT_TRUE(d.dib == want) << "bands of " << bandRows << ": " << d.reason;
             }
-        }
-    }
-}
-
-// The reader decodes 8-bit grey and RGB pictures, not interlaced and without transparency, itself;
-// libpng decodes every other form (its compositing, expansion and reduction stay its own).
-TEST(PicturePngOwn, OnlyPlainEightBitGreyAndRgbAreDecodedByTheReader)
-{
-    for (const bool interlaced : {false, true}) {
-        for (PngLayout layout : kPngForms) {
-            layout.interlaced = interlaced;
-            Bytes file;
-            Expected ignored;
-            MakePng(layout, file, ignored);
-            const bool own = !interlaced && layout.bitDepth == 8 && !layout.trns &&
-                             (layout.colorType == PNG_COLOR_TYPE_GRAY || layout.colorType == PNG_COLOR_TYPE_RGB);
-            const PngDecoded d = DecodePng(file, zuntar::PngDecoding::Fastest, 2);
-            EXPECT_TRUE(d.decoded) << Describe(layout) << ": " << d.reason;
-            EXPECT_EQ(d.own, own) << Describe(layout);
         }
     }
 }
