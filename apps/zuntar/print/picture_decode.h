@@ -10,10 +10,19 @@
 
 namespace zuntar {
 
+// How a PNG's pixels are decoded: by the PNG reader itself where the picture is one it takes (8-bit
+// grey or RGB, not interlaced, no transparency) and by libpng otherwise; or by libpng always, what
+// the reader's own decoding is checked against.
+enum class PngDecoding { Fastest, LibpngOnly };
+
 // Each opens a file of its kind (OpenPicture), or gives the reason it cannot.
-std::unique_ptr<PictureReader> OpenPng(const std::uint8_t* data, std::size_t size, std::string& reason);
+std::unique_ptr<PictureReader> OpenPng(const std::uint8_t* data, std::size_t size, std::string& reason,
+                                       PngDecoding decoding = PngDecoding::Fastest);
 std::unique_ptr<PictureReader> OpenJpeg(const std::uint8_t* data, std::size_t size, std::string& reason);
 std::unique_ptr<PictureReader> OpenPnm(const std::uint8_t* data, std::size_t size, std::string& reason);
+
+// Whether `reader`, opened by OpenPng, decodes the pixels itself.
+bool DecodesOwnPngPixels(const PictureReader& reader);
 
 // An empty string when a picture of `width` x `height` pixels may be decoded, else why not
 // ("no pixels", "too large ...").

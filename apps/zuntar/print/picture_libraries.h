@@ -1,13 +1,14 @@
-// The functions of libpng and libjpeg-turbo that the picture decoders use, from the system's
+// The functions of libpng, zlib and libjpeg-turbo that the picture decoders use, from the system's
 // libraries loaded when the first picture of their kind is decoded: the decoders call them through
-// Png() and Jpeg() instead of by their names, so a zuntar command that reads no picture never maps
-// or links either library.
+// Png(), Zlib() and Jpeg() instead of by their names, so a zuntar command that reads no picture
+// never maps or links any of them.
 #pragma once
 
 #include <cstdio>
 // jpeglib.h needs FILE and size_t declared first.
 #include <jpeglib.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <cstddef>
 #include <string>
@@ -45,6 +46,14 @@ namespace zuntar {
     X(set_scale_16)                                                                                                    \
     X(set_user_limits)
 
+// zlib's functions in use (the PNG reader inflates the pixels of common pictures itself).
+#define ZUNTAR_ZLIB_FUNCTIONS(X)                                                                                       \
+    X(crc32)                                                                                                           \
+    X(inflate)                                                                                                         \
+    X(inflateEnd)                                                                                                      \
+    X(inflateInit2_)                                                                                                   \
+    X(inflateValidate)
+
 // libjpeg-turbo's functions in use, each named without its "jpeg_".
 #define ZUNTAR_JPEG_FUNCTIONS(X)                                                                                       \
     X(CreateDecompress)                                                                                                \
@@ -60,6 +69,12 @@ struct PngCalls {
 #define ZUNTAR_PNG_SLOT(name) decltype(&::png_##name) name = nullptr;
     ZUNTAR_PNG_FUNCTIONS(ZUNTAR_PNG_SLOT)
 #undef ZUNTAR_PNG_SLOT
+};
+
+struct ZlibCalls {
+#define ZUNTAR_ZLIB_SLOT(name) decltype(&::name) name = nullptr;
+    ZUNTAR_ZLIB_FUNCTIONS(ZUNTAR_ZLIB_SLOT)
+#undef ZUNTAR_ZLIB_SLOT
 };
 
 struct JpegCalls {
@@ -113,10 +128,12 @@ LoadedLibrary<Table> LoadLibraryTable(const char* soname, const LibraryFunction<
 // The library's functions, loaded once per process at the first call (safe from any thread).
 // nullptr when the library or one of its functions is missing; *why (when given) then says which.
 const PngCalls* LoadPng(std::string* why);
+const ZlibCalls* LoadZlib(std::string* why);
 const JpegCalls* LoadJpeg(std::string* why);
 
-// The loaded functions: only for code that runs after LoadPng() or LoadJpeg() succeeded.
+// The loaded functions: only for code that runs after LoadPng(), LoadZlib() or LoadJpeg() succeeded.
 inline const PngCalls& Png() { return *LoadPng(nullptr); }
+inline const ZlibCalls& Zlib() { return *LoadZlib(nullptr); }
 inline const JpegCalls& Jpeg() { return *LoadJpeg(nullptr); }
 
 }  // namespace zuntar

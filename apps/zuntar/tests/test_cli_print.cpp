@@ -14,6 +14,7 @@
 
 #include <dirent.h>
 #include <jpeglib.h>
+#include <png.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -583,6 +584,69 @@ TEST_F(CliPrintTest, APictureDamagedInALaterBandPrintsNothing)
         EXPECT_FALSE(Exists(PortFile()));
         EXPECT_EQ(Names(root_), (std::vector<std::string>{"cli.err", "cli.out", "cut.jpg", "notes.txt", "state"}));
         EXPECT_EQ(Names(state_ + "/jobs"), std::vector<std::string>{});
+    }
+}
+
+// An 8-bit RGB or grey PNG, whose pixels the PNG reader inflates and unfilters itself, prints the
+// job its pixels print from a PNM file, which no PNG code reads: the same operators with the same
+// attributes and the same image data. The PNG is written by libpng with every filter
+// on offer (it picks one a row) in IDAT chunks of 4096 bytes.
+TEST_F(CliPrintTest, APngPrintsTheJobItsPixelsPrintFromAPnm)
+{
+    const int w = 701, h = 467;
+    for (const int channels : {3, 1}) {
+        SCOPED_TRACE(channels == 3 ? "RGB" : "grey");
+        std::string pixels(std::size_t(w) * h * channels, '\0');
+        unsigned seed = 3;
+        for (std::size_t i = 0; i < pixels.size(); ++i) {
+            seed = seed * 1103515245 + 12345;
+            const std::size_t x = i / channels % w, y = i / channels / w;
+            const int sample = x / 50 % 3 == 0 ? int(seed >> 16) & 0xFF : x / 50 % 3 == 1 ? int(x + 2 * y) : 200;
+            pixels[i] = char(sample + int(i % channels) * 40);
+        }
+        std::string png;
+        png_structp writer = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+        png_infop info = png_create_info_struct(writer);
+        ASSERT_TRUE(writer && info);
+        png_set_write_fn(
+            writer, &png,
+            [](png_structp p, png_bytep data, std::size_t length) {
+                static_cast<std::string*>(png_get_io_ptr(p))->append(reinterpret_cast<const char*>(data), length);
+            },
+            nullptr);
+        png_set_compression_buffer_size(writer, 4096);
+        png_set_filter(writer, PNG_FILTER_TYPE_BASE, PNG_ALL_FILTERS);
+        png_set_IHDR(writer, info, w, h, 8, channels == 3 ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_GRAY,
+                     PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(writer, info);
+        for (int y = 0; y < h; ++y) {
+            png_write_row(writer, reinterpret_cast<png_const_bytep>(pixels.data() + std::size_t(y) * w * channels));
+        }
+        png_write_end(writer, info);
+        png_destroy_write_struct(&writer, &info);
+        const std::string pnm =
+            (channels == 3 ? "P6\n" : "P5\n") + std::to_string(w) + " " + std::to_string(h) + "\n255\n" + pixels;
+
+        std::vector<pxl::Job> jobs;
+        for (const std::string& file : {Write("picture.png", png), Write("picture.pnm", pnm)}) {
+            const Result r = Run({"print", file});
+            ASSERT_EQ(r.status, 0) << r.err;
+            jobs.push_back(Parse(testkit::ReadFileBytes(PortFile())));
+        }
+        const std::vector<pxl::Operator>& fromPng = jobs[0].stream.ops;
+        const std::vector<pxl::Operator>& fromPnm = jobs[1].stream.ops;
+        ASSERT_EQ(jobs[0].stream.Names(), jobs[1].stream.Names());
+        ASSERT_EQ(jobs[0].stream.All("BeginImage").size(), 1u);
+        for (std::size_t i = 0; i < fromPng.size(); ++i) {
+            SCOPED_TRACE(fromPng[i].Name());
+            ASSERT_EQ(fromPng[i].attributes.size(), fromPnm[i].attributes.size());
+            for (std::size_t a = 0; a < fromPng[i].attributes.size(); ++a) {
+                EXPECT_EQ(fromPng[i].attributes[a].id, fromPnm[i].attributes[a].id);
+                EXPECT_EQ(fromPng[i].attributes[a].value.elements, fromPnm[i].attributes[a].value.elements);
+                EXPECT_EQ(fromPng[i].attributes[a].value.bytes, fromPnm[i].attributes[a].value.bytes);
+            }
+            EXPECT_TRUE(fromPng[i].data == fromPnm[i].data) << "image data differs";
+        }
     }
 }
 

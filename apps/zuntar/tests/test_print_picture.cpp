@@ -10,6 +10,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 
 #include "testkit/testkit.h"
 #include "zuntar/print/picture.h"
+#include "zuntar/print/picture_decode.h"
 #include "zuntar/print/picture_libraries.h"
 
 namespace {
@@ -269,6 +271,14 @@ TEST(PicturePng, EveryColourTypeAndDepthDecodesToTheColoursWritten)
             ExpectPixels(picture, expected, composited ? 1 : 0, Describe(layout));
             EXPECT_NEAR(picture.dpiX, 96.012, 0.001) << Describe(layout);
             EXPECT_NEAR(picture.dpiY, 299.999, 0.001) << Describe(layout);
+            // 8-bit grey and RGB, not interlaced and without transparency, are decoded by the reader
+            // itself; every other form by libpng (its compositing, expansion and reduction).
+            const std::unique_ptr<zuntar::PictureReader> reader = zuntar::OpenPng(file.data(), file.size(), reason);
+            ASSERT_NE(reader, nullptr) << Describe(layout) << ": " << reason;
+            EXPECT_EQ(zuntar::DecodesOwnPngPixels(*reader),
+                      !interlaced && layout.bitDepth == 8 && !layout.trns &&
+                          (layout.colorType == PNG_COLOR_TYPE_GRAY || layout.colorType == PNG_COLOR_TYPE_RGB))
+                << Describe(layout);
         }
     }
 }
@@ -853,33 +863,42 @@ TEST(PictureRefused, DeclaredSizesTakeNoMemoryTheFileCannotFill)
     }
 }
 
+void AppendBigEndian32(Bytes& out, std::uint32_t v)
+{
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        out.push_back(std::uint8_t(v >> shift));
+    }
+}
+
+// Appends a chunk: its length, type, data and CRC (made wrong when `goodCrc` is false).
+void AppendChunk(Bytes& file, const char* type, const Bytes& data, bool goodCrc = true)
+{
+    AppendBigEndian32(file, std::uint32_t(data.size()));
+    Bytes body(type, type + 4);
+    body.insert(body.end(), data.begin(), data.end());
+    file.insert(file.end(), body.begin(), body.end());
+    const std::uint32_t crc = std::uint32_t(crc32(0, body.data(), uInt(body.size())));
+    AppendBigEndian32(file, goodCrc ? crc : crc ^ 0x10);
+}
+
+// A PNG's signature and IHDR chunk: 8 bits a sample, not interlaced.
+Bytes PngStart(std::uint32_t width, std::uint32_t height, int colorType)
+{
+    Bytes file{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    Bytes ihdr;
+    AppendBigEndian32(ihdr, width);
+    AppendBigEndian32(ihdr, height);
+    ihdr.insert(ihdr.end(), {8, std::uint8_t(colorType), 0, 0, 0});
+    AppendChunk(file, "IHDR", ihdr);
+    return file;
+}
+
 // A PNG of the given declared size: signature, IHDR (8-bit RGB) with its CRC, a few IDAT bytes, IEND.
 Bytes PngDeclaring(std::uint32_t width, std::uint32_t height)
 {
-    Bytes file{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    const auto chunk = [&file](const char* type, const Bytes& data) {
-        const std::uint32_t length = std::uint32_t(data.size());
-        for (int shift = 24; shift >= 0; shift -= 8) {
-            file.push_back(std::uint8_t(length >> shift));
-        }
-        Bytes body(type, type + 4);
-        body.insert(body.end(), data.begin(), data.end());
-        file.insert(file.end(), body.begin(), body.end());
-        const std::uint32_t crc = std::uint32_t(crc32(0, body.data(), uInt(body.size())));
-        for (int shift = 24; shift >= 0; shift -= 8) {
-            file.push_back(std::uint8_t(crc >> shift));
-        }
-    };
-    Bytes ihdr;
-    for (const std::uint32_t v : {width, height}) {
-        for (int shift = 24; shift >= 0; shift -= 8) {
-            ihdr.push_back(std::uint8_t(v >> shift));
-        }
-    }
-    ihdr.insert(ihdr.end(), {8, 2, 0, 0, 0});
-    chunk("IHDR", ihdr);
-    chunk("IDAT", Bytes{0x78, 0x9C, 0x03, 0x00});
-    chunk("IEND", Bytes{});
+    Bytes file = PngStart(width, height, PNG_COLOR_TYPE_RGB);
+    AppendChunk(file, "IDAT", Bytes{0x78, 0x9C, 0x03, 0x00});
+    AppendChunk(file, "IEND", Bytes{});
     return file;
 }
 
@@ -931,6 +950,315 @@ TEST(PictureRefused, HugeAndEmptyDeclaredSizes)
     };
     for (const Case& c : cases) {
         ExpectRefused(c.file, c.kind, c.says, c.name);
+    }
+}
+
+// ---- The pixels of 8-bit grey and RGB PNGs, decoded by the reader itself ----
+
+// 8-bit samples, `channels` a pixel, as a PNG encoder filters them: row y with filters[y % size]
+// (0 none, 1 sub, 2 up, 3 average, 4 Paeth), each row its filter byte first.
+Bytes FilterRows(const Bytes& samples, std::uint32_t width, std::uint32_t height, int channels,
+                 const std::vector<int>& filters)
+{
+    const std::size_t n = std::size_t(width) * channels;
+    Bytes out;
+    for (std::uint32_t y = 0; y < height; ++y) {
+        const int filter = filters[y % filters.size()];
+        out.push_back(std::uint8_t(filter));
+        for (std::size_t i = 0; i < n; ++i) {
+            const int x = samples[y * n + i];
+            const int a = i >= std::size_t(channels) ? samples[y * n + i - channels] : 0;
+            const int b = y > 0 ? samples[(y - 1) * n + i] : 0;
+            const int c = y > 0 && i >= std::size_t(channels) ? samples[(y - 1) * n + i - channels] : 0;
+            int predicted = 0;
+            if (filter == 1) {
+                predicted = a;
+            } else if (filter == 2) {
+                predicted = b;
+            } else if (filter == 3) {
+                predicted = (a + b) / 2;
+            } else if (filter == 4) {
+                const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+                predicted = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+            }
+            out.push_back(std::uint8_t(x - predicted));
+        }
+    }
+    return out;
+}
+
+// A zlib stream of `data` at the given level (0: stored blocks).
+Bytes Deflate(const Bytes& data, int level = 6)
+{
+    uLongf size = compressBound(uLong(data.size()));
+    Bytes out(size);
+    EXPECT_EQ(compress2(out.data(), &size, data.data(), uLong(data.size()), level), Z_OK);
+    out.resize(size);
+    return out;
+}
+
+// `stream` as IDAT chunks of the given sizes, the last one holding the rest.
+void AppendIdats(Bytes& file, const Bytes& stream, const std::vector<std::size_t>& sizes = {})
+{
+    std::size_t at = 0;
+    for (const std::size_t size : sizes) {
+        const std::size_t take = std::min(size, stream.size() - at);
+        AppendChunk(file, "IDAT",
+                    Bytes(stream.begin() + std::ptrdiff_t(at), stream.begin() + std::ptrdiff_t(at + take)));
+        at += take;
+    }
+    AppendChunk(file, "IDAT", Bytes(stream.begin() + std::ptrdiff_t(at), stream.end()));
+}
+
+// Samples with smooth runs, edges and noise, so that Paeth's predictor takes each of its three
+// neighbours and sums wrap past 255.
+Bytes TestSamples(std::uint32_t width, std::uint32_t height, int channels, unsigned seed = 1)
+{
+    Bytes samples(std::size_t(width) * height * channels);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        seed = seed * 1103515245 + 12345;
+        const std::size_t pixel = i / channels, x = pixel % width, y = pixel / width;
+        const int noise = int(seed >> 16) & 0xFF;
+        samples[i] = std::uint8_t(y % 4 == 3  ? noise
+                                  : x % 7 < 3 ? x * 9 + y * 31 + i % channels * 80
+                                              : 250 - noise % 9);
+    }
+    return samples;
+}
+
+// What a picture of these samples decodes to: a bottom-up DIB of BGR rows padded to 4 bytes.
+Bytes DibOf(const Bytes& samples, std::uint32_t width, std::uint32_t height, int channels)
+{
+    const std::size_t stride = zuntar::PictureRowBytes(width);
+    Bytes dib(stride * height, 0);
+    for (std::uint32_t y = 0; y < height; ++y) {
+        for (std::uint32_t x = 0; x < width; ++x) {
+            const std::uint8_t* s = samples.data() + (std::size_t(y) * width + x) * channels;
+            std::uint8_t* d = dib.data() + (height - 1 - y) * stride + std::size_t(x) * 3;
+            d[0] = s[channels == 3 ? 2 : 0];
+            d[1] = s[channels == 3 ? 1 : 0];
+            d[2] = s[0];
+        }
+    }
+    return dib;
+}
+
+struct PngDecoded {
+    bool opened = false, decoded = false, own = false;
+    std::string reason;
+    Bytes dib;  // bottom-up, as DecodePicture gives it
+};
+
+// Decodes a PNG through the reader, in bands of `bandRows` rows, its pixels decoded as asked.
+PngDecoded DecodePng(const Bytes& file, zuntar::PngDecoding decoding, std::uint32_t bandRows)
+{
+    PngDecoded d;
+    const std::unique_ptr<zuntar::PictureReader> reader = zuntar::OpenPng(file.data(), file.size(), d.reason, decoding);
+    if (!reader) {
+        return d;
+    }
+    d.opened = true;
+    d.own = zuntar::DecodesOwnPngPixels(*reader);
+    const std::size_t rowBytes = zuntar::PictureRowBytes(reader->width);
+    d.dib.assign(rowBytes * reader->height, 0xEE);
+    for (std::uint32_t y = 0; y < reader->height; y += bandRows) {
+        const std::uint32_t rows = std::min(bandRows, reader->height - y);
+        Bytes band(rowBytes * rows, 0xEE);
+        if (!reader->ReadBand(rows, band.data(), d.reason)) {
+            d.dib.clear();
+            return d;
+        }
+        std::copy(band.begin(), band.end(), d.dib.begin() + std::ptrdiff_t((reader->height - y - rows) * rowBytes));
+    }
+    d.decoded = true;
+    return d;
+}
+
+// Decodes `file` by the reader's own path and by libpng: both give `want` (the pixels), or both
+// refuse the file with a reason naming PNG and `refusal` ("truncated", "damaged").
+void ExpectSameAsLibpng(const Bytes& file, const Bytes& want, const std::string& refusal, const std::string& what)
+{
+    SCOPED_TRACE(what);
+    const PngDecoded own = DecodePng(file, zuntar::PngDecoding::Fastest, 3);
+    const PngDecoded libpng = DecodePng(file, zuntar::PngDecoding::LibpngOnly, 3);
+    ASSERT_TRUE(own.opened) << own.reason;
+    ASSERT_TRUE(libpng.opened) << libpng.reason;
+    EXPECT_TRUE(own.own) << "the reader's own decoding";
+    EXPECT_FALSE(libpng.own);
+    if (refusal.empty()) {
+        ASSERT_TRUE(libpng.decoded) << libpng.reason;
+        ASSERT_TRUE(own.decoded) << own.reason;
+        EXPECT_TRUE(libpng.dib == want) << "libpng's pixels";
+        EXPECT_TRUE(own.dib == want) << "the reader's pixels";
+    } else {
+        EXPECT_FALSE(libpng.decoded) << "libpng took it";
+        EXPECT_FALSE(own.decoded) << "the reader took it";
+        for (const std::string& reason : {libpng.reason, own.reason}) {
+            EXPECT_NE(reason.find("PNG"), std::string::npos) << reason;
+            EXPECT_NE(reason.find(refusal), std::string::npos) << reason;
+            EXPECT_EQ(reason.find('\n'), std::string::npos) << reason;
+        }
+    }
+}
+
+// Every filter on every row, over the first row (whose row above is zeros), in grey and RGB,
+// at widths around the vector widths: the pixels written.
+TEST(PicturePngOwn, EveryFilterAtEveryWidthGivesThePixelsWritten)
+{
+    const std::vector<std::vector<int>> filterSets = {{0}, {1}, {2}, {3}, {4}, {4, 1, 0, 2, 3, 4, 4}};
+    for (const int colorType : {PNG_COLOR_TYPE_GRAY, PNG_COLOR_TYPE_RGB}) {
+        const int channels = colorType == PNG_COLOR_TYPE_RGB ? 3 : 1;
+        for (const std::uint32_t width : {1u, 2u, 5u, 6u, 15u, 16u, 17u, 33u, 100u}) {
+            const std::uint32_t height = 11;
+            const Bytes samples = TestSamples(width, height, channels, width);
+            for (const std::vector<int>& filters : filterSets) {
+                Bytes file = PngStart(width, height, colorType);
+                AppendIdats(file, Deflate(FilterRows(samples, width, height, channels, filters)));
+                AppendChunk(file, "IEND", {});
+                ExpectSameAsLibpng(file, DibOf(samples, width, height, channels), "",
+                                   "colour type " + std::to_string(colorType) + ", " + std::to_string(width) +
+                                       " wide, filters from " + std::to_string(filters[0]) + " (" +
+                                       std::to_string(filters.size()) + ")");
+            }
+        }
+    }
+}
+
+// The IDAT chunks and the zlib stream in every layout a writer may give them, and every fault in
+// them and in the chunks up to IEND: decoded to the pixels written, or refused, as libpng does.
+TEST(PicturePngOwn, StreamLayoutsAndFaultsAsLibpngTakesThem)
+{
+    const std::uint32_t w = 33, h = 11;
+    const Bytes samples = TestSamples(w, h, 3);
+    const Bytes want = DibOf(samples, w, h, 3);
+    const Bytes rows = FilterRows(samples, w, h, 3, {4, 1, 0, 2, 3});
+    const Bytes stream = Deflate(rows);
+    ASSERT_LT(stream.size(), 8192u);
+    // The stream with a last row more than the picture has; the stream one row short.
+    Bytes longer = rows;
+    longer.insert(longer.end(), rows.end() - std::ptrdiff_t(1 + w * 3), rows.end());
+    const Bytes shorter(rows.begin(), rows.end() - std::ptrdiff_t(1 + w * 3));
+    // A filter type of 5 on the fourth row.
+    Bytes badFilter = rows;
+    badFilter[3 * (1 + w * 3)] = 5;
+    // The stream's header naming a 64 KiB window (CINFO 8), its check bits made right; and one
+    // asking for a preset dictionary.
+    Bytes bigWindow = stream;
+    bigWindow[0] = 0x88;
+    bigWindow[1] = std::uint8_t(31 - (0x88 * 256 + (bigWindow[1] & 0xE0)) % 31 + (bigWindow[1] & 0xE0));
+    Bytes dictionary = stream;
+    dictionary[1] = std::uint8_t(0x20 + 31 - (0x78 * 256 + 0x20) % 31);
+    Bytes badAdler = stream;
+    badAdler.back() ^= 0x55;
+    Bytes extraBytes = stream;
+    extraBytes.insert(extraBytes.end(), {1, 2, 3, 4, 5});
+
+    const auto png = [&](const Bytes& s, const std::vector<std::size_t>& sizes,
+                         const std::function<void(Bytes&)>& tail) {
+        Bytes file = PngStart(w, h, PNG_COLOR_TYPE_RGB);
+        AppendIdats(file, s, sizes);
+        tail(file);
+        return file;
+    };
+    const auto iend = [](Bytes& file) { AppendChunk(file, "IEND", {}); };
+    // The whole stream, then a chunk of the given type and data, then IEND.
+    const auto beforeIend = [&](const char* type, const Bytes& data, bool goodCrc = true) {
+        return png(stream, {}, [&](Bytes& f) {
+            AppendChunk(f, type, data, goodCrc);
+            AppendChunk(f, "IEND", {});
+        });
+    };
+    struct Case {
+        std::string what;
+        Bytes file;
+        std::string refusal;  // empty: decoded
+    };
+    Bytes withChunksBefore = PngStart(w, h, PNG_COLOR_TYPE_RGB);
+    AppendChunk(withChunksBefore, "gAMA", {0, 0, 0xB1, 0x8F});
+    AppendChunk(withChunksBefore, "sRGB", {0});
+    AppendChunk(withChunksBefore, "tEXt", {'a', 0, 'b'});
+    AppendIdats(withChunksBefore, stream);
+    iend(withChunksBefore);
+    Bytes badSecondCrc = PngStart(w, h, PNG_COLOR_TYPE_RGB);
+    AppendChunk(badSecondCrc, "IDAT", Bytes(stream.begin(), stream.begin() + 100));
+    AppendChunk(badSecondCrc, "IDAT", Bytes(stream.begin() + 100, stream.begin() + 200), false);
+    AppendChunk(badSecondCrc, "IDAT", Bytes(stream.begin() + 200, stream.end()));
+    iend(badSecondCrc);
+    const Bytes whole = png(stream, {}, iend);
+    const std::vector<Case> cases = {
+        {"one IDAT chunk", whole, ""},
+        {"IDAT chunks of one byte", png(stream, std::vector<std::size_t>(stream.size() - 1, 1), iend), ""},
+        {"IDAT chunks of 7 bytes and empty ones",
+         png(stream, {7, 0, 7, 0, 0, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7}, iend), ""},
+        {"stored blocks, the header split across chunks", png(Deflate(rows, 0), {1, 3, 600, 2}, iend), ""},
+        {"the Adler-32 alone in its own chunk", png(stream, {stream.size() - 4}, iend), ""},
+        {"an empty IDAT chunk after the stream", beforeIend("IDAT", {}), ""},
+        {"an IDAT chunk of other bytes after the stream", beforeIend("IDAT", {9, 9, 9}), ""},
+        {"ancillary chunks before and after the pixels", withChunksBefore, ""},
+        {"bytes after the stream's end in its chunk", png(extraBytes, {}, iend), ""},
+        {"a stream of a row more than the picture", png(Deflate(longer), {}, iend), ""},
+        {"a wrong Adler-32 (not checked, as libpng is told)", png(badAdler, {}, iend), ""},
+        {"IEND holding data",
+         png(stream, {},
+             [](Bytes& f) {
+                 AppendChunk(f, "IEND", {1, 2, 3, 4});
+             }),
+         ""},
+        {"an ancillary chunk with a bad CRC after the pixels", beforeIend("tEXt", {'a', 0, 'b'}, false), ""},
+        {"bytes after IEND",
+         png(stream, {},
+             [](Bytes& f) {
+                 AppendChunk(f, "IEND", {});
+                 f.insert(f.end(), {0xDE, 0xAD});
+             }),
+         ""},
+        {"a bad CRC in the second of three IDAT chunks", badSecondCrc, "damaged"},
+        {"a stream one row short", png(Deflate(shorter), {}, iend), "damaged"},
+        {"a stream cut before its end (the chunk's CRC right)", png(Bytes(stream.begin(), stream.end() - 30), {}, iend),
+         "damaged"},
+        {"a stream without its Adler-32", png(Bytes(stream.begin(), stream.end() - 4), {}, iend), "damaged"},
+        {"a filter type of 5", png(Deflate(badFilter), {}, iend), "damaged"},
+        {"a stream header naming a 64 KiB window", png(bigWindow, {}, iend), "damaged"},
+        {"a stream asking for a preset dictionary", png(dictionary, {}, iend), "damaged"},
+        {"a critical chunk with a bad CRC after the pixels", beforeIend("ABCD", {1}, false), "damaged"},
+        {"a second IHDR after the pixels", beforeIend("IHDR", Bytes(13, 1)), "damaged"},
+        {"a chunk type that is no name after the pixels", beforeIend("a1b2", {}), "damaged"},
+        {"IEND with a bad CRC", png(stream, {}, [](Bytes& f) { AppendChunk(f, "IEND", {}, false); }), "damaged"},
+        {"no IEND", png(stream, {}, [](Bytes&) {}), "truncated"},
+        {"cut inside IEND", Bytes(whole.begin(), whole.end() - 2), "truncated"},
+        {"cut inside the IDAT chunk", Bytes(whole.begin(), whole.end() - 40), "truncated"},
+    };
+    for (const Case& c : cases) {
+        ExpectSameAsLibpng(c.file, want, c.refusal, c.what);
+    }
+}
+
+// A picture of several bufferfuls of rows and a stream longer than the 8192 bytes libpng hands
+// zlib at a time: the pixels, in bands of any height; and whether the stream's end lies in the
+// piece that ends the pixels or the next one decides nothing.
+TEST(PicturePngOwn, LargePicturesInBandsOfAnyHeight)
+{
+    for (const int colorType : {PNG_COLOR_TYPE_GRAY, PNG_COLOR_TYPE_RGB}) {
+        const int channels = colorType == PNG_COLOR_TYPE_RGB ? 3 : 1;
+        const std::uint32_t w = 301, h = 203;
+        const Bytes samples = TestSamples(w, h, channels, 5);
+        const Bytes stream = Deflate(FilterRows(samples, w, h, channels, {4, 4, 1, 2, 2, 3, 0}));
+        ASSERT_GT(stream.size(), 3 * 8192u);
+        const Bytes want = DibOf(samples, w, h, channels);
+        for (const std::vector<std::size_t>& sizes :
+             {std::vector<std::size_t>{}, {10000, 10000}, {8192, 8193, 1}, {stream.size() - 3}, {stream.size() - 6}}) {
+            Bytes file = PngStart(w, h, colorType);
+            AppendIdats(file, stream, sizes);
+            AppendChunk(file, "IEND", {});
+            ExpectSameAsLibpng(file, want, "",
+                               "colour type " + std::to_string(colorType) + " in " + std::to_string(sizes.size() + 1) +
+                                   " IDAT chunks");
+            for (const std::uint32_t bandRows : {1u, 7u, 64u, h}) {
+                const PngDecoded d = DecodePng(file, zuntar::PngDecoding::Fastest, bandRows);
+                EXPECT_TRUE(d.own);
+                EXPECT_TRUE(d.dib == want) << "bands of " << bandRows << ": " << d.reason;
+            }
+        }
     }
 }
 
