@@ -886,12 +886,20 @@ std::string BindingSource(WORD offset)
     return {};
 }
 
-// Whether the sheet's own table judges the field: a binding whose control limits it, or a dialog's
-// rule.
-bool JudgedBySheet(const SettingsField& f)
+// Whether BindingSource(offset) names a source, found without the feature table: the list the
+// table gives a feature only chooses between "choices of" and "list of".
+bool HasBindingSource(WORD offset)
 {
-    const std::string source = SettingsFieldRangeSource(f.name);
-    return !source.empty() && source.rfind("fixed ", 0) != 0;
+    const char* key = BoundFeature(offset);
+    if (!key) {
+        return false;
+    }
+    const LONG kind = KindOf(key);
+    if (kind == kFeatureEdit) {
+        return std::any_of(std::begin(kEditLimits), std::end(kEditLimits),
+                           [key](const EditLimit& e) { return std::strcmp(e.feature, key) == 0; });
+    }
+    return kind == kFeatureCheck || kind == kFeatureCombo || kind == kFeatureList || kind == kFeatureRadio;
 }
 
 // The dialog's rule of a field; null when it has none.
@@ -903,6 +911,15 @@ const FieldRule* RuleOf(const char* name)
         }
     }
     return nullptr;
+}
+
+// Whether the sheet's own table judges the field: a binding whose control limits it, a list or a
+// dialog's rule (SettingsFieldRangeSource names a source that is not a fixed range; with the
+// feature table there, which the caller sees to).
+bool JudgedBySheet(const SettingsField& f)
+{
+    const SettingsField* named = FindSettingsField(f.name);
+    return named && (HasBindingSource(named->offset) || ListFieldOf(f.name) || RuleOf(f.name));
 }
 
 // A shift in the two units of its dialog: the millimetre field, the inch field, whether the inch
@@ -951,9 +968,20 @@ LONG Nearest(LONG value, const Bounds& b)
 std::vector<SettingsRangeProblem> FindOutOfRangeSettings(const OEMDEV& settings, const CUSTOMPAPERDATA* papers)
 {
     std::vector<SettingsRangeProblem> problems;
-    if (!GetModelInfo() || !GetFeatureItemTbl()) {
+    if (!GetModelInfo()) {
         return problems;
     }
+    // Only values other than the template's are judged: the feature table (the lists the controls
+    // offer; its first build loads the pages' option texts) is asked for when the first of them
+    // needs it. Without the table nothing is named, as when it is asked for first.
+    enum class Table { Unknown, Ready, Missing };
+    Table table = Table::Unknown;
+    const auto tableReady = [&table] {
+        if (table == Table::Unknown) {
+            table = GetFeatureItemTbl() ? Table::Ready : Table::Missing;
+        }
+        return table == Table::Ready;
+    };
     const auto* block = reinterpret_cast<const BYTE*>(&settings);
     // The settings the sheet starts from are what it offers too (a combo box may show no item for
     // its default, which stands for "none").
@@ -969,6 +997,9 @@ std::vector<SettingsRangeProblem> FindOutOfRangeSettings(const OEMDEV& settings,
         const LONG value = ReadBoundValue(block + b.offset, &form);
         if (defaults && ReadBoundValue(defaults + b.offset, &form) == value) {
             continue;
+        }
+        if (!tableReady()) {
+            return {};
         }
         std::string allowed = Judge(b.key, value, papers);
         if (!allowed.empty()) {
@@ -1005,10 +1036,16 @@ std::vector<SettingsRangeProblem> FindOutOfRangeSettings(const OEMDEV& settings,
         const SettingsField& f = fields[i];
         const ListField* l = ListFieldAt(i);
         LONG value = 0, initial = 0;
-        if (!l || !BindingSource(f.offset).empty() || !ReadSettingsFieldNumber(block + f.offset, f.type, &value) ||
+        if (!l || !ReadSettingsFieldNumber(block + f.offset, f.type, &value) ||
             (start && ReadSettingsFieldNumber(reinterpret_cast<const BYTE*>(start) + f.offset, f.type, &initial) &&
              initial == value)) {
             continue;
+        }
+        if (HasBindingSource(f.offset)) {
+            continue;
+        }
+        if (!tableReady()) {
+            return {};
         }
         const std::vector<LONG> ids = ListIds(*l);
         if (!ids.empty() && !Contains(ids, value)) {
@@ -1030,6 +1067,11 @@ std::vector<SettingsRangeProblem> FindOutOfRangeSettings(const OEMDEV& settings,
             continue;
         }
         Judge(problems, f.name, value, {r->min, r->max});
+    }
+    // The dialogs' limits, the watermark's colour and the fixed ranges need no table; still,
+    // without it nothing is named.
+    if (!problems.empty() && !tableReady()) {
+        return {};
     }
     return problems;
 }
