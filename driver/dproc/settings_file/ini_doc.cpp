@@ -418,8 +418,14 @@ INISECTION* Ini_FindSection(const INIDOC* doc, LPCWSTR name)
         return nullptr;
     }
     const Text wanted(name);
+    // Readers take a section's keys one after another: the section found last is tried first. It
+    // is the first of its name, as sections are only ever appended (and freed with the document).
+    if (doc->pLastFound && wanted == doc->pLastFound->pszName) {
+        return doc->pLastFound;
+    }
     for (INISECTION* section = doc->pFirst; section; section = section->pNext) {
         if (wanted == section->pszName) {
+            doc->pLastFound = section;
             return section;
         }
     }
