@@ -963,6 +963,23 @@ LONG Nearest(LONG value, const Bounds& b)
     return static_cast<LONG>(value < b.lower ? b.lower : value > b.upper ? b.upper : value);
 }
 
+// The feature table, asked for at its first use and once only (its first build loads the pages'
+// option texts): whether it can be had.
+class FeatureTableOnDemand {
+public:
+    bool Ready()
+    {
+        if (state_ == State::Unknown) {
+            state_ = GetFeatureItemTbl() ? State::Ready : State::Missing;
+        }
+        return state_ == State::Ready;
+    }
+
+private:
+    enum class State { Unknown, Ready, Missing };
+    State state_ = State::Unknown;
+};
+
 }  // namespace
 
 std::vector<SettingsRangeProblem> FindOutOfRangeSettings(const OEMDEV& settings, const CUSTOMPAPERDATA* papers)
@@ -974,14 +991,7 @@ std::vector<SettingsRangeProblem> FindOutOfRangeSettings(const OEMDEV& settings,
     // Only values other than the template's are judged: the feature table (the lists the controls
     // offer; its first build loads the pages' option texts) is asked for when the first of them
     // needs it. Without the table nothing is named, as when it is asked for first.
-    enum class Table { Unknown, Ready, Missing };
-    Table table = Table::Unknown;
-    const auto tableReady = [&table] {
-        if (table == Table::Unknown) {
-            table = GetFeatureItemTbl() ? Table::Ready : Table::Missing;
-        }
-        return table == Table::Ready;
-    };
+    FeatureTableOnDemand table;
     const auto* block = reinterpret_cast<const BYTE*>(&settings);
     // The settings the sheet starts from are what it offers too (a combo box may show no item for
     // its default, which stands for "none").
@@ -998,7 +1008,7 @@ std::vector<SettingsRangeProblem> FindOutOfRangeSettings(const OEMDEV& settings,
         if (defaults && ReadBoundValue(defaults + b.offset, &form) == value) {
             continue;
         }
-        if (!tableReady()) {
+        if (!table.Ready()) {
             return {};
         }
         std::string allowed = Judge(b.key, value, papers);
@@ -1044,7 +1054,7 @@ std::vector<SettingsRangeProblem> FindOutOfRangeSettings(const OEMDEV& settings,
         if (HasBindingSource(f.offset)) {
             continue;
         }
-        if (!tableReady()) {
+        if (!table.Ready()) {
             return {};
         }
         const std::vector<LONG> ids = ListIds(*l);
@@ -1070,7 +1080,7 @@ std::vector<SettingsRangeProblem> FindOutOfRangeSettings(const OEMDEV& settings,
     }
     // The dialogs' limits, the watermark's colour and the fixed ranges need no table; still,
     // without it nothing is named.
-    if (!problems.empty() && !tableReady()) {
+    if (!problems.empty() && !table.Ready()) {
         return {};
     }
     return problems;
@@ -1332,14 +1342,7 @@ BOOL BringSettingsIntoRange(OEMDEV* settings)
     }
     // A value the template also holds is taken as it is: only the others are judged, and the
     // feature table (the lists the controls offer) is asked for when the first of them is.
-    enum class Table { Unknown, Ready, Missing };
-    Table table = Table::Unknown;
-    const auto tableReady = [&table] {
-        if (table == Table::Unknown) {
-            table = GetFeatureItemTbl() ? Table::Ready : Table::Missing;
-        }
-        return table == Table::Ready;
-    };
+    FeatureTableOnDemand table;
     BOOL changed = FALSE;
     auto* block = reinterpret_cast<BYTE*>(settings);
     const OEMDEV* start = GetSettingsTemplate();
@@ -1359,7 +1362,7 @@ BOOL BringSettingsIntoRange(OEMDEV* settings)
         if (value == initial || IsPaperFeature(b.key)) {
             continue;
         }
-        if (!tableReady()) {
+        if (!table.Ready()) {
             return FALSE;  // nothing is written before the first judgement
         }
         const Verdict v = Assess(b.key, value, initial, nullptr);
@@ -1394,7 +1397,7 @@ BOOL BringSettingsIntoRange(OEMDEV* settings)
         if (!l) {
             continue;
         }
-        if (!tableReady()) {
+        if (!table.Ready()) {
             return changed;
         }
         if (!BindingSource(f.offset).empty()) {
