@@ -695,6 +695,17 @@ int DataDelete(const Args& args)
     return 0;
 }
 
+// The default DEVMODE, or the capabilities, of the printer named in `names` (or the default printer).
+int ShowSettings(const Args& names, bool caps, bool all)
+{
+    Printer p;
+    const char* usage = caps ? "usage: zuntar printer caps [NAME]" : "usage: zuntar printer defaults [NAME] [--all]";
+    if (int rc = OpenOptionalName(names, usage, p); rc != 0) {
+        return rc;
+    }
+    return caps ? ShowPrinterCaps(p.h, p.name) : ShowPrinterDefaults(p.h, p.name, all);
+}
+
 // The default DEVMODE, or the capabilities, of a printer (cmd_printer_settings.cpp).
 int Settings(const Args& args, bool caps)
 {
@@ -709,12 +720,13 @@ int Settings(const Args& args, bool caps)
             names.push_back(a);
         }
     }
-    Printer p;
-    const char* usage = caps ? "usage: zuntar printer caps [NAME]" : "usage: zuntar printer defaults [NAME] [--all]";
-    if (int rc = OpenOptionalName(names, usage, p); rc != 0) {
-        return rc;
-    }
-    return caps ? ShowPrinterCaps(p.h, p.name) : ShowPrinterDefaults(p.h, p.name, all);
+    // The command's many store calls (44 capability queries for caps) read one snapshot of the
+    // store, in one read transaction; a write (the default printer made for a new state) ends it,
+    // and the reads after it see the write.
+    ZPlat_StoreBeginRead();
+    const int rc = ShowSettings(names, caps, all);
+    ZPlat_StoreEndRead();
+    return rc;
 }
 
 int ChangeSettings(const Args& args)

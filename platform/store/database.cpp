@@ -899,9 +899,9 @@ void Tx::Commit()
     done_ = true;
 }
 
-ReadScope::ReadScope() { ++t_readScopes; }
+void EnterReadScope() { ++t_readScopes; }
 
-ReadScope::~ReadScope()
+void LeaveReadScope()
 {
     if (--t_readScopes == 0) {
         std::lock_guard<std::recursive_mutex> g(Lock());
@@ -910,6 +910,10 @@ ReadScope::~ReadScope()
         }
     }
 }
+
+ReadScope::ReadScope() { EnterReadScope(); }
+
+ReadScope::~ReadScope() { LeaveReadScope(); }
 
 namespace {
 
@@ -1338,6 +1342,24 @@ BOOL ZPlat_StoreEndBatch(BOOL commit)
     C().batch = false;
     g_batch.reset();  // rolls back what was not committed
     return commit ? ok : TRUE;
+}
+
+namespace {
+thread_local int t_readSnapshots = 0;  // ZPlat_StoreBeginRead's still open on this thread
+}  // namespace
+
+void ZPlat_StoreBeginRead()
+{
+    ++t_readSnapshots;
+    EnterReadScope();
+}
+
+void ZPlat_StoreEndRead()
+{
+    if (t_readSnapshots > 0) {
+        --t_readSnapshots;
+        LeaveReadScope();
+    }
 }
 
 void ZPlat_StoreClose()

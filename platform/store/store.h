@@ -67,6 +67,10 @@ public:
     ReadScope(const ReadScope&) = delete;
     ReadScope& operator=(const ReadScope&) = delete;
 };
+// What a ReadScope does when it begins and when it ends, for a scope that is not a C++ block
+// (ZPlat_StoreBeginRead/ZPlat_StoreEndRead).
+void EnterReadScope();
+void LeaveReadScope();
 
 // Runs f inside a transaction, f answering a code of its own where failing is common (a value or
 // key that is missing): ERROR_SUCCESS commits, another code ends the transaction as a Failure

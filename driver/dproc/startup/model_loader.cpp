@@ -272,10 +272,11 @@ void FreeMediaLists()
     g_mediaLists = nullptr;
 }
 
-void ResetModelTables()
+namespace {
+
+void ResetModelTablesBesideOptions()
 {
     ResetDispTables();
-    ResetOptionTables();
     ResetColorLists();
     ResetWatermarkLists();
     ResetRangeLimits();
@@ -283,4 +284,18 @@ void ResetModelTables()
     ResetUiSettingDefaults();
     ResetDevOptionDefaultImage();
     SetUIEncryptionSettings(nullptr);
+}
+
+}  // namespace
+
+void ResetModelTables()
+{
+    ResetModelTablesBesideOptions();
+    ResetOptionTables();
+}
+
+void ResetModelTablesForAttach()
+{
+    ResetModelTablesBesideOptions();
+    ResetOptionTablesAtFirstUse();
 }

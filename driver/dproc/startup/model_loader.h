@@ -32,6 +32,8 @@ void FreeModelRecord();
 // Frees the per-tray media lists.
 void FreeMediaLists();
 
-// Puts every table that the loader fills back to its built-in contents (at attach, before the
-// load, and after detach).
+// Puts every table that the loader fills back to its built-in contents.
 void ResetModelTables();
+// The same at attach, before the load, and after detach, but for the option tables, which are
+// put back by their first user (ResetOptionTablesAtFirstUse).
+void ResetModelTablesForAttach();

@@ -71,7 +71,7 @@ void LoadKeys(HMODULE module)
 
 void Attach(HINSTANCE module)
 {
-    ResetModelTables();
+    ResetModelTablesForAttach();
     SetPrcModuleInst(module);
     LoadKeys(module);
     SetImgResInst(LoadBeside(module, u"ZUNTAR_R.DLL"));
@@ -122,7 +122,7 @@ void Detach()
     FreeSprinstErrMsg();
     FreeKeySettings();
     UnbindDevProcLib();
-    ResetModelTables();
+    ResetModelTablesForAttach();
     SetPrcModuleInst(nullptr);
 }
 

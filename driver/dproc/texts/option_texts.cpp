@@ -1,7 +1,9 @@
 #include "dproc/texts/option_texts.h"
 
+#include <atomic>
 #include <cstring>
 #include <iterator>
+#include <mutex>
 
 #include "common/model/key_index.h"
 #include "common/model/vpd_items.h"
@@ -41,6 +43,20 @@ static_assert(std::size(kTables) == OT_Count);
 #undef SKIP
 
 bool Valid(OptionTableId id) { return id >= 0 && id < OT_Count; }
+
+// Set by ResetOptionTablesAtFirstUse: the working copies are put back before they are next used.
+std::atomic<bool> g_resetPending{false};
+std::mutex g_resetLock;
+
+void ResetIfPending()
+{
+    if (g_resetPending.load(std::memory_order_acquire)) {
+        const std::lock_guard<std::mutex> guard(g_resetLock);
+        if (g_resetPending.load(std::memory_order_relaxed)) {
+            ResetOptionTables();
+        }
+    }
+}
 
 BYTE* RowAt(void* rows, DWORD rowSize, DWORD i) { return static_cast<BYTE*>(rows) + static_cast<size_t>(i) * rowSize; }
 
@@ -130,6 +146,7 @@ BOOL LoadOptionTexts(VPDFILE* vf, LPCSTR section, void* firstRow, DWORD rowSize,
 
 const OPTIONTABLEINFO& OptionTableInfo(OptionTableId id)
 {
+    ResetIfPending();
     EnsureModelTexts();
     static OPTIONTABLEINFO infos[OT_Count];
     static const OPTIONTABLEINFO none = {"", nullptr, nullptr, 0, OptionKind{}};
@@ -157,6 +174,7 @@ OptionTableId FindOptionTable(LPCSTR name)
 
 void* GetOptionTable(OptionTableId id)
 {
+    ResetIfPending();
     EnsureModelTexts();
     return Valid(id) ? kTables[id].rows->work : nullptr;
 }
@@ -196,6 +214,7 @@ void SetOptionRowTextAt(void* row, DWORD cchText, LPCWSTR text)
 
 void* OptionTableRow(OptionTableId id, DWORD index)
 {
+    ResetIfPending();
     EnsureModelTexts();
     if (!Valid(id) || index >= kTables[id].rows->rows) {
         return nullptr;
@@ -243,6 +262,7 @@ BOOL LoadOptionTable(VPDFILE* vf, OptionTableId id)
     if (!Valid(id) || !kTables[id].section) {
         return FALSE;
     }
+    ResetIfPending();
     const OptionTableEntry& t = kTables[id];
     return LoadOptionTexts(vf, t.section, t.rows->work, t.rows->rowSize, t.kind);
 }
@@ -313,22 +333,30 @@ BOOL LoadStaplePunchPictures(MODELINFO* mi)
     return TRUE;
 }
 
+void ResetOptionTablesAtFirstUse() { g_resetPending.store(true, std::memory_order_release); }
+
 void ResetOptionTables()
 {
+    g_resetPending.store(false, std::memory_order_release);
     for (const OptionTableEntry& t : kTables) {
         std::memcpy(t.rows->work, t.rows->builtin, static_cast<size_t>(t.rows->rowSize) * t.rows->rows);
     }
-    // The columns whose cells choose from a built-in list.
-    for (PERPAGECOLROW* c = GetOptionRows<PERPAGECOLROW>(OT_PerPageColumns); c->hd.szKey[0] != '\0'; ++c) {
+    // The columns whose cells choose from a built-in list. The working copies are taken as they are
+    // (not through GetOptionTable, which would build the texts first: a reset never waits for them).
+    const OptionTableRows& columns = *kTables[OT_PerPageColumns].rows;
+    if (columns.rowSize != sizeof(PERPAGECOLROW)) {
+        return;
+    }
+    for (auto* c = static_cast<PERPAGECOLROW*>(columns.work); c->hd.szKey[0] != '\0'; ++c) {
         switch (c->hd.nId) {
         case PPC_StapleEnd:
-            c->pList = GetOptionTable(OT_PerPageListStapleEnd);
+            c->pList = kTables[OT_PerPageListStapleEnd].rows->work;
             break;
         case PPC_HolePunch:
-            c->pList = GetOptionTable(OT_PerPageListHolePunch);
+            c->pList = kTables[OT_PerPageListHolePunch].rows->work;
             break;
         case PPC_TabPaper:
-            c->pList = GetOptionTable(OT_PerPageListTabPaper);
+            c->pList = kTables[OT_PerPageListTabPaper].rows->work;
             break;
         default:
             break;

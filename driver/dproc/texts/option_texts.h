@@ -308,6 +308,9 @@ BOOL LoadStaplePunchPictures(MODELINFO* mi);
 
 // Puts every option table back to its built-in rows (texts empty, per-page lists unset).
 void ResetOptionTables();
+// The same, done by the first reader or writer of an option table after this call (their working
+// copies are large: a caller that never reads them, as a capability query, never touches them).
+void ResetOptionTablesAtFirstUse();
 
 // ---------------------------------------------------------------- what a page or dialog defines
 

@@ -343,6 +343,15 @@ TEST_F(DatabaseTest, AForkedChildUsesAConnectionOfItsOwn)
     EXPECT_EQ(out, "after\n");
 }
 
+// What the recording driver's capability query answers for `printer` (its "Probe" value as read
+// before and after the query's hook, "X|Y"), or "<failed>".
+std::string ProbeAnswer(const std::u16string& printer)
+{
+    char out[160] = {};
+    const int n = DeviceCapabilitiesW(printer.c_str(), nullptr, DC_COPIES, reinterpret_cast<LPWSTR>(out), nullptr);
+    return n < 0 ? std::string("<failed>") : std::string(out);
+}
+
 // The reads of one DeviceCapabilitiesW call share one read transaction. RECPLAIN.DLL answers with
 // the printer data "Probe" read twice, a test hook running between the reads: a write made in
 // the call is seen by the call's later reads, and a value changed in any way before a call
@@ -361,11 +370,7 @@ TEST_F(DatabaseTest, TheReadsOfOneCallShareATransactionAndNothingStaleOutlivesIt
         return SetPrinterDataW(h, const_cast<LPWSTR>(u"Probe"), REG_BINARY,
                                reinterpret_cast<BYTE*>(const_cast<char*>(text)), static_cast<DWORD>(std::strlen(text)));
     };
-    const auto caps = [&] {
-        char out[160] = {};
-        const int n = DeviceCapabilitiesW(printer.c_str(), nullptr, DC_COPIES, reinterpret_cast<LPWSTR>(out), nullptr);
-        return n < 0 ? std::string("<failed>") : std::string(out);
-    };
+    const auto caps = [&] { return ProbeAnswer(printer); };
     struct Case {
         const char* what;
         void (*hook)(HANDLE);
@@ -412,6 +417,73 @@ TEST_F(DatabaseTest, TheReadsOfOneCallShareATransactionAndNothingStaleOutlivesIt
         EXPECT_EQ(caps(), c.inCall) << c.what;
         setHook(nullptr);
         EXPECT_EQ(caps(), c.next) << c.what;
+    }
+    FreeLibrary(ui);
+}
+
+// A read snapshot (ZPlat_StoreBeginRead) holds over many calls: a change of another process made
+// between two calls shows only after the snapshot ends (the outermost of nested ones); a write of
+// this process, of this thread or another, ends it at once and the next call sees it. An end
+// without a begin changes nothing.
+TEST_F(DatabaseTest, AReadSnapshotHoldsOverManyCallsUntilItEndsOrThisProcessWrites)
+{
+    const std::u16string printer = u"Probe Printer";
+    ASSERT_FALSE(testkit::MakeRecordingPrinter(printer, false).empty());
+    HMODULE ui = LoadLibraryW(testkit::TestDriverFileW(RECDRV_PLAIN_UI_FILE).c_str());
+    ASSERT_NE(ui, nullptr);
+    static std::string s_state;
+    s_state = StateDir();
+    static const auto set = [](const char* text) {
+        HANDLE own = testkit::OpenTestPrinter(u"Probe Printer", PRINTER_ALL_ACCESS);
+        const DWORD rc =
+            SetPrinterDataW(own, const_cast<LPWSTR>(u"Probe"), REG_BINARY,
+                            reinterpret_cast<BYTE*>(const_cast<char*>(text)), static_cast<DWORD>(std::strlen(text)));
+        ClosePrinter(own);
+        return rc;
+    };
+    const auto caps = [&] { return ProbeAnswer(printer); };
+    struct Case {
+        const char* what;
+        int nesting;  // snapshots begun
+        void (*change)();
+        const char* inSnapshot;  // the call after the change, the snapshot still open
+        const char* afterEnd;    // after one end, and (nested) after the last
+        const char* afterLastEnd;
+    };
+    const Case cases[] = {
+        {"another process writes", 1,
+         [] {
+             EXPECT_EQ(RunHelper({s_state, "pdata-set", "Probe Printer", "Probe", "B"}).first, 0);
+         },
+         "A|A", "B|B", "B|B"},
+        {"another process writes, nested", 2,
+         [] {
+             EXPECT_EQ(RunHelper({s_state, "pdata-set", "Probe Printer", "Probe", "B"}).first, 0);
+         },
+         "A|A", "A|A", "B|B"},
+        {"this thread writes", 1, [] { EXPECT_EQ(set("B"), static_cast<DWORD>(ERROR_SUCCESS)); }, "B|B", "B|B", "B|B"},
+        {"another thread writes", 1,
+         [] {
+             std::thread t([] { EXPECT_EQ(set("B"), static_cast<DWORD>(ERROR_SUCCESS)); });
+             t.join();
+         },
+         "B|B", "B|B", "B|B"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(set("A"), static_cast<DWORD>(ERROR_SUCCESS));
+        ZPlat_StoreEndRead();  // none open: ignored
+        for (int i = 0; i < c.nesting; ++i) {
+            ZPlat_StoreBeginRead();
+        }
+        EXPECT_EQ(caps(), "A|A") << c.what;
+        c.change();
+        EXPECT_EQ(caps(), c.inSnapshot) << c.what;
+        ZPlat_StoreEndRead();
+        EXPECT_EQ(caps(), c.afterEnd) << c.what;
+        for (int i = 1; i < c.nesting; ++i) {
+            ZPlat_StoreEndRead();
+        }
+        EXPECT_EQ(caps(), c.afterLastEnd) << c.what;
     }
     FreeLibrary(ui);
 }

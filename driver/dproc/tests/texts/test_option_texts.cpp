@@ -121,6 +121,48 @@ TEST_F(OptionTextsTest, PerPageColumns)
     EXPECT_EQ(cols[0].pList, nullptr);
 }
 
+// A reset left to the first user (as at attach and detach) leaves the working copies alone until
+// then; whichever call comes first, a reader of any table or a loader of texts, finds every table
+// back at its built-in rows (texts empty, the per-page columns' built-in lists) before it reads
+// or writes.
+TEST_F(OptionTextsTest, AResetLeftToTheFirstUserIsDoneBeforeAnyUse)
+{
+    VPDFILE* vf = Model(dproctest::Strings("DoubleSides", "    simplex \"One side\"\n") +
+                        dproctest::Strings("BorderLine", "    BorderLine_Frame \"Frame\"\n"));
+    struct Case {
+        const char* what;
+        void (*use)(VPDFILE*);
+        const char* borderLine;  // the border-line table's first text after the use
+    };
+    const Case cases[] = {
+        {"a table's rows", [](VPDFILE*) { (void)GetOptionTable(OT_SelectColor); }, ""},
+        {"a table's description", [](VPDFILE*) { (void)OptionTableInfo(OT_Nup); }, ""},
+        {"a row", [](VPDFILE*) { (void)OptionTableRowCount(OT_Nup); }, ""},
+        {"a load of texts", [](VPDFILE* f) { EXPECT_TRUE(LoadOptionTable(f, OT_BorderLine)); }, "Frame"},
+    };
+    auto* cols = GetOptionRows<PERPAGECOLROW>(OT_PerPageColumns);
+    ASSERT_NE(cols, nullptr);
+    const void* builtinStapleEnd = GetOptionTable(OT_PerPageListStapleEnd);
+    for (const Case& c : cases) {
+        ASSERT_TRUE(LoadOptionTable(vf, OT_DoubleSides));
+        PERPAGECOLROW* stapleEnd = nullptr;
+        for (PERPAGECOLROW* col = cols; col->hd.szKey[0] != '\0'; ++col) {
+            if (col->hd.nId == PPC_StapleEnd) {
+                stapleEnd = col;
+            }
+        }
+        ASSERT_NE(stapleEnd, nullptr);
+        stapleEnd->pList = nullptr;
+        ResetOptionTablesAtFirstUse();
+        // Not yet: the working copies stay as they are until used.
+        EXPECT_EQ(stapleEnd->pList, nullptr) << c.what;
+        c.use(vf);
+        EXPECT_EQ(stapleEnd->pList, builtinStapleEnd) << c.what;
+        EXPECT_EQ(TableText(OT_DoubleSides, 0), "") << c.what;
+        EXPECT_EQ(TableText(OT_BorderLine, 0), c.borderLine) << c.what;
+    }
+}
+
 // The range sections: the image shift is kept in tenths (0 to 250 mm gives 0 to 2,500), values
 // that would not fit are held at the largest; a missing section or a range record cut by the end
 // of the file keeps the built-in limits.

@@ -27,6 +27,13 @@ WINBASEAPI void ZPlat_StoreClose();
 // a batch that is not open fails with ERROR_INVALID_FUNCTION.
 WINBASEAPI BOOL ZPlat_StoreBeginBatch();
 WINBASEAPI BOOL ZPlat_StoreEndBatch(BOOL commit);
+// A read snapshot: until the matching ZPlat_StoreEndRead, the store calls of the calling thread
+// that only read share one read transaction, as the reads of one spooler call do, so that a
+// command whose many calls only read sees one state of the store and opens one transaction. A
+// write (of any thread) ends the shared transaction first, and the reads after it see the write;
+// so does a read of another thread. Pairs nest; an end without a begin is ignored.
+WINBASEAPI void ZPlat_StoreBeginRead();
+WINBASEAPI void ZPlat_StoreEndRead();
 // How many integrity checks of the database this process has run. Opening the database runs one
 // when it was not closed cleanly the last time it was used (a process ended without closing it,
 // or the file changed since), never for a database made just now.
