@@ -92,6 +92,20 @@ DWORD ReadRows(HKEY key, DWORD stored, BOOL compact, ISPERPAGE* rows)
 
 }  // namespace
 
+HKEY OpenInterSheetListKeyUnder(HKEY printerKey, int number)
+{
+    if (!printerKey) {
+        return nullptr;
+    }
+    WCHAR name[32];
+    wsprintfW(name, u"InterSheetList%d", number);
+    HKEY key = nullptr;
+    return RegCreateKeyExW(printerKey, name, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key,
+                           nullptr) == ERROR_SUCCESS
+               ? key
+               : nullptr;
+}
+
 HKEY OpenInterSheetListKey(LPCWSTR user, LPCWSTR machine, LPCWSTR vendor, LPCWSTR printerName, LPCWSTR driverName,
                            int number)
 {
@@ -116,29 +130,27 @@ HKEY OpenInterSheetListKey(LPCWSTR user, LPCWSTR machine, LPCWSTR vendor, LPCWST
     return OpenCurrentUserKey(TRUE, path.c_str(), &key) == ERROR_SUCCESS ? key : nullptr;
 }
 
-INTERSHEETLIST* ReadInterSheetListEx(LPCWSTR user, LPCWSTR machine, LPCWSTR vendor, LPCWSTR printerName,
-                                     LPCWSTR driverName, int number, BOOL compact)
+INTERSHEETLIST* ReadInterSheetListFromKey(HKEY key, BOOL compact)
 {
     GlobalBlock<INTERSHEETLIST> list;
     if (!list.Allocate(1)) {
         return nullptr;
     }
-    ScopedKey key(OpenInterSheetListKey(user, machine, vendor, printerName, driverName, number));
-    if (!key.get()) {
+    if (!key) {
         return list.Release();
     }
-    ReadListName(key.get(), list.Get());
+    ReadListName(key, list.Get());
     DWORD count = 0;
-    if (!ReadExact(key.get(), kRowCount, REG_DWORD, &count, sizeof count)) {
+    if (!ReadExact(key, kRowCount, REG_DWORD, &count, sizeof count)) {
         count = 0;
     }
-    const DWORD stored = CountStoredRows(key.get(), count);
+    const DWORD stored = CountStoredRows(key, count);
     if (stored) {
         GlobalBlock<ISPERPAGE> rows;
         if (!rows.Allocate(stored)) {
             return nullptr;
         }
-        const DWORD kept = ReadRows(key.get(), stored, compact, rows.Get());
+        const DWORD kept = ReadRows(key, stored, compact, rows.Get());
         if (kept) {
             list->pPages = rows.Release();
         }
@@ -147,10 +159,17 @@ INTERSHEETLIST* ReadInterSheetListEx(LPCWSTR user, LPCWSTR machine, LPCWSTR vend
         BringPerPageRowsIntoRange(list.Get());
     }
     TABPAPER tab{};
-    if (ReadExact(key.get(), kTabSetting, REG_BINARY, &tab, sizeof tab)) {
+    if (ReadExact(key, kTabSetting, REG_BINARY, &tab, sizeof tab)) {
         list->TabPaper = tab;
     }
     return list.Release();
+}
+
+INTERSHEETLIST* ReadInterSheetListEx(LPCWSTR user, LPCWSTR machine, LPCWSTR vendor, LPCWSTR printerName,
+                                     LPCWSTR driverName, int number, BOOL compact)
+{
+    ScopedKey key(OpenInterSheetListKey(user, machine, vendor, printerName, driverName, number));
+    return ReadInterSheetListFromKey(key.get(), compact);
 }
 
 INTERSHEETLIST* ReadInterSheetList(LPCWSTR vendor, LPCWSTR printerName, LPCWSTR driverName, int number, BOOL compact)
@@ -158,19 +177,14 @@ INTERSHEETLIST* ReadInterSheetList(LPCWSTR vendor, LPCWSTR printerName, LPCWSTR 
     return ReadInterSheetListEx(nullptr, nullptr, vendor, printerName, driverName, number, compact);
 }
 
-BOOL WriteInterSheetListEx(LPCWSTR user, LPCWSTR machine, LPCWSTR vendor, LPCWSTR printerName, LPCWSTR driverName,
-                           int number, const INTERSHEETLIST* list)
+BOOL WriteInterSheetListToKey(HKEY key, const INTERSHEETLIST* list)
 {
-    if (!list) {
-        return FALSE;
-    }
-    ScopedKey key(OpenInterSheetListKey(user, machine, vendor, printerName, driverName, number));
-    if (!key.get()) {
+    if (!list || !key) {
         return FALSE;
     }
     WCHAR name[kInterSheetListNameChars];
     const size_t len = GetFieldTextW(list->szListName, sizeof(list->szListName), name, kInterSheetListNameChars);
-    if (RegSetValueExW(key.get(), kListName, 0, REG_SZ, reinterpret_cast<const BYTE*>(name),
+    if (RegSetValueExW(key, kListName, 0, REG_SZ, reinterpret_cast<const BYTE*>(name),
                        static_cast<DWORD>((len + 1) * sizeof(WCHAR))) != ERROR_SUCCESS) {
         return FALSE;
     }
@@ -180,18 +194,28 @@ BOOL WriteInterSheetListEx(LPCWSTR user, LPCWSTR machine, LPCWSTR vendor, LPCWST
         return FALSE;
     }
     for (DWORD i = 0; i < count; ++i) {
-        if (RegSetValueExW(key.get(), RowValueName(i + 1).c_str(), 0, REG_BINARY,
-                           reinterpret_cast<const BYTE*>(&rows[i]), sizeof(ISPERPAGE)) != ERROR_SUCCESS) {
+        if (RegSetValueExW(key, RowValueName(i + 1).c_str(), 0, REG_BINARY, reinterpret_cast<const BYTE*>(&rows[i]),
+                           sizeof(ISPERPAGE)) != ERROR_SUCCESS) {
             return FALSE;
         }
     }
-    if (RegSetValueExW(key.get(), kRowCount, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&count), sizeof count) !=
+    if (RegSetValueExW(key, kRowCount, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&count), sizeof count) !=
         ERROR_SUCCESS) {
         return FALSE;
     }
     const TABPAPER tab = list->TabPaper;
-    return RegSetValueExW(key.get(), kTabSetting, 0, REG_BINARY, reinterpret_cast<const BYTE*>(&tab), sizeof tab) ==
+    return RegSetValueExW(key, kTabSetting, 0, REG_BINARY, reinterpret_cast<const BYTE*>(&tab), sizeof tab) ==
            ERROR_SUCCESS;
+}
+
+BOOL WriteInterSheetListEx(LPCWSTR user, LPCWSTR machine, LPCWSTR vendor, LPCWSTR printerName, LPCWSTR driverName,
+                           int number, const INTERSHEETLIST* list)
+{
+    if (!list) {
+        return FALSE;
+    }
+    ScopedKey key(OpenInterSheetListKey(user, machine, vendor, printerName, driverName, number));
+    return WriteInterSheetListToKey(key.get(), list);
 }
 
 BOOL WriteInterSheetList(LPCWSTR vendor, LPCWSTR printerName, LPCWSTR driverName, int number,

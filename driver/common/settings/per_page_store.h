@@ -18,6 +18,11 @@
 // user's. Null when it cannot be opened or created.
 HKEY OpenInterSheetListKey(LPCWSTR user, LPCWSTR machine, LPCWSTR vendor, LPCWSTR printerName, LPCWSTR driverName,
                            int number);
+// The key of list `number` under the printer's own key of the user (OpenUserPrinterKey,
+// user_registry.h), created when it is missing: the same key as above for a caller that stores
+// several lists of one printer and opens the printer's key once. Null when it cannot be opened or
+// created (also for a null printer key).
+HKEY OpenInterSheetListKeyUnder(HKEY printerKey, int number);
 
 // A new list (free it with FreeInterSheetList) read from the store: its name, its rows and its tab
 // paper. A list whose key cannot be opened, or that was never written, reads as an empty list.
@@ -33,6 +38,8 @@ HKEY OpenInterSheetListKey(LPCWSTR user, LPCWSTR machine, LPCWSTR vendor, LPCWST
 INTERSHEETLIST* ReadInterSheetListEx(LPCWSTR user, LPCWSTR machine, LPCWSTR vendor, LPCWSTR printerName,
                                      LPCWSTR driverName, int number, BOOL compact);
 INTERSHEETLIST* ReadInterSheetList(LPCWSTR vendor, LPCWSTR printerName, LPCWSTR driverName, int number, BOOL compact);
+// The same from an open list key; a null key reads as an empty list.
+INTERSHEETLIST* ReadInterSheetListFromKey(HKEY key, BOOL compact);
 
 // Writes the list: its name, rows 1 to its count, the count and the tab paper, in this order; the
 // first failure ends the write with 0. Row values behind the new count that a longer list left
@@ -42,3 +49,5 @@ BOOL WriteInterSheetListEx(LPCWSTR user, LPCWSTR machine, LPCWSTR vendor, LPCWST
                            int number, const INTERSHEETLIST* list);
 BOOL WriteInterSheetList(LPCWSTR vendor, LPCWSTR printerName, LPCWSTR driverName, int number,
                          const INTERSHEETLIST* list);
+// The same into an open list key; 0 also for a null key.
+BOOL WriteInterSheetListToKey(HKEY key, const INTERSHEETLIST* list);

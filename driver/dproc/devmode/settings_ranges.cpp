@@ -886,12 +886,20 @@ std::string BindingSource(WORD offset)
     return {};
 }
 
-// Whether the sheet's own table judges the field: a binding whose control limits it, or a dialog's
-// rule.
-bool JudgedBySheet(const SettingsField& f)
+// Whether BindingSource(offset) names a source, found without the feature table: the list the
+// table gives a feature only chooses between "choices of" and "list of".
+bool HasBindingSource(WORD offset)
 {
-    const std::string source = SettingsFieldRangeSource(f.name);
-    return !source.empty() && source.rfind("fixed ", 0) != 0;
+    const char* key = BoundFeature(offset);
+    if (!key) {
+        return false;
+    }
+    const LONG kind = KindOf(key);
+    if (kind == kFeatureEdit) {
+        return std::any_of(std::begin(kEditLimits), std::end(kEditLimits),
+                           [key](const EditLimit& e) { return std::strcmp(e.feature, key) == 0; });
+    }
+    return kind == kFeatureCheck || kind == kFeatureCombo || kind == kFeatureList || kind == kFeatureRadio;
 }
 
 // The dialog's rule of a field; null when it has none.
@@ -903,6 +911,15 @@ const FieldRule* RuleOf(const char* name)
         }
     }
     return nullptr;
+}
+
+// Whether the sheet's own table judges the field: a binding whose control limits it, a list or a
+// dialog's rule (SettingsFieldRangeSource names a source that is not a fixed range; with the
+// feature table there, which the caller sees to).
+bool JudgedBySheet(const SettingsField& f)
+{
+    const SettingsField* named = FindSettingsField(f.name);
+    return named && (HasBindingSource(named->offset) || ListFieldOf(f.name) || RuleOf(f.name));
 }
 
 // A shift in the two units of its dialog: the millimetre field, the inch field, whether the inch
@@ -946,14 +963,35 @@ LONG Nearest(LONG value, const Bounds& b)
     return static_cast<LONG>(value < b.lower ? b.lower : value > b.upper ? b.upper : value);
 }
 
+// The feature table, asked for at its first use and once only (its first build loads the pages'
+// option texts): whether it can be had.
+class FeatureTableOnDemand {
+public:
+    bool Ready()
+    {
+        if (state_ == State::Unknown) {
+            state_ = GetFeatureItemTbl() ? State::Ready : State::Missing;
+        }
+        return state_ == State::Ready;
+    }
+
+private:
+    enum class State { Unknown, Ready, Missing };
+    State state_ = State::Unknown;
+};
+
 }  // namespace
 
 std::vector<SettingsRangeProblem> FindOutOfRangeSettings(const OEMDEV& settings, const CUSTOMPAPERDATA* papers)
 {
     std::vector<SettingsRangeProblem> problems;
-    if (!GetModelInfo() || !GetFeatureItemTbl()) {
+    if (!GetModelInfo()) {
         return problems;
     }
+    // Only values other than the template's are judged: the feature table (the lists the controls
+    // offer; its first build loads the pages' option texts) is asked for when the first of them
+    // needs it. Without the table nothing is named, as when it is asked for first.
+    FeatureTableOnDemand table;
     const auto* block = reinterpret_cast<const BYTE*>(&settings);
     // The settings the sheet starts from are what it offers too (a combo box may show no item for
     // its default, which stands for "none").
@@ -969,6 +1007,9 @@ std::vector<SettingsRangeProblem> FindOutOfRangeSettings(const OEMDEV& settings,
         const LONG value = ReadBoundValue(block + b.offset, &form);
         if (defaults && ReadBoundValue(defaults + b.offset, &form) == value) {
             continue;
+        }
+        if (!table.Ready()) {
+            return {};
         }
         std::string allowed = Judge(b.key, value, papers);
         if (!allowed.empty()) {
@@ -1005,10 +1046,16 @@ std::vector<SettingsRangeProblem> FindOutOfRangeSettings(const OEMDEV& settings,
         const SettingsField& f = fields[i];
         const ListField* l = ListFieldAt(i);
         LONG value = 0, initial = 0;
-        if (!l || !BindingSource(f.offset).empty() || !ReadSettingsFieldNumber(block + f.offset, f.type, &value) ||
+        if (!l || !ReadSettingsFieldNumber(block + f.offset, f.type, &value) ||
             (start && ReadSettingsFieldNumber(reinterpret_cast<const BYTE*>(start) + f.offset, f.type, &initial) &&
              initial == value)) {
             continue;
+        }
+        if (HasBindingSource(f.offset)) {
+            continue;
+        }
+        if (!table.Ready()) {
+            return {};
         }
         const std::vector<LONG> ids = ListIds(*l);
         if (!ids.empty() && !Contains(ids, value)) {
@@ -1030,6 +1077,11 @@ std::vector<SettingsRangeProblem> FindOutOfRangeSettings(const OEMDEV& settings,
             continue;
         }
         Judge(problems, f.name, value, {r->min, r->max});
+    }
+    // The dialogs' limits, the watermark's colour and the fixed ranges need no table; still,
+    // without it nothing is named.
+    if (!problems.empty() && !table.Ready()) {
+        return {};
     }
     return problems;
 }
@@ -1290,14 +1342,7 @@ BOOL BringSettingsIntoRange(OEMDEV* settings)
     }
     // A value the template also holds is taken as it is: only the others are judged, and the
     // feature table (the lists the controls offer) is asked for when the first of them is.
-    enum class Table { Unknown, Ready, Missing };
-    Table table = Table::Unknown;
-    const auto tableReady = [&table] {
-        if (table == Table::Unknown) {
-            table = GetFeatureItemTbl() ? Table::Ready : Table::Missing;
-        }
-        return table == Table::Ready;
-    };
+    FeatureTableOnDemand table;
     BOOL changed = FALSE;
     auto* block = reinterpret_cast<BYTE*>(settings);
     const OEMDEV* start = GetSettingsTemplate();
@@ -1317,7 +1362,7 @@ BOOL BringSettingsIntoRange(OEMDEV* settings)
         if (value == initial || IsPaperFeature(b.key)) {
             continue;
         }
-        if (!tableReady()) {
+        if (!table.Ready()) {
             return FALSE;  // nothing is written before the first judgement
         }
         const Verdict v = Assess(b.key, value, initial, nullptr);
@@ -1352,7 +1397,7 @@ BOOL BringSettingsIntoRange(OEMDEV* settings)
         if (!l) {
             continue;
         }
-        if (!tableReady()) {
+        if (!table.Ready()) {
             return changed;
         }
         if (!BindingSource(f.offset).empty()) {

@@ -1,5 +1,6 @@
 #include "dproc/settings_file/ini_doc.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string_view>
@@ -78,6 +79,20 @@ void Ini_SplitKeyValue(Text raw, Text* key, Text* value)
     *value = value->substr(0, kIniKeyMax);
 }
 
+// A zero-filled block for a line node and its texts, freed with FreeLine. Lines come from the C
+// heap, not the platform's local heap: a document holds one block per line, and only this file
+// allocates and frees them. Null, with ERROR_NOT_ENOUGH_MEMORY, when memory runs out.
+INILINE* AllocLine(size_t bytes)
+{
+    void* block = std::calloc(1, bytes);
+    if (!block) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    }
+    return static_cast<INILINE*>(block);
+}
+
+void FreeLine(INILINE* line) { std::free(line); }
+
 // A new line node holding `raw` (the node and its texts in one zero-filled block, which the
 // document will own); null when memory runs out.
 INILINE* Ini_NewLine(Text raw)
@@ -90,7 +105,7 @@ INILINE* Ini_NewLine(Text raw)
         Ini_SplitKeyValue(raw, &key, &value);
     }
     const size_t chars = raw.size() + 1 + (comment ? 0 : key.size() + 1 + value.size() + 1);
-    auto* line = static_cast<INILINE*>(LocalAlloc(LPTR, sizeof(INILINE) + chars * sizeof(WCHAR)));
+    INILINE* line = AllocLine(sizeof(INILINE) + chars * sizeof(WCHAR));
     if (!line) {
         return nullptr;
     }
@@ -185,7 +200,7 @@ void FreeLines(INISECTION* section)
     DropKeyIndex(section);
     for (INILINE* line = section->pFirst; line;) {
         INILINE* next = line->pNext;
-        LocalFree(line);
+        FreeLine(line);
         line = next;
     }
 }
@@ -403,8 +418,14 @@ INISECTION* Ini_FindSection(const INIDOC* doc, LPCWSTR name)
         return nullptr;
     }
     const Text wanted(name);
+    // Readers take a section's keys one after another: the section found last is tried first. It
+    // is the first of its name, as sections are only ever appended (and freed with the document).
+    if (doc->pLastFound && wanted == doc->pLastFound->pszName) {
+        return doc->pLastFound;
+    }
     for (INISECTION* section = doc->pFirst; section; section = section->pNext) {
         if (wanted == section->pszName) {
+            doc->pLastFound = section;
             return section;
         }
     }
@@ -501,7 +522,7 @@ BOOL Ini_SetRaw(INIDOC* doc, LPCWSTR section, LPCWSTR key, LPCWSTR value)
         sec->pKeyIndex->first.erase(Text(old->pszKey));
         IndexKeyLine(sec, line);
     }
-    LocalFree(old);
+    FreeLine(old);
     return TRUE;
 }
 

@@ -63,6 +63,8 @@ struct INISECTION {
 struct INIDOC {
     INISECTION* pFirst;
     INISECTION* pLast;
+    // The section Ini_FindSection found last, tried first by the next look-up (null: none).
+    mutable INISECTION* pLastFound;
 };
 
 constexpr size_t kIniSectionNameMax = 255;  // characters of a section name

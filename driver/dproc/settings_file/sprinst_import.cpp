@@ -13,6 +13,8 @@
 #include "common/settings/stored_dev_dmode.h"
 #include "common/system/file_problem.h"
 #include "common/system/heap_block.h"
+#include "common/system/scoped_handle.h"
+#include "common/system/user_registry.h"
 #include "dproc/devmode/custom_paper.h"
 #include "dproc/devmode/settings_ranges.h"
 #include "dproc/dialogs/overlay/ovl_form_list.h"
@@ -218,8 +220,14 @@ using ListHold = std::shared_ptr<INTERSHEETLIST>;
 LONG StoreLists(ImportPlan& plan, StoreRun& run)
 {
     const SprinstNames& n = plan.call.names;
+    // The printer's key is opened once and each list's key once under it, for the read of what it
+    // held and the write of the file's list (a key that cannot be opened reads as an empty list and
+    // refuses the write).
+    ScopedKey printerKey;
+    OpenUserPrinterKey(GetVendorName(), n.printer, n.driver, nullptr, TRUE, printerKey.put());
     for (int i = 0; i < kInterSheetLists; ++i) {
-        INTERSHEETLIST* old = ReadInterSheetList(GetVendorName(), n.printer, n.driver, i + 1, FALSE);
+        const ScopedKey key(OpenInterSheetListKeyUnder(printerKey.get(), i + 1));
+        INTERSHEETLIST* old = ReadInterSheetListFromKey(key.get(), FALSE);
         if (!old) {
             return SPRINST_NoMemory;
         }
@@ -227,7 +235,7 @@ LONG StoreLists(ImportPlan& plan, StoreRun& run)
         run.OnFailure([&n, i, hold] { WriteInterSheetList(GetVendorName(), n.printer, n.driver, i + 1, hold.get()); });
         INTERSHEETLIST empty{};
         const INTERSHEETLIST* list = plan.rec.rec.apInterSheet[i] ? plan.rec.rec.apInterSheet[i] : &empty;
-        if (!WriteInterSheetList(GetVendorName(), n.printer, n.driver, i + 1, list)) {
+        if (!WriteInterSheetListToKey(key.get(), list)) {
             return SPRINST_StoreDevMode;
         }
     }

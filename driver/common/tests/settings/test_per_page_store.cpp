@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/settings/per_page_store.h"
+#include "common/system/user_registry.h"
 #include "testkit/testkit.h"
 
 namespace {
@@ -267,6 +268,46 @@ TEST_F(PerPageStoreTest, ConnectionNameAndNamedAccount)
     EXPECT_EQ(+got->dwCount, 0u) << "the administrator's own list is another";
     FreeInterSheetList(got);
     EXPECT_FALSE(WriteInterSheetList(kVendor, kPrinter, kDriver, 3, nullptr));
+    FreeInterSheetList(list);
+}
+
+// The forms that take an open key: list n under the printer's key (a connection's server and
+// queue two levels, as above) is the key the path forms read and write, the list's key is made when
+// missing, and a key that could not be opened reads as an empty list and refuses the write.
+TEST_F(PerPageStoreTest, ListKeyUnderThePrintersKeyIsThePathFormsKey)
+{
+    INTERSHEETLIST* list = MakeList(2, u"Under");
+    HKEY printerKey = nullptr;
+    ASSERT_EQ(OpenUserPrinterKey(kVendor, u"\\\\print-srv\\Office", kDriver, nullptr, TRUE, &printerKey),
+              ERROR_SUCCESS);
+    HKEY key = OpenInterSheetListKeyUnder(printerKey, 3);
+    ASSERT_NE(key, nullptr);
+    ASSERT_TRUE(WriteInterSheetListToKey(key, list));
+    RegCloseKey(key);
+    INTERSHEETLIST* got = ReadInterSheetList(kVendor, u"\\\\print-srv\\Office", kDriver, 3, FALSE);
+    ASSERT_EQ(+got->dwCount, 2u);
+    EXPECT_EQ(U8(Pages(got, 1)), "2");
+    EXPECT_EQ(+got->TabPaper.sizPaper_cy, 2970);
+    FreeInterSheetList(got);
+
+    INTERSHEETLIST* other = MakeList(1, u"Path");
+    ASSERT_TRUE(WriteInterSheetList(kVendor, u"\\\\print-srv\\Office", kDriver, 7, other));
+    key = OpenInterSheetListKeyUnder(printerKey, 7);
+    got = ReadInterSheetListFromKey(key, FALSE);
+    RegCloseKey(key);
+    ASSERT_EQ(+got->dwCount, 1u);
+    EXPECT_EQ(U8(got->szListName), "Path");
+    FreeInterSheetList(got);
+    RegCloseKey(printerKey);
+
+    EXPECT_EQ(OpenInterSheetListKeyUnder(nullptr, 3), nullptr);
+    got = ReadInterSheetListFromKey(nullptr, FALSE);
+    ASSERT_NE(got, nullptr);
+    EXPECT_EQ(+got->dwCount, 0u);
+    EXPECT_TRUE(got->pPages == nullptr);
+    FreeInterSheetList(got);
+    EXPECT_FALSE(WriteInterSheetListToKey(nullptr, list));
+    FreeInterSheetList(other);
     FreeInterSheetList(list);
 }
 
