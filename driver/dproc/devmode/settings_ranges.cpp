@@ -853,41 +853,9 @@ const char* BoundFeature(WORD offset)
     return nullptr;
 }
 
-// Where the range of the field at `offset` comes from when a binding's control judges it ("check
-// box F", "edit F (a to b)", "choices of F (a to b)", "list of F"); empty when no binding names the
-// field or its control is of a kind that puts no limit the table knows.
-std::string BindingSource(WORD offset)
-{
-    const char* key = BoundFeature(offset);
-    if (!key) {
-        return {};
-    }
-    const LONG kind = KindOf(key);
-    if (kind == kFeatureCheck) {
-        return std::string("check box ") + key;
-    }
-    if (kind == kFeatureEdit) {
-        for (const EditLimit& e : kEditLimits) {
-            if (std::strcmp(e.feature, key) == 0) {
-                return std::string("edit ") + key + " (" + Range(e.min(), e.max()) + ")";
-            }
-        }
-    }
-    if (kind == kFeatureCombo || kind == kFeatureList || kind == kFeatureRadio) {
-        for (const FixedChoice& c : kFixedChoices) {
-            if (std::strcmp(c.feature, key) == 0 && !OptionsOf(key)) {
-                return std::string("choices of ") + key + " (" + Range(c.min, c.max) + ")";
-            }
-        }
-        // The ids of the list the model gives the feature; a list the model leaves empty is a
-        // control the page does not show, whose field keeps the value it was given.
-        return std::string("list of ") + key;
-    }
-    return {};
-}
-
-// Whether BindingSource(offset) names a source, found without the feature table: the list the
-// table gives a feature only chooses between "choices of" and "list of".
+// Whether a binding's control judges the field at `offset` (BindingSource names a source), found
+// without the feature table: the list the table gives a feature only chooses between "choices of"
+// and "list of".
 bool HasBindingSource(WORD offset)
 {
     const char* key = BoundFeature(offset);
@@ -900,6 +868,36 @@ bool HasBindingSource(WORD offset)
                            [key](const EditLimit& e) { return std::strcmp(e.feature, key) == 0; });
     }
     return kind == kFeatureCheck || kind == kFeatureCombo || kind == kFeatureList || kind == kFeatureRadio;
+}
+
+// Where the range of the field at `offset` comes from when a binding's control judges it ("check
+// box F", "edit F (a to b)", "choices of F (a to b)", "list of F"); empty when no binding names the
+// field or its control is of a kind that puts no limit the table knows.
+std::string BindingSource(WORD offset)
+{
+    if (!HasBindingSource(offset)) {
+        return {};
+    }
+    const char* key = BoundFeature(offset);
+    const LONG kind = KindOf(key);
+    if (kind == kFeatureCheck) {
+        return std::string("check box ") + key;
+    }
+    if (kind == kFeatureEdit) {
+        for (const EditLimit& e : kEditLimits) {
+            if (std::strcmp(e.feature, key) == 0) {
+                return std::string("edit ") + key + " (" + Range(e.min(), e.max()) + ")";
+            }
+        }
+    }
+    for (const FixedChoice& c : kFixedChoices) {
+        if (std::strcmp(c.feature, key) == 0 && !OptionsOf(key)) {
+            return std::string("choices of ") + key + " (" + Range(c.min, c.max) + ")";
+        }
+    }
+    // The ids of the list the model gives the feature; a list the model leaves empty is a control
+    // the page does not show, whose field keeps the value it was given.
+    return std::string("list of ") + key;
 }
 
 // The dialog's rule of a field; null when it has none.
@@ -1400,7 +1398,7 @@ BOOL BringSettingsIntoRange(OEMDEV* settings)
         if (!table.Ready()) {
             return changed;
         }
-        if (!BindingSource(f.offset).empty()) {
+        if (HasBindingSource(f.offset)) {
             continue;
         }
         const std::vector<LONG> ids = ListIds(*l);
