@@ -181,7 +181,7 @@ bool PictureInflater::Start()
         return false;
     }
     in_ += 2;
-    const std::size_t capacity = kWindow + region_ + kStoredRoom + kInflateSlack;
+    const std::size_t capacity = kWindow + region_ + kRoomPast + kInflateSlack;
     buffer_.reset(new (std::nothrow) std::uint8_t[capacity]);
     tables_.reset(new (std::nothrow) Tables);
     if (!buffer_ || !tables_) {
@@ -205,7 +205,7 @@ bool PictureInflater::Need(std::size_t bytes)
     }
     // Room for the rows asked for, a match past them and a stored block: the bytes before the
     // ones not read yet dropped, keeping the window a match may reach.
-    if (std::size_t(hardEnd_ - read_) < bytes + kStoredRoom) {
+    if (std::size_t(hardEnd_ - read_) < bytes + kRoomPast) {
         std::uint8_t* keep = std::min(read_, out_ - std::min<std::size_t>(kWindow, std::size_t(out_ - buffer_.get())));
         const std::size_t shift = std::size_t(keep - buffer_.get());
         std::memmove(buffer_.get(), keep, std::size_t(out_ - keep));
@@ -307,23 +307,32 @@ bool PictureInflater::Decode(const std::uint8_t* limit)
             const unsigned type = unsigned(buffer_bits_ >> 1) & 3;
             Drop(3);
             if (type == 0) {
-                const bool past = out_ >= limit;
-                const std::uint8_t* before = out_;
-                if (!Stored()) {
+                if (!StoredHeader()) {
                     return false;
                 }
-                if (past && out_ != before) {
-                    return true;
-                }
-                continue;
-            }
-            if (type == 1) {
+            } else if (type == 1) {
                 literals_ = Fixed().literals;
                 distances_ = Fixed().distances;
             } else if (type != 2 || !Dynamic()) {
                 return false;
             }
             inBlock_ = true;
+        }
+        if (stored_) {
+            // A stored block's bytes as far as the buffer takes them. zlib, its buffer full, stops
+            // inside such a block without reading on, and past one that ends where its buffer does.
+            const std::size_t n = std::min(storedLeft_, std::size_t(hardEnd_ - out_));
+            std::memcpy(out_, in_, n);
+            out_ += n;
+            in_ += n;
+            storedLeft_ -= n;
+            if (storedLeft_ == 0) {
+                inBlock_ = stored_ = false;
+            }
+            if (out_ > limit || (out_ == limit && stored_)) {
+                return true;
+            }
+            continue;
         }
         const int result = Codes(limit);
         if (result < 0) {
@@ -336,7 +345,7 @@ bool PictureInflater::Decode(const std::uint8_t* limit)
     }
 }
 
-bool PictureInflater::Stored()
+bool PictureInflater::StoredHeader()
 {
     Drop(bits_ & 7);
     Refill();
@@ -344,16 +353,16 @@ bool PictureInflater::Stored()
     if (length != (~complement & 0xFFFF)) {
         return false;
     }
+    // The block whole in the input; its bytes are then read from there.
     const std::size_t at = Position();
-    if (at > std::size_t(end_ - start_) || std::size_t(end_ - start_) - at < length ||
-        std::size_t(hardEnd_ - out_) < length) {
+    if (at > std::size_t(end_ - start_) || std::size_t(end_ - start_) - at < length) {
         return false;
     }
-    std::memcpy(out_, start_ + at, length);
-    out_ += length;
-    in_ = start_ + at + length;
+    in_ = start_ + at;
     buffer_bits_ = 0;
     bits_ = 0;
+    storedLeft_ = length;
+    stored_ = true;
     return true;
 }
 

@@ -45,8 +45,9 @@ public:
 private:
     struct Tables;
     static constexpr std::size_t kWindow = 32768;
-    // Room past the bytes asked for: the symbol zlib would decode past them, a whole stored block.
-    static constexpr std::size_t kStoredRoom = 65535 + 258;
+    // Room past the bytes asked for: the match that ends past them, and the one zlib would decode
+    // after it.
+    static constexpr std::size_t kRoomPast = 2 * 258;
 
     bool Fail();
     void Refill();
@@ -54,7 +55,7 @@ private:
     unsigned Bits(unsigned n);
     std::size_t Position() const;
     bool Decode(const std::uint8_t* limit);
-    bool Stored();
+    bool StoredHeader();
     bool Dynamic();
     int Codes(const std::uint8_t* limit);
     void Copy(std::size_t distance, std::size_t length);
@@ -75,7 +76,8 @@ private:
     std::size_t padding_ = 0;  // zero bytes read past the input's end
     const std::uint32_t* literals_ = nullptr;
     const std::uint32_t* distances_ = nullptr;
-    bool inBlock_ = false, lastBlock_ = false, ended_ = false, failed_ = false;
+    std::size_t storedLeft_ = 0;  // bytes of the stored block not copied yet
+    bool inBlock_ = false, lastBlock_ = false, stored_ = false, ended_ = false, failed_ = false;
 };
 
 // The whole stream at once into `out` (`outSize` bytes and kInflateSlack after them): true when
