@@ -1,9 +1,10 @@
 // PNG pictures. libpng reads every file's signature and the chunks before the pixels (its checks,
 // the limits set here, the resolution). The pixels of the common pictures, 8-bit grey or RGB, not
 // interlaced and without transparency, are then taken from the file's IDAT chunks by this reader
-// (PngPixels): each chunk's CRC checked, the stream inflated with zlib a few rows at a time,
-// unfiltered and turned into BGR, and the stream's end and the chunks up to IEND checked as libpng
-// checks them, so that it takes and refuses the same files. Every other picture's pixels come from
+// (PngPixels): each chunk's CRC checked, the stream inflated a few rows at a time (by the reader's
+// own inflater, PictureInflater, for the streams it takes; zlib takes over, from the stream's start,
+// for any other), unfiltered and turned into BGR, and the stream's end and the chunks up to IEND
+// checked as libpng checks them, so that it takes and refuses the same files. Every other picture's pixels come from
 // libpng, with its expansion, compositing over white and reduction of 16-bit samples.
 //
 // libpng reports errors by a long jump; the functions that arm it (ReadPngHeader, ReadPngRows) hold
