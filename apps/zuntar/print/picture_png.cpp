@@ -473,15 +473,20 @@ public:
     const std::uint8_t* NextZlibRow()
     {
         std::uint8_t* slot = Slot(next_);
-        const std::uint8_t* above = Slot(next_ - 1) + 1;
-        const bool known = channels_ == 3 ? Unfilter<3>(slot[0], slot + 1, above, rowBytes_)
-                                          : Unfilter<1>(slot[0], slot + 1, above, rowBytes_);
-        if (!known) {
-            Fail("bad adaptive filter value");
+        if (!UnfilterSlot(slot, Slot(next_ - 1) + 1)) {
             return nullptr;
         }
         ++next_;
         return slot + 1;
+    }
+
+    // The row in `slot` (its filter byte first) unfiltered in place over the samples `above`; false
+    // for a filter type that is none of the five.
+    bool UnfilterSlot(std::uint8_t* slot, const std::uint8_t* above)
+    {
+        const bool known = channels_ == 3 ? Unfilter<3>(slot[0], slot + 1, above, rowBytes_)
+                                          : Unfilter<1>(slot[0], slot + 1, above, rowBytes_);
+        return known || Fail("bad adaptive filter value");
     }
 
     // The row's samples into a DIB row of BGR pixels.
@@ -593,12 +598,8 @@ private:
     const std::uint8_t* FastRow()
     {
         std::uint8_t* slot = Slot(1 - (fastRows_ & 1));
-        const std::uint8_t* above = Slot(fastRows_ & 1) + 1;
         std::memcpy(slot, fast_->Take(stride_), stride_);
-        const bool known = channels_ == 3 ? Unfilter<3>(slot[0], slot + 1, above, rowBytes_)
-                                          : Unfilter<1>(slot[0], slot + 1, above, rowBytes_);
-        if (!known) {
-            Fail("bad adaptive filter value");
+        if (!UnfilterSlot(slot, Slot(fastRows_ & 1) + 1)) {
             return nullptr;
         }
         ++fastRows_;
