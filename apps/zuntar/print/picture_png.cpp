@@ -183,6 +183,10 @@ constexpr std::size_t kCheckBytes = 1024;
 // Rows are inflated into a buffer of about this size (at least one row) and unfiltered there.
 constexpr std::size_t kInflateBytes = 64u << 10;
 
+// The most compressed bytes in several IDAT chunks that are joined for the reader's own inflater;
+// a picture with more is inflated by zlib, chunk by chunk, without the copy.
+constexpr std::size_t kMaxJoinedBytes = 4u << 20;
+
 std::uint32_t BigEndian32(const std::uint8_t* p)
 {
     return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
@@ -552,39 +556,45 @@ private:
 
     // Before the first row: PictureInflater set on the stream, where the stream starts in IDAT chunks
     // that follow one another from the first, each whole in the file with its CRC right (their data
-    // joined when there are several). It stops at the first chunk that is not such an IDAT; the
-    // stream must end before it, else the inflater leaves the stream to zlib, which reaches that
-    // chunk and judges it as libpng does.
+    // joined when there are several, up to kMaxJoinedBytes). It stops at the first chunk that is
+    // not such an IDAT; the stream must end before it, else the inflater leaves the stream to zlib,
+    // which reaches that chunk and judges it as libpng does.
     void StartFast()
     {
-        std::vector<std::pair<std::size_t, std::uint32_t>> chunks;  // each one's data, and its length
-        std::size_t joinedBytes = 0;
-        for (std::size_t at = firstIdat_; src_->size - at >= 12; at += 12 + std::size_t(chunks.back().second)) {
+        const std::uint8_t* stream = nullptr;  // the first chunk's data, or joined_
+        std::size_t streamBytes = 0, chunks = 0;
+        for (std::size_t at = firstIdat_; src_->size - at >= 12; at += 12 + std::size_t(BigEndian32(src_->data + at))) {
             const std::uint32_t length = BigEndian32(src_->data + at);
             if (BigEndian32(src_->data + at + 4) != kIdat || length > maxIdatBytes_ || src_->size - at - 12 < length ||
                 Zlib().crc32(0, src_->data + at + 4, uInt(4 + length)) != BigEndian32(src_->data + at + 8 + length)) {
                 break;
             }
-            chunks.emplace_back(at + 8, length);
-            joinedBytes += length;
+            const std::uint8_t* data = src_->data + at + 8;
+            if (++chunks == 1) {
+                stream = data;
+            } else {
+                if (streamBytes + length > kMaxJoinedBytes) {
+                    joined_ = {};
+                    return;
+                }
+                try {
+                    if (chunks == 2) {
+                        joined_.assign(stream, stream + streamBytes);
+                    }
+                    joined_.insert(joined_.end(), data, data + length);
+                } catch (const std::bad_alloc&) {
+                    joined_ = {};
+                    return;
+                }
+                stream = joined_.data();
+            }
+            streamBytes += length;
             fastLastCrc_ = at + 8 + length;
         }
-        if (chunks.empty()) {
+        if (chunks == 0) {
             return;
         }
-        const std::uint8_t* stream = src_->data + chunks[0].first;
-        if (chunks.size() > 1) {
-            try {
-                joined_.reserve(joinedBytes);
-            } catch (const std::bad_alloc&) {
-                return;
-            }
-            for (const auto& [at, length] : chunks) {
-                joined_.insert(joined_.end(), src_->data + at, src_->data + at + length);
-            }
-            stream = joined_.data();
-        }
-        fast_.reset(new (std::nothrow) PictureInflater(stream, joinedBytes, left_, std::size_t(slots_) * stride_));
+        fast_.reset(new (std::nothrow) PictureInflater(stream, streamBytes, left_, std::size_t(slots_) * stride_));
         if (fast_ && !fast_->Start()) {
             fast_.reset();
         }
