@@ -1386,6 +1386,25 @@ TEST(PicturePngOwn, ZlibTakesOverAndLaterFaultsFailTheirBand)
     }
 }
 
+// Compressed pixels past 4 MiB in several IDAT chunks are not joined for the reader's own
+// inflater: zlib inflates them chunk by chunk, to the pixels written.
+TEST(PicturePngOwn, MoreThanFourMegabytesInChunksAreInflatedByZlib)
+{
+    const std::uint32_t w = 1300, h = 1100;
+    Bytes samples(std::size_t(w) * h * 3);
+    unsigned seed = 11;
+    for (std::uint8_t& sample : samples) {
+        seed = seed * 1103515245 + 12345;
+        sample = std::uint8_t(seed >> 16);
+    }
+    const Bytes stream = Deflate(FilterRows(samples, w, h, 3, {0}), 1);
+    ASSERT_GT(stream.size(), 4u << 20);
+    Bytes file = PngStart(w, h, PNG_COLOR_TYPE_RGB);
+    AppendIdats(file, stream, std::vector<std::size_t>(4, 1u << 20));
+    AppendChunk(file, "IEND", {});
+    ExpectSameAsLibpng(file, DibOf(samples, w, h, 3), "", "4 chunks of 1 MiB and the rest");
+}
+
 // The decoders' libraries are loaded at the first picture of their kind: a table is filled whole,
 // or not at all with the missing library or function named.
 TEST(PictureLibraries, TableIsFilledOrNamesWhatIsMissing)
