@@ -118,12 +118,20 @@ struct PrinterView {
     std::optional<std::string> userDevMode;
 };
 
-PrinterView ViewOf(PrinterRow p)
+// The view of `p` for a record of `level`: what only some levels show is read for those alone
+// (the attributes for 2, 4 and 5, the jobs for 2, the user's own DEVMODE for 2 and 9).
+PrinterView ViewOf(PrinterRow p, DWORD level)
 {
     PrinterView v{std::move(p), 0, 0, std::nullopt};
-    v.attributes = ShownAttributes(v.row);
-    v.jobs = ActiveJobs(v.row.id);
-    v.userDevMode = UserDevMode(v.row.id, EffectiveUser().sid);
+    if (level == 2 || level == 4 || level == 5) {
+        v.attributes = ShownAttributes(v.row);
+    }
+    if (level == 2) {
+        v.jobs = ActiveJobs(v.row.id);
+    }
+    if (level == 2 || level == 9) {
+        v.userDevMode = UserDevMode(v.row.id, EffectiveUser().sid);
+    }
     return v;
 }
 
@@ -664,7 +672,7 @@ BOOL GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbBuf, LPD
         return FALSE;
     }
     PrinterView view;
-    if (!RunBool(false, [&] { view = ViewOf(PrinterOf(hPrinter)); })) {
+    if (!RunBool(false, [&] { view = ViewOf(PrinterOf(hPrinter), Level); })) {
         return FALSE;
     }
     return PackInto(pPrinter, cbBuf, pcbNeeded, fixed, [&](Packer& k, BYTE* rec) { FillRecord(k, rec, Level, view); });
@@ -963,7 +971,7 @@ BOOL EnumPrintersW(DWORD Flags, LPWSTR Name, DWORD Level, LPBYTE pPrinterEnum, D
         int64_t def = DefaultPrinterId();
         for (const PrinterRow& p : AllPrinters()) {
             if ((Flags & (PRINTER_ENUM_LOCAL | PRINTER_ENUM_NAME)) || ((Flags & PRINTER_ENUM_DEFAULT) && p.id == def)) {
-                views.push_back(ViewOf(p));
+                views.push_back(ViewOf(p, Level));
             }
         }
     });
