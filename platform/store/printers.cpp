@@ -358,6 +358,13 @@ std::optional<PrinterRow> FindPrinter(const std::u16string& name)
     return s.Row() ? std::optional<PrinterRow>(ReadPrinterRow(s)) : std::nullopt;
 }
 
+std::optional<int64_t> FindPrinterId(const std::u16string& name)
+{
+    Stmt s("SELECT id FROM printers WHERE fold = ?");
+    s.Bind(1, Fold(name));
+    return s.Row() ? std::optional<int64_t>(s.Int(0)) : std::nullopt;
+}
+
 std::vector<PrinterRow> AllPrinters()
 {
     // The ids first, then each row through LoadPrinter's statement, which a process prepares
@@ -395,17 +402,37 @@ PrinterRow PrinterOf(HANDLE h, PrinterHandle** handle)
     return std::move(*p);
 }
 
-int64_t PrinterKeyOf(HANDLE h)
+namespace {
+
+// Steps `s`, a statement of one row of `printers` whose one parameter is the id, to the row of the
+// printer of a printer handle, failing as PrinterOf does.
+void StepToPrinterRow(HANDLE h, Stmt& s)
 {
     PrinterHandle& ph = HandleOf(h);
     if (ph.kind != HandleKind::Printer) {
         Fail(ERROR_INVALID_HANDLE);
     }
-    Stmt s("SELECT key FROM printers WHERE id = ?");
     s.Bind(1, ph.printer);
     if (!s.Row()) {
         Fail(ERROR_PRINTER_DELETED);
     }
+}
+
+}  // namespace
+
+PrinterNames PrinterNamesOf(HANDLE h)
+{
+    Stmt s("SELECT name, driver FROM printers WHERE id = ?");
+    StepToPrinterRow(h, s);
+    PrinterNames n;
+    s.Columns(n.name, n.driver);
+    return n;
+}
+
+int64_t PrinterKeyOf(HANDLE h)
+{
+    Stmt s("SELECT key FROM printers WHERE id = ?");
+    StepToPrinterRow(h, s);
     return s.Int(0);
 }
 
@@ -607,8 +634,8 @@ BOOL OpenPrinterW(LPWSTR pPrinterName, LPHANDLE phPrinter, LPPRINTER_DEFAULTSW p
                 h->kind = HandleKind::Server;
             }
         } else {
-            auto p = FindPrinter(name);
-            if (!p) {
+            auto id = FindPrinterId(name);
+            if (!id) {
                 Fail(ERROR_INVALID_PRINTER_NAME);
             }
             ACCESS_MASK access = MapPrinterGeneric(asked, user.admin);
@@ -616,7 +643,7 @@ BOOL OpenPrinterW(LPWSTR pPrinterName, LPHANDLE phPrinter, LPPRINTER_DEFAULTSW p
                 Fail(ERROR_ACCESS_DENIED);
             }
             h->kind = HandleKind::Printer;
-            h->printer = p->id;
+            h->printer = *id;
             h->access = access | PRINTER_ACCESS_USE;
             if (pDefault && pDefault->pDatatype) {
                 h->datatype = WideArg(pDefault->pDatatype, 256);
