@@ -4,8 +4,9 @@
 // (PngPixels): each chunk's CRC checked, the stream inflated a few rows at a time (by the reader's
 // own inflater, PictureInflater, for the streams it takes; zlib takes over, from the stream's start,
 // for any other), unfiltered and turned into BGR, and the stream's end and the chunks up to IEND
-// checked as libpng checks them, so that it takes and refuses the same files. Every other picture's pixels come from
-// libpng, with its expansion, compositing over white and reduction of 16-bit samples.
+// checked as libpng checks them, so that it takes and refuses the same files. Every other
+// picture's pixels come from libpng, with its expansion, compositing over white and reduction of
+// 16-bit samples.
 //
 // libpng reports errors by a long jump; the functions that arm it (ReadPngHeader, ReadPngRows) hold
 // nothing but plain pointers and numbers, and the callbacks it jumps from are C-style too, so the
