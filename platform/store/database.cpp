@@ -517,7 +517,7 @@ void CreateDatabase(const std::string& state, const std::string& path)
     };
     Connection& c = C();
     sqlite3* db = nullptr;
-    int rc = Sqlite().open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    int rc = Sqlite().open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         t_lastReason = "cannot create the database " + path + ": " + (db ? Sqlite().errmsg(db) : Sqlite().errstr(rc));
         Sqlite().close_v2(db);
@@ -745,7 +745,8 @@ void OpenDatabase()
     bool clean = c.cleanStands || made;
 
     sqlite3* db = nullptr;
-    int rc = Sqlite().open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    // The connection is used only under Lock(), so SQLite need not lock it again on every call.
+    int rc = Sqlite().open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         t_lastReason = "cannot open " + path + ": " + (db ? Sqlite().errmsg(db) : Sqlite().errstr(rc));
         Sqlite().close_v2(db);
