@@ -91,6 +91,17 @@ std::pair<int, std::string> Finish(Child c)
 
 std::pair<int, std::string> RunHelper(const std::vector<std::string>& args) { return Finish(Spawn(args)); }
 
+// A store_helper that writes HKEY_CURRENT_USER\Software\VORANTHEX's value `name` and is killed
+// once it says it has written (the database still open).
+void WriteThenKill(const std::string& state, const char* name, const char* text)
+{
+    Child c = Spawn({state, "reg-set", "Software\\VORANTHEX", name, text, "hang"});
+    ASSERT_GT(c.pid, 0);
+    ASSERT_EQ(ReadLine(c.out), "written");
+    kill(c.pid, SIGKILL);
+    Finish(c);
+}
+
 class DatabaseTest : public testkit::PlatformTest {
 protected:
     std::string DbPath() const { return StateDir() + "/zuntar.db"; }
@@ -284,11 +295,7 @@ TEST_F(DatabaseTest, TheIntegrityCheckRunsOnceAfterAnUncleanEnd)
 
     // A writer killed with the database open: one check, then none.
     ZPlat_StoreClose();
-    Child c = Spawn({StateDir(), "reg-set", "Software\\VORANTHEX", "Killed", "yes", "hang"});
-    ASSERT_GT(c.pid, 0);
-    ASSERT_EQ(ReadLine(c.out), "written");
-    kill(c.pid, SIGKILL);
-    Finish(c);
+    WriteThenKill(StateDir(), "Killed", "yes");
     openAgain();
     EXPECT_EQ(ZPlat_StoreIntegrityChecks(), before + 1) << "after the killed writer";
     openAgain();
@@ -355,11 +362,7 @@ TEST_F(DatabaseTest, TheLogStaysBetweenProcessesAndTheCleanCloseCoversIt)
 
     // A writer killed after its commit, before it closed.
     ZPlat_StoreClose();
-    Child c = Spawn({StateDir(), "reg-set", "Software\\VORANTHEX", "InTheLog", "second", "hang"});
-    ASSERT_GT(c.pid, 0);
-    ASSERT_EQ(ReadLine(c.out), "written");
-    kill(c.pid, SIGKILL);
-    Finish(c);
+    WriteThenKill(StateDir(), "InTheLog", "second");
     EXPECT_NE(access((DbPath() + "-clean").c_str(), F_OK), 0) << "no record of a clean close";
     EXPECT_EQ(testkit::ReadFileBytes(DbPath()), file) << "the commit is only in the log";
     EXPECT_EQ(ReadUserValue(u"Software\\VORANTHEX", u"InTheLog"), u"second");
