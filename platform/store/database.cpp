@@ -37,8 +37,8 @@ namespace {
 constexpr int32_t kApplicationId = 0x5A554E54;  // "ZUNT"
 constexpr int32_t kSchemaVersion = 2;
 constexpr int kBusyTimeoutMs = 30000;
-// The log's bound at close: a process that ends with more pages than this in the log copies them
-// into the database and empties the log. A process that runs on and commits more than
+// The log's bound at close: a process that ends with this many pages or more in the log copies
+// them into the database and empties the log. A process that runs on and commits more than
 // kLogPagesRunning pages copies them without waiting (SQLite's own bound), and the log begins again
 // from its start, its file cut back to kLogBytes.
 constexpr int kLogPages = 32;
