@@ -1,7 +1,12 @@
 // The state's database: one SQLite file, "zuntar.db" in the state folder, owner-only.
 //
 // Every change runs in one transaction with synchronous commits in write-ahead-log mode, so a
-// change reported as done survives a killed process (and a lost machine). Several processes may
+// change reported as done survives a killed process (and a lost machine): its commit is synced in
+// the log, and whoever opens the database next finds it there. The log stays between processes:
+// a connection does not copy it into the file when it closes (two more syncs, and the next writer
+// would make a new log and sync its header), unless the log holds kLogPages pages or more; then
+// the closing process copies it into the file and empties it, so that the log, which every open
+// reads whole to find its commits, stays short. Several processes may
 // use the file at once: writers take the write lock at the start of their transaction and wait
 // for each other (busy timeout). A file that is not this platform's database, or a damaged one,
 // is never written: the store refuses to work on it and says why. Its integrity is checked when it
@@ -32,6 +37,13 @@ namespace {
 constexpr int32_t kApplicationId = 0x5A554E54;  // "ZUNT"
 constexpr int32_t kSchemaVersion = 2;
 constexpr int kBusyTimeoutMs = 30000;
+// The log's bound at close: a process that ends with this many pages or more in the log copies
+// them into the database and empties the log. A process that runs on and commits more than
+// kLogPagesRunning pages copies them without waiting (SQLite's own bound), and the log begins again
+// from its start, its file cut back to kLogBytes.
+constexpr int kLogPages = 32;
+constexpr int kLogPagesRunning = 1000;
+constexpr int kLogBytes = 32 + kLogPages * (24 + 4096);  // header, then frames of 4 KiB pages
 constexpr char kFileName[] = "zuntar.db";
 // Beside the database: what its file and its log looked like when a process last closed it
 // cleanly. Present and matching at open, the database needs no integrity check.
@@ -141,6 +153,10 @@ struct Connection {
     // A database the store refuses to use: the error and reason, until the state changes.
     DWORD brokenCode = ERROR_SUCCESS;
     std::string brokenReason;
+    int logPages = 0;  // pages in the log after this connection's last commit
+    // The record of the last clean close, found matching at open, is still in place: this process
+    // has not written since (TakeCleanClose).
+    bool cleanStands = false;
     int depth = 0;       // nesting of the open transaction
     bool batch = false;  // the open transaction is a batch's (ZPlat_StoreBeginBatch)
     // The read transaction left open for the ReadScope of a thread (depth is 0 meanwhile).
@@ -249,9 +265,9 @@ std::string FilesStamp(const std::string& path)
     return stamp;
 }
 
-// Whether the database was closed cleanly and left unchanged since; the record of that clean
-// close is used up, so that a process that ends without closing leaves none.
-bool TakeCleanClose(const std::string& path)
+// Whether the database was closed cleanly and left unchanged since (the record of that clean close
+// is there and matches the files).
+bool FoundCleanClose(const std::string& path)
 {
     const std::string clean = path + kCleanSuffix;
     char buf[256];
@@ -260,9 +276,19 @@ bool TakeCleanClose(const std::string& path)
     if (fd >= 0) {
         n = read(fd, buf, sizeof buf);
         close(fd);
-        unlink(clean.c_str());
     }
     return n > 0 && static_cast<size_t>(n) < sizeof buf && std::string(buf, static_cast<size_t>(n)) == FilesStamp(path);
+}
+
+// Before this process first changes the database or its log: the record of the last clean close
+// is used up, so that a process that ends without closing after it wrote leaves none. A process
+// that only reads leaves the record as it found it (it changes neither file).
+void TakeCleanClose(Connection& c)
+{
+    if (c.cleanStands) {
+        c.cleanStands = false;
+        unlink((c.path + kCleanSuffix).c_str());
+    }
 }
 
 // Records a clean close of the database (written whole, then renamed into place).
@@ -296,6 +322,7 @@ void DropAnswers(Connection& c, bool closing = false)
 // A write in the open transaction: the cache is dropped and left alone until the transaction ends.
 void NoteWrite(Connection& c)
 {
+    TakeCleanClose(c);
     DropAnswers(c);
     c.wrote = c.transaction;
 }
@@ -309,8 +336,18 @@ void CloseDatabase(Connection& c)
         Sqlite().finalize(cached.stmt);
     }
     c.cache.clear();
+    if (c.db && c.logPages >= kLogPages && c.brokenCode == ERROR_SUCCESS) {
+        // Copied into the database and emptied, unless another connection reads or writes now
+        // (the log is then left for a later process).
+        TakeCleanClose(c);
+        Sqlite().busy_timeout(c.db, 0);
+        Sqlite().wal_checkpoint_v2(c.db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    }
+    c.logPages = 0;
     if (c.db && Sqlite().close(c.db) == SQLITE_OK) {
-        if (c.brokenCode == ERROR_SUCCESS) {
+        // A record found at open that still stands is left as it is: this process changed
+        // nothing, and another that wrote meanwhile took it (and records its own close).
+        if (c.brokenCode == ERROR_SUCCESS && !c.cleanStands) {
             RecordCleanClose(c.path);
         }
     } else if (c.db) {
@@ -335,6 +372,8 @@ void CloseConnection(bool closeHandle)
     c.brokenCode = ERROR_SUCCESS;
     c.brokenReason.clear();
     c.depth = 0;
+    c.logPages = 0;
+    c.cleanStands = false;
     c.sharedOpen = false;
     c.sharedWrote = false;
     ForgetHandles();
@@ -441,6 +480,7 @@ void Migrate(sqlite3* db)
     if (QueryInt(db, "PRAGMA user_version") >= kSchemaVersion) {
         return;
     }
+    TakeCleanClose(C());
     Exec(db, "BEGIN IMMEDIATE");
     const int64_t version = QueryInt(db, "PRAGMA user_version");
     for (const Migration& m : kMigrations) {
@@ -498,7 +538,7 @@ void CreateDatabase(const std::string& state, const std::string& path)
     };
     Connection& c = C();
     sqlite3* db = nullptr;
-    int rc = Sqlite().open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    int rc = Sqlite().open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         t_lastReason = "cannot create the database " + path + ": " + (db ? Sqlite().errmsg(db) : Sqlite().errstr(rc));
         Sqlite().close_v2(db);
@@ -541,6 +581,17 @@ void CreateDatabase(const std::string& state, const std::string& path)
     }
 }
 
+// After each commit of the connection: notes the pages in the log, and copies them into the
+// database once they pass kLogPagesRunning (without waiting for other connections).
+int NoteLogPages(void*, sqlite3* db, const char* name, int pages)
+{
+    C().logPages = pages;
+    if (pages >= kLogPagesRunning) {
+        Sqlite().wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    }
+    return SQLITE_OK;
+}
+
 // For tests (ZUNTAR_TEST_REPORT_LOCK_WAIT set): instead of waiting for another connection's lock,
 // say so on stderr and give up at once, so a test can tell that a command would have waited.
 int ReportLockWait(void*, int tries)
@@ -581,20 +632,22 @@ void UseWriteAheadLog(sqlite3* db)
 }
 
 // Checks the file header before SQLite sees the file: a non-empty file that is not an SQLite
-// database is someone else's.
-void CheckHeader(const std::string& path)
+// database is someone else's. Whether the file is in write-ahead-log mode already (its read and
+// write versions 2).
+bool CheckHeader(const std::string& path)
 {
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         t_lastReason = "cannot open " + path + ": " + strerror(errno);
         Fail(zplat::ErrnoToWin(errno));
     }
-    char head[16] = {};
+    char head[20] = {};
     ssize_t n = read(fd, head, sizeof head);
     close(fd);
-    if (n != 0 && (n != 16 || std::memcmp(head, "SQLite format 3", 16) != 0)) {
+    if (n != 0 && (n < 16 || std::memcmp(head, "SQLite format 3", 16) != 0)) {
         Broken(ERROR_BADDB, path + " is not a zuntar state database (not an SQLite file); it was left untouched");
     }
+    return n == 20 && head[18] == 2 && head[19] == 2;
 }
 
 // A connection still open when the process ends is closed cleanly, unless another thread holds
@@ -617,13 +670,16 @@ void RemoveLeftoversOnOpen(sqlite3* db)
 {
     Connection& c = C();
     c.depth = 1;
-    NoteWrite(c);  // no answer cache: these statements run outside Tx
+    // No answer cache: these statements run outside Tx.
+    DropAnswers(c);
+    c.wrote = c.transaction;
     try {
         Exec(db, "BEGIN");
         const bool any = HasLeftovers();
         Exec(db, "COMMIT");
         if (any) {
             Sqlite().busy_timeout(db, 0);
+            TakeCleanClose(c);
             Exec(db, "BEGIN IMMEDIATE");
             RemoveLeftovers();
             Exec(db, kBumpChanges);
@@ -701,16 +757,18 @@ void OpenDatabase()
     if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
         Broken(ERROR_BADDB, path + " is not a regular file; it was left untouched");
     }
-    CheckHeader(path);
+    const bool inLogMode = CheckHeader(path);
     if (st.st_mode & 077) {
         chmod(path.c_str(), 0600);
     }
 
-    // Taken before SQLite opens the file: its first read makes the log.
-    bool clean = TakeCleanClose(path) || made;
+    // Read before SQLite opens the file: its first read makes the log when there is none.
+    c.cleanStands = FoundCleanClose(path);
+    bool clean = c.cleanStands || made;
 
     sqlite3* db = nullptr;
-    int rc = Sqlite().open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    // The connection is used only under Lock(), so SQLite need not lock it again on every call.
+    int rc = Sqlite().open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         t_lastReason = "cannot open " + path + ": " + (db ? Sqlite().errmsg(db) : Sqlite().errstr(rc));
         Sqlite().close_v2(db);
@@ -719,6 +777,9 @@ void OpenDatabase()
     }
     c.db = db;
     c.pid = ProcessId();
+    // Closing leaves the log as it is: nothing is copied into a file found damaged or foreign, and
+    // the next process finds the log and its index where they were.
+    Sqlite().db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     static const bool closedAtExit = std::atexit(CloseAtExit) == 0;
     (void)closedAtExit;
     WaitForLocks(db);
@@ -741,6 +802,7 @@ void OpenDatabase()
             if (id == 0) {
                 // An empty file put there by someone: the database is made in it.
                 clean = true;
+                TakeCleanClose(c);
                 CreateSchema(db);
                 SeedDatabase();
             }
@@ -767,8 +829,12 @@ void OpenDatabase()
         if (check != "ok") {
             Broken(ERROR_BADDB, "the database " + path + " is damaged (" + check + "); it was left untouched");
         }
+        if (!inLogMode) {
+            TakeCleanClose(c);
+        }
         UseWriteAheadLog(db);
-        Exec(db, "PRAGMA synchronous=FULL");
+        Exec(db, ("PRAGMA synchronous=FULL; PRAGMA journal_size_limit=" + std::to_string(kLogBytes)).c_str());
+        Sqlite().wal_hook(db, NoteLogPages, nullptr);
         Migrate(db);
     } catch (const Failure&) {
         c.depth = 0;

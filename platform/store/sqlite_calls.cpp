@@ -20,6 +20,9 @@ const zplat::LoadedTable<SqliteCalls>& Load()
             // and the rest of that room would be fresh memory touched for nothing). Where SQLite is
             // in use in the process already, its settings stay as they are.
             l.calls.config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
+            // No count of SQLite's memory is kept (nothing here asks for it): every allocation would
+            // take a process-wide lock to keep it.
+            l.calls.config(SQLITE_CONFIG_MEMSTATUS, 0);
         }
     });
 }

@@ -676,15 +676,16 @@ TEST_F(CliSheetDialogTest, TheWalkClicksEveryLauncherOfItsTemplates)
 // ---------------------------------------------------------------- nothing stored on error
 
 // A script whose later line fails after a dialog stored something at its own OK (a preset saved, a
-// form added to the overlay list) leaves the state as it was: the state database and every other
-// file of the state but the log, byte for byte.
+// form added to the overlay list) leaves the state as it was: the state database, its log and every
+// other file of the state but the program's log and the database log's index (which every process
+// rebuilds from the database log when it opens it), byte for byte.
 TEST_F(CliSheetDialogTest, AScriptThatFailsAfterADialogStoredLeavesNothingStored)
 {
     WriteForm("kept.vfo");
     auto stateFiles = [this] {
         std::vector<std::pair<std::string, std::string>> files;
         for (const auto& e : std::filesystem::recursive_directory_iterator(state_)) {
-            if (e.is_regular_file() && e.path().filename() != "zuntar.log") {
+            if (e.is_regular_file() && e.path().filename() != "zuntar.log" && e.path().filename() != "zuntar.db-shm") {
                 files.emplace_back(e.path().string(), testkit::ReadFileBytes(e.path().string()));
             }
         }

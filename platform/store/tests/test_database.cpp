@@ -1,5 +1,6 @@
 // The state database across processes: persistence, writers at once, a killed writer, and
 // files that are not ours.
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -89,6 +90,17 @@ std::pair<int, std::string> Finish(Child c)
 }
 
 std::pair<int, std::string> RunHelper(const std::vector<std::string>& args) { return Finish(Spawn(args)); }
+
+// A store_helper that writes HKEY_CURRENT_USER\Software\VORANTHEX's value `name` and is killed
+// once it says it has written (the database still open).
+void WriteThenKill(const std::string& state, const char* name, const char* text)
+{
+    Child c = Spawn({state, "reg-set", "Software\\VORANTHEX", name, text, "hang"});
+    ASSERT_GT(c.pid, 0);
+    ASSERT_EQ(ReadLine(c.out), "written");
+    kill(c.pid, SIGKILL);
+    Finish(c);
+}
 
 class DatabaseTest : public testkit::PlatformTest {
 protected:
@@ -283,11 +295,7 @@ TEST_F(DatabaseTest, TheIntegrityCheckRunsOnceAfterAnUncleanEnd)
 
     // A writer killed with the database open: one check, then none.
     ZPlat_StoreClose();
-    Child c = Spawn({StateDir(), "reg-set", "Software\\VORANTHEX", "Killed", "yes", "hang"});
-    ASSERT_GT(c.pid, 0);
-    ASSERT_EQ(ReadLine(c.out), "written");
-    kill(c.pid, SIGKILL);
-    Finish(c);
+    WriteThenKill(StateDir(), "Killed", "yes");
     openAgain();
     EXPECT_EQ(ZPlat_StoreIntegrityChecks(), before + 1) << "after the killed writer";
     openAgain();
@@ -302,6 +310,116 @@ TEST_F(DatabaseTest, TheIntegrityCheckRunsOnceAfterAnUncleanEnd)
     sqlite3_close(db);
     openAgain();
     EXPECT_EQ(ZPlat_StoreIntegrityChecks(), before + 2) << "changed from outside";
+}
+
+// Size of a file, -1 when it is missing.
+long long FileSize(const std::string& path)
+{
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : -1;
+}
+
+// A process that ends leaves the log and its index as they are: its committed changes stay in the
+// log (the database file itself is not written at close), the next process reads them from there
+// without an integrity check, and the record of the clean close covers the log: a change made to the
+// log alone, while no process had the database open, is checked at the next open. A process that
+// only reads leaves the record in place. A process killed after its commit leaves its change in the
+// log and no record; the next open checks and reads it.
+TEST_F(DatabaseTest, TheLogStaysBetweenProcessesAndTheCleanCloseCoversIt)
+{
+    const std::string log = DbPath() + "-wal";
+    ASSERT_EQ(ZPlat_StoreCheck(nullptr, 0), static_cast<DWORD>(ERROR_SUCCESS));
+    ZPlat_StoreClose();
+    const DWORD before = ZPlat_StoreIntegrityChecks();
+    const std::string file = testkit::ReadFileBytes(DbPath());
+    const long long logBefore = FileSize(log);
+
+    ASSERT_EQ(RunHelper({StateDir(), "reg-set", "Software\\VORANTHEX", "InTheLog", "first"}).first, 0);
+    EXPECT_EQ(testkit::ReadFileBytes(DbPath()), file) << "nothing copied into the database at close";
+    EXPECT_GT(FileSize(log), std::max(logBefore, 32LL)) << "the change is in the log";
+    EXPECT_EQ(access((DbPath() + "-shm").c_str(), F_OK), 0) << "the log's index is kept";
+    struct stat record {};
+    ASSERT_EQ(stat((DbPath() + "-clean").c_str(), &record), 0);
+    // A process that only reads leaves the record as it found it.
+    EXPECT_EQ(RunHelper({StateDir(), "reg-get", "Software\\VORANTHEX", "InTheLog"}),
+              std::make_pair(0, std::string("first\n")));
+    struct stat after {};
+    ASSERT_EQ(stat((DbPath() + "-clean").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, record.st_ino) << "the same record";
+    EXPECT_EQ(ReadUserValue(u"Software\\VORANTHEX", u"InTheLog"), u"first");
+    EXPECT_EQ(ZPlat_StoreIntegrityChecks(), before) << "closed cleanly by the writer";
+
+    // Another program appends to the log and leaves it there, the database file unchanged.
+    ZPlat_StoreClose();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(DbPath().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "INSERT INTO meta VALUES('note', 'outside')", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    EXPECT_EQ(testkit::ReadFileBytes(DbPath()), file);
+    EXPECT_EQ(ReadUserValue(u"Software\\VORANTHEX", u"InTheLog"), u"first");
+    EXPECT_EQ(ZPlat_StoreIntegrityChecks(), before + 1) << "the log changed from outside";
+
+    // A writer killed after its commit, before it closed.
+    ZPlat_StoreClose();
+    WriteThenKill(StateDir(), "InTheLog", "second");
+    EXPECT_NE(access((DbPath() + "-clean").c_str(), F_OK), 0) << "no record of a clean close";
+    EXPECT_EQ(testkit::ReadFileBytes(DbPath()), file) << "the commit is only in the log";
+    EXPECT_EQ(ReadUserValue(u"Software\\VORANTHEX", u"InTheLog"), u"second");
+    EXPECT_EQ(ZPlat_StoreIntegrityChecks(), before + 2) << "checked after the killed writer";
+}
+
+// A process that ends with 32 pages or more in the log copies them into the database and empties
+// the log, so however many processes write, its file stays within 32 pages and the frames of the
+// commit that passed them (32 + 40 * 4120 bytes here, where no commit writes more than 8 pages),
+// and nothing is lost.
+TEST_F(DatabaseTest, TheLogStaysBoundedOverManyWriters)
+{
+    const std::string log = DbPath() + "-wal";
+    const std::u16string text(1500, u'x');  // 3 KB: most writes take a page of their own
+    long long largest = 0;
+    const DWORD before = ZPlat_StoreIntegrityChecks();
+    constexpr int kWriters = 300;
+    for (int i = 0; i < kWriters; ++i) {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\VORANTHEX\\Many", 0, nullptr, 0, KEY_ALL_ACCESS,
+                                  nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        const std::u16string name = u"Value" + testkit::W(std::to_string(i));
+        ASSERT_EQ(RegSetValueExW(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                                 static_cast<DWORD>((text.size() + 1) * 2)),
+                  ERROR_SUCCESS);
+        RegCloseKey(key);
+        ZPlat_StoreClose();  // as each process does at its end
+        largest = std::max(largest, FileSize(log));
+    }
+    EXPECT_GT(largest, 32 + 8 * 4120LL) << "the log was used";
+    EXPECT_LE(largest, 32 + 40 * 4120LL);
+    EXPECT_GT(FileSize(DbPath()), kWriters * 1500LL) << "the log was copied into the database";
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\VORANTHEX\\Many", 0, KEY_READ, &key), ERROR_SUCCESS);
+    DWORD values = 0;
+    for (;; ++values) {
+        WCHAR name[64];
+        DWORD cch = 64;
+        if (RegEnumValueW(key, values, name, &cch, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) {
+            break;
+        }
+    }
+    RegCloseKey(key);
+    EXPECT_EQ(values, static_cast<DWORD>(kWriters));
+    EXPECT_EQ(ZPlat_StoreIntegrityChecks(), before) << "every close was clean";
+    char message[256] = {};
+    ZPlat_StoreClose();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(DbPath().c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* s = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &s, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), "ok");
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    EXPECT_EQ(ZPlat_StoreCheck(message, sizeof message), static_cast<DWORD>(ERROR_SUCCESS)) << message;
 }
 
 // A child made by fork does not use the connection it inherited: it reads and writes through one

@@ -334,7 +334,9 @@ TEST_F(AuthDialogTest, AModelThatKeepsPasswordsUnprotectedTakesNone)
     oem_->wUserPassLen = 10;
     EXPECT_TRUE(SaveUserCredentials(printer_, GetVendorName(), oem_.get()));
     SetUIEncryptionSettings(&saved);
-    EXPECT_EQ(testkit::ReadFileBytes(StateDir() + "/zuntar.db").find("clear-text"), std::string::npos);
+    const std::string store =
+        testkit::ReadFileBytes(StateDir() + "/zuntar.db") + testkit::ReadFileBytes(StateDir() + "/zuntar.db-wal");
+    EXPECT_EQ(store.find("clear-text"), std::string::npos);
 }
 
 TEST_F(AuthDialogTest, StoredCredentialsRoundTripAsCiphertext)
@@ -364,8 +366,9 @@ TEST_F(AuthDialogTest, StoredCredentialsRoundTripAsCiphertext)
     EXPECT_STREQ(loaded->szDepartmentName, "");
     EXPECT_STREQ(loaded->szSecurePrintID, "1234");
     EXPECT_EQ(loaded->nServerSetting, 3);
-    // The store itself holds no password in the clear.
-    const std::string db = testkit::ReadFileBytes(StateDir() + "/zuntar.db");
+    // The store itself (the database and its log) holds no password in the clear.
+    const std::string db =
+        testkit::ReadFileBytes(StateDir() + "/zuntar.db") + testkit::ReadFileBytes(StateDir() + "/zuntar.db-wal");
     EXPECT_FALSE(db.empty());
     EXPECT_EQ(db.find(password), std::string::npos);
     EXPECT_EQ(db.find("dept-pw"), std::string::npos);
