@@ -1,10 +1,12 @@
 // PNG pictures. libpng reads every file's signature and the chunks before the pixels (its checks,
 // the limits set here, the resolution). The pixels of the common pictures, 8-bit grey or RGB, not
 // interlaced and without transparency, are then taken from the file's IDAT chunks by this reader
-// (PngPixels): each chunk's CRC checked, the stream inflated with zlib a few rows at a time,
-// unfiltered and turned into BGR, and the stream's end and the chunks up to IEND checked as libpng
-// checks them, so that it takes and refuses the same files. Every other picture's pixels come from
-// libpng, with its expansion, compositing over white and reduction of 16-bit samples.
+// (PngPixels): each chunk's CRC checked, the stream inflated a few rows at a time (by the reader's
+// own inflater, PictureInflater, for the streams it takes; zlib takes over, from the stream's start,
+// for any other), unfiltered and turned into BGR, and the stream's end and the chunks up to IEND
+// checked as libpng checks them, so that it takes and refuses the same files. Every other
+// picture's pixels come from libpng, with its expansion, compositing over white and reduction of
+// 16-bit samples.
 //
 // libpng reports errors by a long jump; the functions that arm it (ReadPngHeader, ReadPngRows) hold
 // nothing but plain pointers and numbers, and the callbacks it jumps from are C-style too, so the
@@ -16,9 +18,11 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "zuntar/print/picture_decode.h"
+#include "zuntar/print/picture_inflate.h"
 #include "zuntar/print/picture_libraries.h"
 
 namespace zuntar {
@@ -179,6 +183,10 @@ constexpr std::size_t kCheckBytes = 1024;
 
 // Rows are inflated into a buffer of about this size (at least one row) and unfiltered there.
 constexpr std::size_t kInflateBytes = 64u << 10;
+
+// The most compressed bytes in several IDAT chunks that are joined for the reader's own inflater;
+// a picture with more is inflated by zlib, chunk by chunk, without the copy.
+constexpr std::size_t kMaxJoinedBytes = 4u << 20;
 
 std::uint32_t BigEndian32(const std::uint8_t* p)
 {
@@ -442,19 +450,48 @@ public:
     // the band that reaches it.
     const std::uint8_t* NextRow(std::uint32_t wanted)
     {
+        if (!triedFast_) {
+            triedFast_ = true;
+            StartFast();
+        }
+        if (fast_) {
+            // The rows zlib would inflate here, asked for as zlib asks for them (see Fill).
+            if (fastRows_ < fastReady_) {
+                return FastRow();
+            }
+            const std::uint32_t rows = std::min(slots_, wanted);
+            if (fast_->Need(std::size_t(rows) * stride_)) {
+                fastReady_ += rows;
+                return FastRow();
+            }
+            if (!SwitchToZlib()) {
+                return nullptr;
+            }
+        }
         if (next_ > ready_ && !Fill(wanted)) {
             return nullptr;
         }
+        return NextZlibRow();
+    }
+
+    // The next row of the buffer zlib inflated into, unfiltered.
+    const std::uint8_t* NextZlibRow()
+    {
         std::uint8_t* slot = Slot(next_);
-        const std::uint8_t* above = Slot(next_ - 1) + 1;
-        const bool known = channels_ == 3 ? Unfilter<3>(slot[0], slot + 1, above, rowBytes_)
-                                          : Unfilter<1>(slot[0], slot + 1, above, rowBytes_);
-        if (!known) {
-            Fail("bad adaptive filter value");
+        if (!UnfilterSlot(slot, Slot(next_ - 1) + 1)) {
             return nullptr;
         }
         ++next_;
         return slot + 1;
+    }
+
+    // The row in `slot` (its filter byte first) unfiltered in place over the samples `above`; false
+    // for a filter type that is none of the five.
+    bool UnfilterSlot(std::uint8_t* slot, const std::uint8_t* above)
+    {
+        const bool known = channels_ == 3 ? Unfilter<3>(slot[0], slot + 1, above, rowBytes_)
+                                          : Unfilter<1>(slot[0], slot + 1, above, rowBytes_);
+        return known || Fail("bad adaptive filter value");
     }
 
     // The row's samples into a DIB row of BGR pixels.
@@ -472,6 +509,15 @@ public:
     // chunk up to IEND as libpng's read_end reads them. false when one of them is damaged or cut.
     bool Finish()
     {
+        if (fast_) {
+            if (fast_->Finish()) {
+                fast_.reset();
+                ended_ = true;
+                chunkEnd_ = fastLastCrc_;
+            } else if (!SwitchToZlib()) {
+                return false;
+            }
+        }
         if (!ended_) {
             std::uint8_t scratch[kCheckBytes];
             std::uint64_t extra = 0;
@@ -508,6 +554,88 @@ public:
 
 private:
     std::uint8_t* Slot(std::uint32_t i) { return rows_.data() + std::size_t(i) * stride_; }
+
+    // Before the first row: PictureInflater set on the stream, where the stream starts in IDAT chunks
+    // that follow one another from the first, each whole in the file with its CRC right (their data
+    // joined when there are several, up to kMaxJoinedBytes). It stops at the first chunk that is
+    // not such an IDAT; the stream must end before it, else the inflater leaves the stream to zlib,
+    // which reaches that chunk and judges it as libpng does.
+    void StartFast()
+    {
+        const std::uint8_t* stream = nullptr;  // the first chunk's data, or joined_
+        std::size_t streamBytes = 0, chunks = 0;
+        for (std::size_t at = firstIdat_; src_->size - at >= 12; at += 12 + std::size_t(BigEndian32(src_->data + at))) {
+            const std::uint32_t length = BigEndian32(src_->data + at);
+            if (BigEndian32(src_->data + at + 4) != kIdat || length > maxIdatBytes_ || src_->size - at - 12 < length ||
+                Zlib().crc32(0, src_->data + at + 4, uInt(4 + length)) != BigEndian32(src_->data + at + 8 + length)) {
+                break;
+            }
+            const std::uint8_t* data = src_->data + at + 8;
+            if (++chunks == 1) {
+                stream = data;
+            } else {
+                if (streamBytes + length > kMaxJoinedBytes) {
+                    joined_ = {};
+                    return;
+                }
+                try {
+                    if (chunks == 2) {
+                        joined_.assign(stream, stream + streamBytes);
+                    }
+                    joined_.insert(joined_.end(), data, data + length);
+                } catch (const std::bad_alloc&) {
+                    joined_ = {};
+                    return;
+                }
+                stream = joined_.data();
+            }
+            streamBytes += length;
+            fastLastCrc_ = at + 8 + length;
+        }
+        if (chunks == 0) {
+            return;
+        }
+        fast_.reset(new (std::nothrow) PictureInflater(stream, streamBytes, left_, std::size_t(slots_) * stride_));
+        if (fast_ && !fast_->Start()) {
+            fast_.reset();
+        }
+        if (!fast_) {
+            joined_ = {};
+        }
+    }
+
+    // The next row from PictureInflater, unfiltered in the first two slots by turns (the one before
+    // it the row above).
+    const std::uint8_t* FastRow()
+    {
+        std::uint8_t* slot = Slot(1 - (fastRows_ & 1));
+        std::memcpy(slot, fast_->Take(stride_), stride_);
+        if (!UnfilterSlot(slot, Slot(fastRows_ & 1) + 1)) {
+            return nullptr;
+        }
+        ++fastRows_;
+        return slot + 1;
+    }
+
+    // When PictureInflater gives up: zlib from the stream's start, through the rows already handed
+    // out (the same bytes: both decoders agree on every byte the inflater gave), so that zlib's
+    // reading decides the rest as it does for every other stream.
+    bool SwitchToZlib()
+    {
+        fast_.reset();
+        joined_ = {};
+        const std::uint32_t handedOut = fastRows_;
+        std::memset(Slot(0), 0, stride_);
+        for (std::uint32_t y = 0; y < handedOut; ++y) {
+            if (next_ > ready_ && !Fill(handedOut - y)) {
+                return false;
+            }
+            if (!NextZlibRow()) {
+                return false;
+            }
+        }
+        return true;
+    }
 
     bool Fail(const char* message)
     {
@@ -660,13 +788,19 @@ private:
     std::uint32_t width_;
     int channels_;
     std::size_t rowBytes_, stride_;
-    std::uint64_t left_;              // bytes of the filtered rows not inflated yet
-    std::size_t firstIdat_;           // the first IDAT chunk, until it is entered
-    std::uint64_t maxIdatBytes_;      // the longest IDAT chunk libpng reads
-    std::uint32_t slots_;             // rows the buffer holds below the row above them
-    std::uint32_t ready_ = 0;         // rows inflated into the buffer
-    std::uint32_t next_ = 1;          // the buffer's row handed out next
-    std::vector<std::uint8_t> rows_;  // the row above, then slots_ rows, each its filter byte first
+    std::uint64_t left_;                     // bytes of the filtered rows not inflated yet
+    std::size_t firstIdat_;                  // the first IDAT chunk, until it is entered
+    std::uint64_t maxIdatBytes_;             // the longest IDAT chunk libpng reads
+    std::uint32_t slots_;                    // rows the buffer holds below the row above them
+    std::uint32_t ready_ = 0;                // rows inflated into the buffer
+    std::uint32_t next_ = 1;                 // the buffer's row handed out next
+    std::vector<std::uint8_t> rows_;         // the row above, then slots_ rows, each its filter byte first
+    std::unique_ptr<PictureInflater> fast_;  // the stream's inflater while it takes the stream
+    std::vector<std::uint8_t> joined_;       // the IDAT chunks' data, when there are several
+    std::uint32_t fastRows_ = 0;             // rows fast_ gave
+    std::uint32_t fastReady_ = 0;            // rows fast_ inflated
+    std::size_t fastLastCrc_ = 0;            // the CRC of the last IDAT chunk fast_ reads from
+    bool triedFast_ = false;
     z_stream z_{};
     bool zlibOpen_ = false, started_ = false, ended_ = false;
     std::size_t pos_ = 0;          // the current chunk's data not handed to zlib yet

@@ -1262,6 +1262,149 @@ TEST(PicturePngOwn, LargePicturesInBandsOfAnyHeight)
     }
 }
 
+// A stream the reader's own inflater does not vouch for after its first bufferfuls: zlib's whole
+// first half, then a last block that codes the rest as literals with a distance code of one code
+// (incomplete, which zlib takes). zlib takes over from the stream's start, through the rows
+// already handed out: the pixels, in bands of any height. And faults past the first bands of a
+// stream the inflater takes (the file cut short, a damaged byte): the bands before them decoded,
+// the band that reaches them failed as with libpng alone.
+TEST(PicturePngOwn, ZlibTakesOverAndLaterFaultsFailTheirBand)
+{
+    const std::uint32_t w = 301, h = 203;
+    const Bytes samples = TestSamples(w, h, 3, 9);
+    const Bytes rows = FilterRows(samples, w, h, 3, {4, 1, 2, 0, 3});
+    const Bytes want = DibOf(samples, w, h, 3);
+    const std::size_t half = rows.size() / 2;
+    Bytes stream(compressBound(uLong(half)) + 16);
+    z_stream z{};
+    ASSERT_EQ(deflateInit(&z, 6), Z_OK);
+    z.next_in = const_cast<Bytef*>(rows.data());
+    z.avail_in = uInt(half);
+    z.next_out = stream.data();
+    z.avail_out = uInt(stream.size());
+    ASSERT_EQ(deflate(&z, Z_FULL_FLUSH), Z_OK);
+    stream.resize(z.total_out);
+    deflateEnd(&z);
+    // The last block, its bits first bit lowest, its Huffman codes first bit highest: literals 0-254
+    // of 8 bits and 255 and the block's end of 9; code length codes 8 (one bit, 0), 1 and 9 (two
+    // bits, 10 and 11); one distance code of one bit.
+    unsigned used = 8;
+    const auto put = [&](unsigned value, unsigned n) {
+        for (unsigned i = 0; i < n; ++i) {
+            if (used == 8) {
+                stream.push_back(0);
+                used = 0;
+            }
+            stream.back() |= std::uint8_t(((value >> i) & 1u) << used++);
+        }
+    };
+    const auto code = [&](unsigned value, unsigned n) {
+        for (unsigned i = n; i-- > 0;) {
+            put((value >> i) & 1u, 1);
+        }
+    };
+    put(1, 1);
+    put(2, 2);
+    put(0, 5);
+    put(0, 5);
+    put(14, 4);
+    for (const unsigned length : {0, 0, 0, 0, 1, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2}) {
+        put(length, 3);
+    }
+    for (int i = 0; i < 255; ++i) {
+        code(0, 1);
+    }
+    code(3, 2);
+    code(3, 2);
+    code(2, 2);
+    for (std::size_t i = half; i < rows.size(); ++i) {
+        rows[i] == 255 ? code(510, 9) : code(rows[i], 8);
+    }
+    code(511, 9);
+    const uLong adler = adler32(adler32(0, nullptr, 0), rows.data(), uInt(rows.size()));
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        stream.push_back(std::uint8_t(adler >> shift));
+    }
+    Bytes file = PngStart(w, h, PNG_COLOR_TYPE_RGB);
+    AppendIdats(file, stream, {20000});
+    AppendChunk(file, "IEND", {});
+    ExpectSameAsLibpng(file, want, "", "zlib taking over");
+    for (const std::uint32_t bandRows : {1u, 7u, 64u, h}) {
+        const PngDecoded d = DecodePng(file, zuntar::PngDecoding::Fastest, bandRows);
+        EXPECT_TRUE(d.dib == want) << "bands of " << bandRows << ": " << d.reason;
+    }
+
+    Bytes whole = PngStart(w, h, PNG_COLOR_TYPE_RGB);
+    AppendIdats(whole, Deflate(rows));
+    AppendChunk(whole, "IEND", {});
+    // A damaged byte in the one IDAT chunk, its CRC made right.
+    Bytes damaged = whole;
+    damaged[damaged.size() * 3 / 4] ^= 0x5A;
+    const std::size_t crcAt = damaged.size() - 12 - 4;
+    const std::uint32_t crc = std::uint32_t(crc32(0, damaged.data() + 33 + 4, uInt(crcAt - 33 - 4)));
+    for (int i = 0; i < 4; ++i) {
+        damaged[crcAt + std::size_t(i)] = std::uint8_t(crc >> (24 - 8 * i));
+    }
+    struct Case {
+        const char* what;
+        Bytes file;
+    };
+    // Cut inside a later IDAT chunk (a chunk cut short is refused before its data is inflated).
+    const Bytes deflated = Deflate(rows);
+    Bytes chunked = PngStart(w, h, PNG_COLOR_TYPE_RGB);
+    AppendIdats(chunked, deflated, std::vector<std::size_t>(deflated.size() / 4096, 4096));
+    AppendChunk(chunked, "IEND", {});
+    const Case cases[] = {
+        {"cut at three quarters", Bytes(chunked.begin(), chunked.begin() + std::ptrdiff_t(chunked.size() * 3 / 4))},
+        {"a damaged byte at three quarters, its chunk's CRC made right", damaged},
+    };
+    for (const Case& c : cases) {
+        for (const std::uint32_t bandRows : {7u, 64u}) {
+            SCOPED_TRACE(std::string(c.what) + ", bands of " + std::to_string(bandRows));
+            std::string reasons[2];
+            std::uint32_t failedAt[2] = {};
+            const zuntar::PngDecoding decodings[2] = {zuntar::PngDecoding::Fastest, zuntar::PngDecoding::LibpngOnly};
+            for (int k = 0; k < 2; ++k) {
+                const std::unique_ptr<zuntar::PictureReader> reader =
+                    zuntar::OpenPng(c.file.data(), c.file.size(), reasons[k], decodings[k]);
+                ASSERT_NE(reader, nullptr) << reasons[k];
+                EXPECT_EQ(zuntar::DecodesOwnPngPixels(*reader), k == 0);
+                Bytes band(zuntar::PictureRowBytes(w) * bandRows);
+                failedAt[k] = h;
+                for (std::uint32_t y = 0; y < h; y += bandRows) {
+                    if (!reader->ReadBand(bandRows, band.data(), reasons[k])) {
+                        failedAt[k] = y;
+                        break;
+                    }
+                }
+            }
+            EXPECT_GT(failedAt[0], 0u);
+            EXPECT_LT(failedAt[0], h);
+            EXPECT_EQ(failedAt[0], failedAt[1]) << reasons[0] << " / " << reasons[1];
+            EXPECT_EQ(reasons[0], reasons[1]);
+        }
+    }
+}
+
+// Compressed pixels past 4 MiB in several IDAT chunks are not joined for the reader's own
+// inflater: zlib inflates them chunk by chunk, to the pixels written.
+TEST(PicturePngOwn, MoreThanFourMegabytesInChunksAreInflatedByZlib)
+{
+    const std::uint32_t w = 1300, h = 1100;
+    Bytes samples(std::size_t(w) * h * 3);
+    unsigned seed = 11;
+    for (std::uint8_t& sample : samples) {
+        seed = seed * 1103515245 + 12345;
+        sample = std::uint8_t(seed >> 16);
+    }
+    const Bytes stream = Deflate(FilterRows(samples, w, h, 3, {0}), 1);
+    ASSERT_GT(stream.size(), 4u << 20);
+    Bytes file = PngStart(w, h, PNG_COLOR_TYPE_RGB);
+    AppendIdats(file, stream, std::vector<std::size_t>(4, 1u << 20));
+    AppendChunk(file, "IEND", {});
+    ExpectSameAsLibpng(file, DibOf(samples, w, h, 3), "", "4 chunks of 1 MiB and the rest");
+}
+
 // The decoders' libraries are loaded at the first picture of their kind: a table is filled whole,
 // or not at all with the missing library or function named.
 TEST(PictureLibraries, TableIsFilledOrNamesWhatIsMissing)
