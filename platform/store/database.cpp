@@ -40,6 +40,14 @@ constexpr char kCleanSuffix[] = "-clean";
 // cache starts afresh when it would grow past the second.
 constexpr size_t kMaxAnswerBytes = 256 * 1024;
 constexpr size_t kMaxCachedBytes = 8 * 1024 * 1024;
+// The store's change counter (ChangeCounter): a 32-bit number in "meta" that every transaction
+// that writes moves on before it commits, in the same transaction, so that one number read tells
+// a reader of any process whether anything in the store changed since it last read it. A new
+// database starts it at a random value (as does the first write of a database made before the
+// counter), so that a database made anew in the same folder does not repeat the numbers of the
+// one it replaced.
+constexpr char kBumpChanges[] = "INSERT INTO meta(key, value) VALUES('changes', random() & 4294967295) "
+                                "ON CONFLICT(key) DO UPDATE SET value = (value + 1) & 4294967295";
 
 const char* const kSchema[] = {
     "CREATE TABLE meta(key TEXT PRIMARY KEY, value)",
@@ -150,7 +158,17 @@ struct Connection {
     uint64_t transaction = 0;  // transactions begun on this connection
     uint64_t checked = 0;      // the transaction that checked the version last
     uint64_t wrote = 0;        // the transaction that wrote last
+    // The database's version and change counter at the last ChangeCounter of this connection
+    // (version -1: none yet).
+    int64_t changeVersion = -1;
+    int64_t changeCounter = 0;
 };
+
+// What ChangeCounter adds to the store's counter in this process: one for each change it could
+// not see in the counter (a commit of a program that writes the file without this store, or a
+// connection opened anew since the last read).
+int64_t g_changeBias = 0;
+bool g_changeRead = false;  // ChangeCounter answered in this process before
 
 // This process's id, kept up to date in a child of fork, so that a transaction can tell an
 // inherited connection without asking the kernel each time.
@@ -271,6 +289,7 @@ void DropAnswers(Connection& c, bool closing = false)
     c.answerBytes = 0;
     if (closing) {
         c.version = -1;
+        c.changeVersion = -1;
     }
 }
 
@@ -412,6 +431,7 @@ void CreateSchema(sqlite3* db)
     }
     Exec(db, ("PRAGMA application_id=" + std::to_string(kApplicationId)).c_str());
     Exec(db, ("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str());
+    Exec(db, kBumpChanges);
 }
 
 // Brings a database of an earlier version up to this one, in one transaction (another process may
@@ -431,6 +451,7 @@ void Migrate(sqlite3* db)
         }
     }
     Exec(db, ("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str());
+    Exec(db, kBumpChanges);
     Exec(db, "COMMIT");
 }
 
@@ -605,6 +626,7 @@ void RemoveLeftoversOnOpen(sqlite3* db)
             Sqlite().busy_timeout(db, 0);
             Exec(db, "BEGIN IMMEDIATE");
             RemoveLeftovers();
+            Exec(db, kBumpChanges);
             Exec(db, "COMMIT");
         }
     } catch (const Failure&) {
@@ -790,6 +812,13 @@ void EndSharedRead(bool always = false)
     }
 }
 
+// Commits a transaction that wrote, moving the change counter on first.
+int CommitWrites()
+{
+    const int rc = StepCached(kBumpChanges);
+    return rc == SQLITE_OK ? StepCached("COMMIT") : rc;
+}
+
 }  // namespace
 
 Tx::Tx(bool write)
@@ -873,7 +902,7 @@ void Tx::Commit()
             // A write joined this read: it is committed now, and the next read starts afresh.
             C().sharedOpen = false;
             C().sharedWrote = false;
-            if (int rc = StepCached("COMMIT"); rc != SQLITE_OK) {
+            if (int rc = CommitWrites(); rc != SQLITE_OK) {
                 t_lastReason = Sqlite().errmsg(C().db);
                 FailSqlite(rc);
             }
@@ -892,11 +921,40 @@ void Tx::Commit()
     if (!outer_ || done_) {
         return;
     }
-    if (int rc = StepCached("COMMIT"); rc != SQLITE_OK) {
+    if (int rc = C().wrote == C().transaction ? CommitWrites() : StepCached("COMMIT"); rc != SQLITE_OK) {
         t_lastReason = Sqlite().errmsg(C().db);
         FailSqlite(rc);
     }
     done_ = true;
+}
+
+int64_t ChangeCounter()
+{
+    Connection& c = C();
+    int64_t counter = 0;
+    {
+        Stmt s("SELECT value FROM meta WHERE key = 'changes'");
+        counter = s.Row() ? s.Int(0) : 0;
+    }
+    // The version the answer cache checked in this transaction, else asked now (it cannot move
+    // within a transaction).
+    int64_t version = c.checked == c.transaction ? c.version : -1;
+    if (version < 0) {
+        if (int rc = StepCached("PRAGMA data_version", &version); rc != SQLITE_OK) {
+            FailSqlite(rc);
+        }
+    }
+    // Another connection committed (the version moved) without moving the counter: a program
+    // that wrote the file without this store. A connection opened anew may have missed such a
+    // commit too.
+    if ((c.changeVersion >= 0 && version != c.changeVersion && counter == c.changeCounter) ||
+        (c.changeVersion < 0 && g_changeRead)) {
+        ++g_changeBias;
+    }
+    c.changeVersion = version;
+    c.changeCounter = counter;
+    g_changeRead = true;
+    return counter + g_changeBias;
 }
 
 void EnterReadScope() { ++t_readScopes; }

@@ -27,13 +27,13 @@ namespace {
 DWORD ConfigOf(HANDLE hPrinter, std::u16string& configFile, std::u16string& printerName)
 {
     return Run(false, [&] {
-        PrinterRow p = PrinterOf(hPrinter);
+        PrinterNames p = PrinterNamesOf(hPrinter);
         auto d = FindDriver(p.driver);
         if (!d) {
             Fail(ERROR_UNKNOWN_PRINTER_DRIVER);
         }
         configFile = d->configFile;
-        printerName = p.name;
+        printerName = std::move(p.name);
     });
 }
 

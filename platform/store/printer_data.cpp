@@ -1,5 +1,8 @@
 // Printer data: the values of a printer's "PrinterDriverData" key. Reading needs any printer
-// handle; writing and deleting need one opened with administer access.
+// handle; writing and deleting need one opened with administer access. The value name "ChangeID"
+// is reserved: it reads as a REG_DWORD that moves whenever anything in the store changes (the
+// printer's record, its data, the registry; see ChangeCounter), so that a reader can tell whether
+// what it built from them earlier is stale; it cannot be written or deleted.
 #include <mutex>
 
 #include "platctl/store_control.h"
@@ -40,6 +43,19 @@ std::u16string DataName(LPWSTR name)
     return n;
 }
 
+// Whether a value name is the reserved "ChangeID" (names compare without regard to case).
+bool IsChangeId(const std::u16string& name) { return name.size() == 8 && Fold(name) == u"CHANGEID"; }
+
+// A name that may be written or deleted: DataName, and not the reserved one.
+std::u16string WritableName(LPWSTR name)
+{
+    std::u16string n = DataName(name);
+    if (IsChangeId(n)) {
+        Fail(ERROR_INVALID_PARAMETER);
+    }
+    return n;
+}
+
 int64_t WritableDataKey(HANDLE h)
 {
     PrinterHandle* ph = nullptr;
@@ -63,7 +79,11 @@ DWORD GetPrinterDataW(HANDLE hPrinter, LPWSTR pValueName, LPDWORD pType, LPBYTE 
     std::optional<RegValue> v;
     DWORD err = RunAnswer(false, [&] {
         std::u16string name = DataName(pValueName);
-        if (auto key = FindKey(PrinterKeyOf(hPrinter), {u"PrinterDriverData"})) {
+        const int64_t printerKey = PrinterKeyOf(hPrinter);
+        if (IsChangeId(name)) {
+            const auto id = static_cast<DWORD>(ChangeCounter());
+            v = RegValue{name, REG_DWORD, std::string(reinterpret_cast<const char*>(&id), sizeof id)};
+        } else if (auto key = FindKey(printerKey, {u"PrinterDriverData"})) {
             v = GetValue(*key, name);
         }
         return v ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
@@ -97,7 +117,7 @@ DWORD SetPrinterDataW(HANDLE hPrinter, LPWSTR pValueName, DWORD Type, LPBYTE pDa
         return injected;
     }
     return Run(true, [&] {
-        std::u16string name = DataName(pValueName);
+        std::u16string name = WritableName(pValueName);
         SetValue(WritableDataKey(hPrinter), name, Type, pData, cbData);
     });
 }
@@ -112,7 +132,7 @@ void ZPlat_FailNextPrinterDataWrite(LPCWSTR valueName, DWORD error)
 DWORD DeletePrinterDataW(HANDLE hPrinter, LPWSTR pValueName)
 {
     return Run(true, [&] {
-        std::u16string name = DataName(pValueName);
+        std::u16string name = WritableName(pValueName);
         if (!DeleteValue(WritableDataKey(hPrinter), name)) {
             Fail(ERROR_FILE_NOT_FOUND);
         }

@@ -118,12 +118,20 @@ struct PrinterView {
     std::optional<std::string> userDevMode;
 };
 
-PrinterView ViewOf(PrinterRow p)
+// The view of `p` for a record of `level`: what only some levels show is read for those alone
+// (the attributes for 2, 4 and 5, the jobs for 2, the user's own DEVMODE for 2 and 9).
+PrinterView ViewOf(PrinterRow p, DWORD level)
 {
     PrinterView v{std::move(p), 0, 0, std::nullopt};
-    v.attributes = ShownAttributes(v.row);
-    v.jobs = ActiveJobs(v.row.id);
-    v.userDevMode = UserDevMode(v.row.id, EffectiveUser().sid);
+    if (level == 2 || level == 4 || level == 5) {
+        v.attributes = ShownAttributes(v.row);
+    }
+    if (level == 2) {
+        v.jobs = ActiveJobs(v.row.id);
+    }
+    if (level == 2 || level == 9) {
+        v.userDevMode = UserDevMode(v.row.id, EffectiveUser().sid);
+    }
     return v;
 }
 
@@ -350,6 +358,13 @@ std::optional<PrinterRow> FindPrinter(const std::u16string& name)
     return s.Row() ? std::optional<PrinterRow>(ReadPrinterRow(s)) : std::nullopt;
 }
 
+std::optional<int64_t> FindPrinterId(const std::u16string& name)
+{
+    Stmt s("SELECT id FROM printers WHERE fold = ?");
+    s.Bind(1, Fold(name));
+    return s.Row() ? std::optional<int64_t>(s.Int(0)) : std::nullopt;
+}
+
 std::vector<PrinterRow> AllPrinters()
 {
     // The ids first, then each row through LoadPrinter's statement, which a process prepares
@@ -387,17 +402,37 @@ PrinterRow PrinterOf(HANDLE h, PrinterHandle** handle)
     return std::move(*p);
 }
 
-int64_t PrinterKeyOf(HANDLE h)
+namespace {
+
+// Steps `s`, a statement of one row of `printers` whose one parameter is the id, to the row of the
+// printer of a printer handle, failing as PrinterOf does.
+void StepToPrinterRow(HANDLE h, Stmt& s)
 {
     PrinterHandle& ph = HandleOf(h);
     if (ph.kind != HandleKind::Printer) {
         Fail(ERROR_INVALID_HANDLE);
     }
-    Stmt s("SELECT key FROM printers WHERE id = ?");
     s.Bind(1, ph.printer);
     if (!s.Row()) {
         Fail(ERROR_PRINTER_DELETED);
     }
+}
+
+}  // namespace
+
+PrinterNames PrinterNamesOf(HANDLE h)
+{
+    Stmt s("SELECT name, driver FROM printers WHERE id = ?");
+    StepToPrinterRow(h, s);
+    PrinterNames n;
+    s.Columns(n.name, n.driver);
+    return n;
+}
+
+int64_t PrinterKeyOf(HANDLE h)
+{
+    Stmt s("SELECT key FROM printers WHERE id = ?");
+    StepToPrinterRow(h, s);
     return s.Int(0);
 }
 
@@ -599,8 +634,8 @@ BOOL OpenPrinterW(LPWSTR pPrinterName, LPHANDLE phPrinter, LPPRINTER_DEFAULTSW p
                 h->kind = HandleKind::Server;
             }
         } else {
-            auto p = FindPrinter(name);
-            if (!p) {
+            auto id = FindPrinterId(name);
+            if (!id) {
                 Fail(ERROR_INVALID_PRINTER_NAME);
             }
             ACCESS_MASK access = MapPrinterGeneric(asked, user.admin);
@@ -608,7 +643,7 @@ BOOL OpenPrinterW(LPWSTR pPrinterName, LPHANDLE phPrinter, LPPRINTER_DEFAULTSW p
                 Fail(ERROR_ACCESS_DENIED);
             }
             h->kind = HandleKind::Printer;
-            h->printer = p->id;
+            h->printer = *id;
             h->access = access | PRINTER_ACCESS_USE;
             if (pDefault && pDefault->pDatatype) {
                 h->datatype = WideArg(pDefault->pDatatype, 256);
@@ -664,7 +699,7 @@ BOOL GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbBuf, LPD
         return FALSE;
     }
     PrinterView view;
-    if (!RunBool(false, [&] { view = ViewOf(PrinterOf(hPrinter)); })) {
+    if (!RunBool(false, [&] { view = ViewOf(PrinterOf(hPrinter), Level); })) {
         return FALSE;
     }
     return PackInto(pPrinter, cbBuf, pcbNeeded, fixed, [&](Packer& k, BYTE* rec) { FillRecord(k, rec, Level, view); });
@@ -963,7 +998,7 @@ BOOL EnumPrintersW(DWORD Flags, LPWSTR Name, DWORD Level, LPBYTE pPrinterEnum, D
         int64_t def = DefaultPrinterId();
         for (const PrinterRow& p : AllPrinters()) {
             if ((Flags & (PRINTER_ENUM_LOCAL | PRINTER_ENUM_NAME)) || ((Flags & PRINTER_ENUM_DEFAULT) && p.id == def)) {
-                views.push_back(ViewOf(p));
+                views.push_back(ViewOf(p, Level));
             }
         }
     });

@@ -54,6 +54,8 @@ struct PrinterRow {
 
 std::optional<PrinterRow> LoadPrinter(int64_t id);
 std::optional<PrinterRow> FindPrinter(const std::u16string& name);
+// The id of the printer of that name: for the callers that need nothing else of the row.
+std::optional<int64_t> FindPrinterId(const std::u16string& name);
 std::vector<PrinterRow> AllPrinters();
 // The printer of a printer handle; Fail(ERROR_INVALID_HANDLE) for other handles and
 // Fail(ERROR_PRINTER_DELETED) when the printer is gone.
@@ -61,6 +63,11 @@ PrinterRow PrinterOf(HANDLE h, PrinterHandle** handle = nullptr);
 // The registry key of the printer of a printer handle (its row's `key`), failing as PrinterOf does:
 // for the readers that need nothing else of the row.
 int64_t PrinterKeyOf(HANDLE h);
+// The name and the driver of the printer of a printer handle, failing as PrinterOf does.
+struct PrinterNames {
+    std::u16string name, driver;
+};
+PrinterNames PrinterNamesOf(HANDLE h);
 // The registry key of the printer's data, made when missing.
 int64_t PrinterDataKey(const PrinterRow& p);
 // Adds a printer (no rights check); returns its id.

@@ -184,6 +184,12 @@ private:
     const char* sql_ = nullptr;  // the cache entry it came from; null: owned by this object
 };
 
+// The store's change counter, read in the open transaction: it moves with every transaction that
+// writes (any process's), in that transaction, and stays put otherwise; 0 in a database never
+// written since it had one. A commit that another program made to the file without the store, and
+// a connection opened anew, move it for this process. Read before what it guards, in the same
+// transaction or an earlier one.
+int64_t ChangeCounter();
 // The row id of the last insert of this connection.
 int64_t LastInsertId();
 // The state folder of the open database (POSIX).

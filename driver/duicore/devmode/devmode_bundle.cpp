@@ -8,6 +8,7 @@
 #include "common/system/heap_block.h"
 #include "common/system/host_info.h"
 #include "common/system/printer_info.h"
+#include "duicore/devmode/bundle_cache.h"
 #include "duicore/exports.h"
 #include "duicore/startup/uicore_startup.h"
 
@@ -421,17 +422,29 @@ BOOL WINAPI DrvConvertDevMode(LPWSTR pPrinterName, PDEVMODEW pdmIn, PDEVMODEW pd
 DWORD WINAPI DrvDeviceCapabilities(HANDLE hPrinter, PWSTR pDeviceName, WORD iDevCap, PVOID pvOutput, PDEVMODEW pDevMode)
 {
     // The whole bundle is built where it is used (what UdcBuildSelfDMode with kBuildWholeBundle
-    // copies out).
+    // copies out), or copied from the one an earlier call built from the same settings; the
+    // capability query is given a copy of its own, as it may write into it.
+    // ZUNTAR_U first: once loaded it stays until this module goes, so every bundle kept was built
+    // by the one that answers.
+    auto fn = BindUiProc<PfnDeviceCapabilities>("Prc_DeviceCapabilities");
+    if (!fn) {
+        return kGdiError;
+    }
     GlobalBlock<SELFDMODE> bundle;
     if (!bundle.Allocate(1)) {
         return kGdiError;
     }
     SELFDMODE* b = bundle.Get();
-    BuildBundle(b, pDevMode, hPrinter, pDeviceName, kBuildWholeBundle | kBuildModify);
-    PutHostExeName(reinterpret_cast<BYTE*>(b));
-    auto fn = BindUiProc<PfnDeviceCapabilities>("Prc_DeviceCapabilities");
-    if (!fn) {
-        return kGdiError;
+    BundleKey key;
+    const bool keep = key.Make(hPrinter, pDeviceName, pDevMode);
+    if (keep && FindCachedBundle(key, b)) {
+        PutPrinter(b, hPrinter);
+    } else {
+        BuildBundle(b, pDevMode, hPrinter, pDeviceName, kBuildWholeBundle | kBuildModify);
+        if (keep) {
+            KeepBundle(key, *b);
+        }
     }
+    PutHostExeName(reinterpret_cast<BYTE*>(b));
     return fn(&b->docDMode.dmPublic, &b->docDMode.oemDev, &b->devDMode, BundleContext(b), iDevCap, pvOutput);
 }

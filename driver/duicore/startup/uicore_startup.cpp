@@ -11,6 +11,7 @@
 #include "common/system/first_use.h"
 #include "common/system/host_info.h"
 #include "common/system/module_path.h"
+#include "duicore/devmode/bundle_cache.h"
 
 namespace {
 
@@ -107,6 +108,7 @@ void Attach(HINSTANCE module)
 
 void Detach()
 {
+    ClearBundleCache();
     FreeModelTables();
     FreeKeySettings();
     if (g_uiProc) {

@@ -7,6 +7,7 @@
 //   store_helper STATE reg-loop SUBKEY PREFIX COUNT      writes PREFIX0 .. as REG_DWORD 0 ..
 //   store_helper STATE pdata-set PRINTER NAME TEXT       printer data (REG_BINARY, the text's bytes)
 //   store_helper STATE pdata-get PRINTER NAME            prints the printer data; exit 3 when missing
+//   store_helper STATE change-id PRINTER                 prints the printer's "ChangeID" as a number
 //   store_helper STATE spool PRINTER [FOLDER]            starts a job on the printer and writes to it,
 //                                                         holds FOLDER (made) as a work path, prints
 //                                                         "spooling <job id>" and waits to be killed
@@ -260,6 +261,21 @@ int main(int argc, char** argv)
             return 3;
         }
         std::printf("%.*s\n", static_cast<int>(needed), buf);
+        return 0;
+    }
+    if (cmd == "change-id" && argc >= 4) {
+        HANDLE h = OpenAdmin(argv[3]);
+        if (!h) {
+            return Fail("OpenPrinterW", static_cast<long>(GetLastError()));
+        }
+        DWORD id = 0, needed = 0, type = 0;
+        DWORD rc = GetPrinterDataW(h, const_cast<LPWSTR>(u"ChangeID"), &type, reinterpret_cast<BYTE*>(&id), sizeof id,
+                                   &needed);
+        ClosePrinter(h);
+        if (rc != ERROR_SUCCESS || type != REG_DWORD || needed != sizeof id) {
+            return Fail("GetPrinterDataW", static_cast<long>(rc));
+        }
+        std::printf("%lu\n", static_cast<unsigned long>(id));
         return 0;
     }
     return Fail("usage", 0);

@@ -596,6 +596,156 @@ TEST_F(DatabaseTest, RepeatedReadsSeeEveryChange)
     ClosePrinter(h);
 }
 
+// The printer data value "ChangeID" is the store's change counter: a REG_DWORD that every change of
+// the store moves (of the printer's record, its DEVMODE, its printer data, the registry, the users;
+// made by this process, by another process, or by another program writing the file), the same for
+// every process, and that reads, a failed or rolled back write, or a refused one leave as it is. It
+// cannot be written or deleted.
+TEST_F(DatabaseTest, TheChangeIdMovesWithEveryChangeAndOnlyThen)
+{
+    ASSERT_FALSE(testkit::MakeSamplePrinter().empty());
+    ASSERT_TRUE(ZPlat_AddUser(u"alice", TRUE));
+    const std::string printerName = testkit::U8(ZPLAT_SAMPLE_PRINTER_NAME);
+    HANDLE h = testkit::OpenTestPrinter(ZPLAT_SAMPLE_PRINTER_NAME, PRINTER_ALL_ACCESS);
+    ASSERT_NE(h, nullptr);
+    HANDLE reader = testkit::OpenTestPrinter(ZPLAT_SAMPLE_PRINTER_NAME, PRINTER_ACCESS_USE);
+    ASSERT_NE(reader, nullptr);
+    const auto changeId = [&] {
+        DWORD id = 0, type = 0, needed = 0;
+        EXPECT_EQ(GetPrinterDataW(reader, const_cast<LPWSTR>(u"ChangeID"), &type, reinterpret_cast<BYTE*>(&id),
+                                  sizeof id, &needed),
+                  static_cast<DWORD>(ERROR_SUCCESS));
+        EXPECT_EQ(type, static_cast<DWORD>(REG_DWORD));
+        EXPECT_EQ(needed, 4u);
+        return id;
+    };
+    const auto setData = [&](const char16_t* name, const char* text) {
+        return SetPrinterDataW(h, const_cast<LPWSTR>(name), REG_BINARY,
+                               reinterpret_cast<BYTE*>(const_cast<char*>(text)), static_cast<DWORD>(std::strlen(text)));
+    };
+    // Changes the printer's record (level 2) by `edit`, with `command`.
+    const auto setPrinter = [&](const std::function<void(PRINTER_INFO_2W&)>& edit, DWORD command) {
+        DWORD needed = 0;
+        GetPrinterW(h, 2, nullptr, 0, &needed);
+        std::vector<BYTE> buf(needed);
+        if (!GetPrinterW(h, 2, buf.data(), needed, &needed)) {
+            return FALSE;
+        }
+        edit(*reinterpret_cast<PRINTER_INFO_2W*>(buf.data()));
+        return SetPrinterW(h, 2, buf.data(), command);
+    };
+    HKEY user = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\VORANTHEX", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &user,
+                              nullptr),
+              ERROR_SUCCESS);
+    const auto setUserValue = [&](DWORD value) {
+        return RegSetValueExW(user, u"ExcelJobCtrl", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+    };
+    ASSERT_EQ(setData(u"Probe", "A"), static_cast<DWORD>(ERROR_SUCCESS));
+    DEVMODEW devMode{};
+    devMode.dmSize = sizeof devMode;
+    devMode.dmOrientation = DMORIENT_PORTRAIT;
+
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        bool moves;
+    };
+    const Case cases[] = {
+        {"the printer's comment",
+         [&] { EXPECT_TRUE(setPrinter([](auto& i) { i.pComment = const_cast<LPWSTR>(u"c"); }, 0)); }, true},
+        {"the printer's DEVMODE", [&] { EXPECT_TRUE(setPrinter([&](auto& i) { i.pDevMode = &devMode; }, 0)); }, true},
+        {"the printer's DEVMODE again, changed",
+         [&] {
+             devMode.dmOrientation = DMORIENT_LANDSCAPE;
+             EXPECT_TRUE(setPrinter([&](auto& i) { i.pDevMode = &devMode; }, 0));
+         },
+         true},
+        {"printer data set", [&] { EXPECT_EQ(setData(u"Probe", "B"), static_cast<DWORD>(ERROR_SUCCESS)); }, true},
+        {"printer data deleted",
+         [&] { EXPECT_EQ(DeletePrinterDataW(h, const_cast<LPWSTR>(u"Probe")), static_cast<DWORD>(ERROR_SUCCESS)); },
+         true},
+        {"a user's registry value", [&] { EXPECT_EQ(setUserValue(1), ERROR_SUCCESS); }, true},
+        {"the current user", [&] { EXPECT_TRUE(ZPlat_SetCurrentUser(u"alice")); }, true},
+        {"a committed batch",
+         [&] {
+             ASSERT_TRUE(ZPlat_StoreBeginBatch());
+             EXPECT_EQ(setUserValue(2), ERROR_SUCCESS);
+             EXPECT_EQ(setData(u"Probe", "C"), static_cast<DWORD>(ERROR_SUCCESS));
+             EXPECT_TRUE(ZPlat_StoreEndBatch(TRUE));
+         },
+         true},
+        {"another process sets printer data",
+         [&] {
+             EXPECT_EQ(RunHelper({StateDir(), "pdata-set", printerName, "Probe", "D"}).first, 0);
+         },
+         true},
+        {"another process sets a registry value",
+         [&] {
+             EXPECT_EQ(RunHelper({StateDir(), "reg-set", "Software\\VORANTHEX", "Other", "x"}).first, 0);
+         },
+         true},
+        {"another program changes the file", [&] { ExecElsewhere("UPDATE printers SET comment = 'elsewhere'"); }, true},
+        {"reads",
+         [&] {
+             DWORD needed = 0;
+             BYTE b[64];
+             EXPECT_EQ(GetPrinterDataW(reader, const_cast<LPWSTR>(u"Probe"), nullptr, b, sizeof b, &needed),
+                       static_cast<DWORD>(ERROR_SUCCESS));
+             GetPrinterW(reader, 2, nullptr, 0, &needed);
+             EXPECT_EQ(ReadUserValue(u"Software\\VORANTHEX", u"Other"), u"x");
+             EXPECT_EQ(RunHelper({StateDir(), "pdata-get", printerName, "Probe"}).first, 0);
+         },
+         false},
+        {"a write that fails after changing the row",
+         [&] { EXPECT_FALSE(setPrinter([](auto& i) { i.pComment = const_cast<LPWSTR>(u"lost"); }, 0xBAD)); }, false},
+        {"a rolled back batch",
+         [&] {
+             ASSERT_TRUE(ZPlat_StoreBeginBatch());
+             EXPECT_EQ(setUserValue(3), ERROR_SUCCESS);
+             EXPECT_TRUE(ZPlat_StoreEndBatch(FALSE));
+         },
+         false},
+        {"writing or deleting ChangeID",
+         [&] {
+             EXPECT_EQ(setData(u"ChangeID", "x"), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+             EXPECT_EQ(setData(u"changeid", "x"), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+             EXPECT_EQ(DeletePrinterDataW(h, const_cast<LPWSTR>(u"CHANGEID")),
+                       static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+         },
+         false},
+    };
+    DWORD bias = 0;  // what this process added for a change it could not see in the counter
+    for (const Case& c : cases) {
+        const DWORD before = changeId();
+        EXPECT_EQ(changeId(), before) << c.what << ": read twice";
+        c.act();
+        const DWORD after = changeId();
+        if (c.moves) {
+            EXPECT_NE(after, before) << c.what;
+        } else {
+            EXPECT_EQ(after, before) << c.what;
+        }
+        // Every process reads the same number, but for the moves a process adds for the changes
+        // of a program that wrote the file without the store.
+        if (std::strcmp(c.what, "another program changes the file") == 0) {
+            bias = 1;
+        }
+        auto [rc, out] = RunHelper({StateDir(), "change-id", printerName});
+        EXPECT_EQ(rc, 0) << c.what;
+        EXPECT_EQ(out, std::to_string(after - bias) + "\n") << c.what;
+    }
+    // A buffer too small is told the size; a handle that is not a printer's reads nothing.
+    BYTE small[2];
+    DWORD needed = 0;
+    EXPECT_EQ(GetPrinterDataW(reader, const_cast<LPWSTR>(u"ChangeID"), nullptr, small, sizeof small, &needed),
+              static_cast<DWORD>(ERROR_MORE_DATA));
+    EXPECT_EQ(needed, 4u);
+    RegCloseKey(user);
+    ClosePrinter(reader);
+    ClosePrinter(h);
+}
+
 // The current user is the user the state's record names, whatever type the record was stored as
 // by another program; a record that names no user, or no record, leaves the state without a
 // current user (and GetUserNameW says so) until it names one again.

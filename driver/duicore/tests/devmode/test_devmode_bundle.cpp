@@ -3,9 +3,13 @@
 // device DMode that is taken or replaced, and DrvDeviceCapabilities.
 #include <cstddef>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "common/system/printer_info.h"
 #include "duicore/devmode/devmode_bundle.h"
@@ -368,6 +372,137 @@ TEST_F(UiCoreTest, DeviceCapabilitiesFollowTheSettingsOfEachCall)
         SetPrinterDevMode(stored);
         EXPECT_EQ(ask(DC_ORIENTATION), landscape270 ? 270u : 90u);
     }
+}
+
+// Runs `change` in a child process (fork: the child opens a connection of its own to the store)
+// and expects it to succeed there.
+void InAnotherProcess(bool (*change)())
+{
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        _exit(change() ? 0 : 1);
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// Gives the printer a DEVMODE of its own through `printer`: `dm` with bLandscape270 as given.
+bool StorePrinterDevMode(HANDLE printer, DOCDMODE dm, BYTE landscape270)
+{
+    dm.oemDev.bLandscape270 = landscape270;
+    DWORD needed = 0;
+    GetPrinterW(printer, 2, nullptr, 0, &needed);
+    std::vector<BYTE> buf(needed);
+    if (!GetPrinterW(printer, 2, buf.data(), needed, &needed)) {
+        return false;
+    }
+    reinterpret_cast<PRINTER_INFO_2W*>(buf.data())->pDevMode = &dm.dmPublic;
+    return SetPrinterW(printer, 2, buf.data(), 0) != FALSE;
+}
+
+// The second chunk of the stored device DMode written (232 zero bytes) or removed, through a
+// handle of its own.
+bool StoreSecondChunk(bool present)
+{
+    HANDLE h = testkit::OpenTestPrinter(kPrinter, PRINTER_ALL_ACCESS);
+    const std::vector<BYTE> zeros(232);
+    std::u16string name = u"Private DevMode02";
+    const DWORD rc = present ? SetPrinterDataW(h, name.data(), REG_BINARY, const_cast<BYTE*>(zeros.data()), 232)
+                             : DeletePrinterDataW(h, name.data());
+    ClosePrinter(h);
+    return rc == ERROR_SUCCESS;
+}
+
+// The user's Excel switch written through a handle of its own.
+bool StoreExcelSwitch(DWORD value)
+{
+    HANDLE h = testkit::OpenTestPrinter(kPrinter, PRINTER_ALL_ACCESS);
+    const bool ok = WriteExcelJobCtrl(h, value, u"VORANTHEX");
+    ClosePrinter(h);
+    return ok;
+}
+
+// Capability queries one after another answer from a bundle kept from the first, but never from
+// one built before something it is built from changed: each case changes one thing between two
+// calls (the printer's stored device DMode in its printer data, its DEVMODE, the user's Excel
+// switch in the registry, in this process or in another; the user the thread impersonates, who
+// has a DEVMODE of her own; the host program; the application's DEVMODE) and asks twice (the second answer from what the
+// first kept).
+TEST_F(UiCoreTest, DeviceCapabilitiesKeepTheirSettingsOnlyWhileNothingChanges)
+{
+    ZPlat_SetHostProgramPath(u"C:\\Office\\EXCEL.EXE");
+    Load();
+    ASSERT_TRUE(ZPlat_AddUser(u"alice", TRUE));
+    static DOCDMODE s_default;
+    s_default = DriverDefault();
+    const std::vector<BYTE> zeros(1024);
+    ASSERT_EQ(SetData(u"Private DevMode01", REG_BINARY, zeros.data(), 1024), DWORD(ERROR_SUCCESS));
+    ASSERT_TRUE(StoreSecondChunk(true));
+    ASSERT_TRUE(StorePrinterDevMode(printer_, s_default, 1));
+    ASSERT_NO_FATAL_FAILURE(PutExcelJobCtrl(printer_, 2));
+    DOCDMODE upright = s_default, turned = s_default;
+    upright.oemDev.bLandscape270 = 0;
+    turned.oemDev.bLandscape270 = 1;
+    // Alice has a DEVMODE of her own for the printer (level 9): upright.
+    HANDLE alice = ZPlat_OpenUserToken(u"alice");
+    ASSERT_NE(alice, nullptr);
+    ASSERT_TRUE(ImpersonateLoggedOnUser(alice));
+    PRINTER_INFO_9W own{&upright.dmPublic};
+    ASSERT_TRUE(SetPrinterW(printer_, 9, reinterpret_cast<BYTE*>(&own), 0));
+    ASSERT_TRUE(RevertToSelf());
+
+    std::u16string name = kPrinter;
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        WORD capability;
+        DOCDMODE* input;
+        DWORD answer;
+    };
+    constexpr DWORD kDuplexDropped = 0x02002F0F, kAllFields = 0x02003F0F;
+    const Case cases[] = {
+        {"first call", [] {}, DC_ORIENTATION, nullptr, 270},
+        {"stored device DMode removed here", [] { EXPECT_TRUE(StoreSecondChunk(false)); }, DC_ORIENTATION, nullptr, 90},
+        {"stored device DMode written by another process",
+         [] { InAnotherProcess([] { return StoreSecondChunk(true); }); }, DC_ORIENTATION, nullptr, 270},
+        {"printer's DEVMODE changed here", [&] { EXPECT_TRUE(StorePrinterDevMode(printer_, s_default, 0)); },
+         DC_ORIENTATION, nullptr, 90},
+        {"printer's DEVMODE changed by another process",
+         [] {
+             InAnotherProcess([] {
+                 HANDLE h = testkit::OpenTestPrinter(kPrinter, PRINTER_ALL_ACCESS);
+                 const bool ok = StorePrinterDevMode(h, s_default, 1);
+                 ClosePrinter(h);
+                 return ok;
+             });
+         },
+         DC_ORIENTATION, nullptr, 270},
+        {"an application's DEVMODE", [] {}, DC_ORIENTATION, &upright, 90},
+        {"another application DEVMODE", [] {}, DC_ORIENTATION, &turned, 270},
+        {"the first application DEVMODE again", [] {}, DC_ORIENTATION, &upright, 90},
+        {"no application DEVMODE", [] {}, DC_ORIENTATION, nullptr, 270},
+        {"impersonating a user with a DEVMODE of her own", [&] { EXPECT_TRUE(ImpersonateLoggedOnUser(alice)); },
+         DC_ORIENTATION, nullptr, 90},
+        {"back to the process's user", [] { EXPECT_TRUE(RevertToSelf()); }, DC_ORIENTATION, nullptr, 270},
+        {"Excel switch before", [] {}, DC_FIELDS, nullptr, kAllFields},
+        {"Excel switch set here", [] { EXPECT_TRUE(StoreExcelSwitch(1)); }, DC_FIELDS, nullptr, kDuplexDropped},
+        {"Excel switch set by another process", [] { InAnotherProcess([] { return StoreExcelSwitch(2); }); }, DC_FIELDS,
+         nullptr, kAllFields},
+        {"Excel switch set here again", [] { EXPECT_TRUE(StoreExcelSwitch(1)); }, DC_FIELDS, nullptr, kDuplexDropped},
+        {"another host program", [] { ZPlat_SetHostProgramPath(u"C:\\Apps\\WORDPAD.EXE"); }, DC_FIELDS, nullptr,
+         kAllFields},
+        {"Excel again", [] { ZPlat_SetHostProgramPath(u"C:\\Office\\EXCEL.EXE"); }, DC_FIELDS, nullptr, kDuplexDropped},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        DEVMODEW* in = c.input ? &c.input->dmPublic : nullptr;
+        EXPECT_EQ(caps_(printer_, name.data(), c.capability, nullptr, in), c.answer) << c.what;
+        EXPECT_EQ(caps_(printer_, name.data(), c.capability, nullptr, in), c.answer) << c.what << ", asked again";
+    }
+    RevertToSelf();
+    CloseHandle(alice);
 }
 
 TEST_F(UiCoreTest, WithoutTheSettingsLibraryNothingIsValid)
