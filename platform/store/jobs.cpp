@@ -110,12 +110,8 @@ CopyTemporary HoldCopyTemporary(const std::string& target)
     return t;
 }
 
-// Puts the spool file's bytes in place of the target through the temporary file `temp` (held).
-// ERROR_SUCCESS, else the error, with what went wrong in `why`. On the same file system the spool
-// file itself is handed over: linked under the temporary name and put in place from there (synced,
-// renamed, the folder synced), so that its bytes are not copied; its own name stays until the job
-// ends, so that a delivery that fails leaves the bytes where the job keeps them. Elsewhere they
-// are copied.
+// Copies the spool file over the target through the temporary file `temp` (held). ERROR_SUCCESS,
+// else the error, with what went wrong in `why`.
 DWORD Deliver(const std::string& spool, const std::string& target, const CopyTemporary& temp, std::string& why)
 {
     if (std::string problem = outfile::TargetProblem(target, outfile::Ownership::User); !problem.empty()) {
@@ -125,18 +121,6 @@ DWORD Deliver(const std::string& spool, const std::string& target, const CopyTem
     if (temp.held.empty()) {
         why = temp.why;
         return ERROR_WRITE_FAULT;
-    }
-    if (link(spool.c_str(), temp.held.c_str()) == 0) {
-        outfile::OutputFile out;
-        why = out.Adopt(target, outfile::kPrivateMode, outfile::Ownership::User, {}, temp.name, true);
-        if (why.empty()) {
-            why = out.Commit();
-        }
-        if (!why.empty()) {
-            unlink(temp.held.c_str());  // when the failure left it
-            return ERROR_WRITE_FAULT;
-        }
-        return ERROR_SUCCESS;
     }
     outfile::OutputFile out;
     why = out.Open(target, outfile::kPrivateMode, outfile::Ownership::User, {}, temp.name);

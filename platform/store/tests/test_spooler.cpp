@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <functional>
 #include <iterator>
 #include <string>
@@ -560,13 +559,6 @@ TEST_F(JobTest, WrittenBytesArriveInThePortFile)
     struct stat st {};
     ASSERT_EQ(stat(portFile_.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
-    // The spool file was handed over (the same file system): its own name is gone, the port file
-    // has one link, and nothing else is left beside it.
-    EXPECT_EQ(st.st_nlink, 1u);
-    const std::string portFolder = portFile_.substr(0, portFile_.find_last_of('/'));
-    for (const auto& e : std::filesystem::directory_iterator(portFolder)) {
-        EXPECT_EQ(e.path().string(), portFile_) << "left beside the port file";
-    }
     auto after = Fetch([&](BYTE* b, DWORD n, DWORD* need) { return GetJobW(h, id, 1, b, n, need); });
     EXPECT_EQ(reinterpret_cast<JOB_INFO_1W*>(after.data())->Status, static_cast<DWORD>(JOB_STATUS_PRINTED));
     DWORD needed = 0;
