@@ -228,7 +228,7 @@ std::string OutputFile::Open(const std::string& path, mode_t mode, Ownership own
 }
 
 std::string OutputFile::Adopt(const std::string& path, mode_t mode, Ownership ownership, const std::string& tempFolder,
-                              const std::string& fileName, bool writersLink)
+                              const std::string& fileName)
 {
     struct stat target {};
     if (std::string error = OpenFolders(path, ownership, tempFolder, target); !error.empty()) {
@@ -239,11 +239,7 @@ std::string OutputFile::Adopt(const std::string& path, mode_t mode, Ownership ow
     }
     const int tempDir = tempFolder_ >= 0 ? tempFolder_ : folder_;
     struct stat file {};
-    std::string problem = EntryProblem(tempDir, fileName, ownership, file);
-    if (writersLink && S_ISREG(file.st_mode) && file.st_nlink == 2 &&
-        (ownership == Ownership::Any || file.st_uid == geteuid())) {
-        problem.clear();  // the other link is the writer's own name for it
-    }
+    const std::string problem = EntryProblem(tempDir, fileName, ownership, file);
     if (!problem.empty() || file.st_nlink == 0) {
         return Failed("the finished file " + fileName + (problem.empty() ? " is missing" : ": " + problem), 0);
     }
@@ -255,8 +251,7 @@ std::string OutputFile::Adopt(const std::string& path, mode_t mode, Ownership ow
     if (fstat(fd_, &opened) != 0 || opened.st_dev != file.st_dev || opened.st_ino != file.st_ino) {
         return Failed("the finished file " + fileName + " changed as it was opened", 0);
     }
-    // From here on it is the temporary file: a failure removes this name of it, as it removes a file
-    // of Open's.
+    // From here on it is the temporary file: a failure removes it, as it removes a file of Open's.
     tempName_ = fileName;
     // Never more than the data needs, nor more than an existing target had.
     const mode_t wanted = opened.st_mode & mode & (target.st_nlink != 0 ? target.st_mode : 0777) & 0777;

@@ -63,11 +63,10 @@ public:
     // another writer has written whole, as the new file, which Commit or CommitNew then puts in place
     // of `path` as they put their own (synced, renamed or linked, the folder synced): the bytes are
     // handed over, not copied. The target is checked as Open checks it; the file must be a regular
-    // file (the user's own for Ownership::User) of one link, or of two with `writersLink` (the
-    // writer's own name for it, which the writer removes once the file is in place), and gets no
-    // more of a mode than `mode` and an existing target's.
+    // file of one link (the user's own for Ownership::User) and gets no more of a mode than `mode`
+    // and an existing target's.
     std::string Adopt(const std::string& path, mode_t mode, Ownership ownership, const std::string& tempFolder,
-                      const std::string& fileName, bool writersLink = false);
+                      const std::string& fileName);
     std::string Write(const void* data, size_t size);
     // Syncs the data, renames the temporary file over the target and syncs the folder.
     std::string Commit();

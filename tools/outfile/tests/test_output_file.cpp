@@ -422,30 +422,6 @@ TEST_F(OutputFileTest, AFinishedFileIsHandedOverWithoutACopy)
     }
     EXPECT_EQ(testkit::ReadFileBytes(Path("out")), "old");
     EXPECT_EQ(testkit::ReadFileBytes(Path("work/second")), "job");
-
-    // A file whose other link is its writer's own name is taken when the writer says so; a failure
-    // removes only the name handed over, and the writer's stays.
-    ASSERT_EQ(unlink(Path("work/link").c_str()), 0);
-    {
-        outfile::OutputFile f;
-        ASSERT_EQ(f.Adopt(Path("out"), outfile::kPrivateMode, outfile::Ownership::User, Path("work"), "job.prn", true),
-                  "");
-        EXPECT_EQ(f.CommitNew(), "cannot write " + Path("out") + ": it exists");
-    }
-    EXPECT_EQ(testkit::ReadFileBytes(Path("work/second")), "job");
-    EXPECT_EQ(access(Path("work/job.prn").c_str(), F_OK), -1);
-    ASSERT_EQ(link(Path("work/second").c_str(), Path("work/job.prn").c_str()), 0);
-    {
-        outfile::OutputFile f;
-        ASSERT_EQ(f.Adopt(Path("out"), outfile::kPrivateMode, outfile::Ownership::User, Path("work"), "job.prn", true),
-                  "");
-        ASSERT_EQ(f.Commit(), "");
-    }
-    EXPECT_EQ(testkit::ReadFileBytes(Path("out")), "job");
-    ASSERT_EQ(unlink(Path("work/second").c_str()), 0);
-    struct stat out {};
-    ASSERT_EQ(stat(Path("out").c_str(), &out), 0);
-    EXPECT_EQ(out.st_nlink, 1u) << "once the writer's name is gone";
 }
 
 }  // namespace
