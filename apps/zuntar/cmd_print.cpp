@@ -57,8 +57,6 @@ constexpr size_t kTextChunkBytes = 64u << 10;
 constexpr size_t kBandBytes = 4u << 20;
 // Blocks up to this size come from the heap and stay there when freed (RunPrint).
 constexpr int kKeptBlockBytes = 32 << 20;
-// The piece of the job file copied into the output file at a time.
-constexpr size_t kCopyBytes = 64u << 10;
 // A job of more pages than this shows its progress on a terminal.
 constexpr int kQuietPages = 3;
 // The default face of text files.
@@ -593,10 +591,10 @@ bool DrawPicturePage(HDC dc, PictureReader& p, bool fitToPage, BandMemory& memor
 
 // ---------------------------------------------------------------- output
 
-// A folder only the owner may enter, beside --output, that the spooler delivers the job into and
-// that holds the output file's temporary file until it is renamed into place; removed with what it
-// holds. It is held in the state (ZPlat_HoldWorkPath) before it is made, so that should the command
-// be killed, the next command that opens the state removes it.
+// A folder only the owner may enter, beside --output, that the spooler delivers the job into (its
+// file then renamed or linked into place as the output); removed with what it holds. It is held in
+// the state (ZPlat_HoldWorkPath) before it is made, so that should the command be killed, the next
+// command that opens the state removes it.
 class JobFolder {
 public:
     ~JobFolder()
@@ -644,39 +642,14 @@ public:
         return "cannot write " + output + ": no free name for the job's folder in " + folder;
     }
     const std::string& Path() const { return path_; }
-    std::string JobPath() const { return path_ + "/job.prn"; }
+    // The job's file in the folder, where the spooler delivers it.
+    static constexpr const char* kJobFile = "job.prn";
+    std::string JobPath() const { return path_ + "/" + kJobFile; }
 
 private:
     std::string path_;  // made
     std::string held_;  // held in the state
 };
-
-// Copies the job file into the output file. Empty when done.
-std::string CopyJob(const std::string& from, outfile::OutputFile& to)
-{
-    const int fd = open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) {
-        return "cannot read the job file " + from + ": " + std::strerror(errno);
-    }
-    // Left uncleared: read() fills what is used, so only the pages a short job needs are touched.
-    const auto buffer = std::make_unique_for_overwrite<char[]>(kCopyBytes);
-    std::string error;
-    while (error.empty()) {
-        const ssize_t n = read(fd, buffer.get(), kCopyBytes);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            error = "cannot read the job file " + from + ": " + std::strerror(errno);
-        }
-        if (n <= 0) {
-            break;
-        }
-        error = to.Write(buffer.get(), static_cast<size_t>(n));
-    }
-    close(fd);
-    return error;
-}
 
 unsigned long long FileSize(const std::string& path)
 {
@@ -718,6 +691,30 @@ struct DcHold {
     ~DcHold() { DeleteDC(dc); }
 };
 
+// The start of the job reads one snapshot of the store: the printer, its settings, the driver's
+// modules and the document events' questions at StartDoc (the user's login, credentials and the
+// device's address, asked by several of them) share one read transaction instead of opening one
+// each. A write (the job's own record, a default printer made) ends the shared transaction first,
+// and the reads after it see the write. Ended once the job has started, before anything the job's
+// pages or another process may change is looked at.
+class StartSnapshot {
+public:
+    StartSnapshot() { ZPlat_StoreBeginRead(); }
+    ~StartSnapshot() { End(); }
+    StartSnapshot(const StartSnapshot&) = delete;
+    StartSnapshot& operator=(const StartSnapshot&) = delete;
+    void End()
+    {
+        if (open_) {
+            open_ = false;
+            ZPlat_StoreEndRead();
+        }
+    }
+
+private:
+    bool open_ = true;
+};
+
 // An open printer, closed at the end.
 struct PrinterHandle {
     HANDLE h = nullptr;
@@ -738,15 +735,17 @@ std::string BaseName(const std::string& path)
 // Whether the spooler holds job `jobId` as cancelled (the driver cancels a refused job at its start).
 bool JobCancelled(HANDLE printer, DWORD jobId)
 {
+    // Room for the record and its texts as a job has them, so that one call answers; asked again
+    // with the size the spooler names when they are longer.
+    std::vector<BYTE> info(4096);
     DWORD needed = 0;
-    GetJobW(printer, jobId, 1, nullptr, 0, &needed);
-    if (needed == 0) {
-        return false;
+    bool got = GetJobW(printer, jobId, 1, info.data(), static_cast<DWORD>(info.size()), &needed);
+    if (!got && GetLastError() == ERROR_INSUFFICIENT_BUFFER && needed > info.size()) {
+        info.resize(needed);
+        got = GetJobW(printer, jobId, 1, info.data(), needed, &needed);
     }
-    std::vector<BYTE> info(needed);
-    return GetJobW(printer, jobId, 1, info.data(), needed, &needed) &&
-           (reinterpret_cast<const JOB_INFO_1W*>(info.data())->Status & (JOB_STATUS_DELETED | JOB_STATUS_DELETING)) !=
-               0;
+    return got && (reinterpret_cast<const JOB_INFO_1W*>(info.data())->Status &
+                   (JOB_STATUS_DELETED | JOB_STATUS_DELETING)) != 0;
 }
 
 void ShowHelp()
@@ -780,8 +779,8 @@ int RunPrint(const Args& args)
         ShowHelp();
         return 0;
     }
-    // --output: the target is checked before anything else, its folder for the job and its
-    // temporary file made once the state can hold them (the job folder is destroyed after the file).
+    // --output: the target is checked before anything else, and the folder the spooler delivers the
+    // job into made once the state can hold it.
     if (!o.output.empty()) {
         if (std::string error = CheckOutput(o.output, o.force, "--output"); !error.empty()) {
             return FailWith(kBadArguments, error);
@@ -797,19 +796,14 @@ int RunPrint(const Args& args)
     if (int rc = CheckStore(); rc != 0) {
         return rc;
     }
+    StartSnapshot snapshot;
     if (int rc = EnsurePrinter(); rc != 0) {
         return kJobFailed;
     }
     JobFolder jobFolder;
-    outfile::OutputFile output;
     if (!o.output.empty()) {
         if (std::string error = jobFolder.Make(o.output); !error.empty()) {
             return FailWith(kJobFailed, error);
-        }
-        if (std::string error =
-                output.Open(o.output, outfile::kPrivateMode, outfile::Ownership::User, jobFolder.Path());
-            !error.empty()) {
-            return FailWith(kBadArguments, error);
         }
     }
     std::u16string name = o.printer.empty() ? DefaultPrinter() : Wide(o.printer);
@@ -885,6 +879,7 @@ int RunPrint(const Args& args)
         loginNotice = responder.Notice();
         loginAsked = responder.Asked();
     }
+    snapshot.End();
     login.Wipe();
     if (login.given && !loginAsked) {
         // The printer logs in with what is stored for the user: the answers were not used.
@@ -984,7 +979,13 @@ int RunPrint(const Args& args)
     std::string path = jobFile;
     const unsigned long long bytes = FileSize(path);
     if (!o.output.empty()) {
-        std::string error = CopyJob(path, output);
+        // The spooler delivered the job whole and synced into the job's folder: that file becomes
+        // the output, renamed (or linked) into place, without a copy.
+        outfile::OutputFile output;
+        std::string error = path == jobFolder.JobPath()
+                                ? output.Adopt(o.output, outfile::kPrivateMode, outfile::Ownership::User,
+                                               jobFolder.Path(), JobFolder::kJobFile)
+                                : "the spooler delivered the job to " + path + ", not to " + jobFolder.JobPath();
         if (error.empty()) {
             error = o.force ? output.Commit() : output.CommitNew();
         }

@@ -156,8 +156,8 @@ std::string OutputFile::Failed(const std::string& what, int error)
     return "cannot write " + path_ + ": " + what + (error ? std::string(": ") + std::strerror(error) : std::string());
 }
 
-std::string OutputFile::Open(const std::string& path, mode_t mode, Ownership ownership, const std::string& tempFolder,
-                             const std::string& tempName)
+std::string OutputFile::OpenFolders(const std::string& path, Ownership ownership, const std::string& tempFolder,
+                                    struct stat& target)
 {
     Discard();
     CloseFolders();
@@ -174,7 +174,6 @@ std::string OutputFile::Open(const std::string& path, mode_t mode, Ownership own
     if (std::string problem = FolderProblem(folder_, folder, ownership); !problem.empty()) {
         return Failed(problem, 0);
     }
-    struct stat target {};
     if (std::string problem = EntryProblem(folder_, name_, ownership, target); !problem.empty()) {
         return Failed(problem, 0);
     }
@@ -184,6 +183,18 @@ std::string OutputFile::Open(const std::string& path, mode_t mode, Ownership own
             return Failed("cannot open the folder " + tempFolder, errno);
         }
     }
+    return {};
+}
+
+std::string OutputFile::Open(const std::string& path, mode_t mode, Ownership ownership, const std::string& tempFolder,
+                             const std::string& tempName)
+{
+    struct stat target {};
+    if (std::string error = OpenFolders(path, ownership, tempFolder, target); !error.empty()) {
+        return error;
+    }
+    std::string folder, name;
+    SplitPath(path, folder, name);
     const int tempDir = tempFolder_ >= 0 ? tempFolder_ : folder_;
     const std::string where = tempFolder.empty() ? folder : tempFolder;
     if (tempName.find('/') != std::string::npos || tempName == "." || tempName == "..") {
@@ -212,6 +223,40 @@ std::string OutputFile::Open(const std::string& path, mode_t mode, Ownership own
         if (fstat(fd_, &created) != 0 || fchmod(fd_, created.st_mode & target.st_mode & 0777) != 0) {
             return Failed("cannot set the mode of the new file", errno);
         }
+    }
+    return {};
+}
+
+std::string OutputFile::Adopt(const std::string& path, mode_t mode, Ownership ownership, const std::string& tempFolder,
+                              const std::string& fileName)
+{
+    struct stat target {};
+    if (std::string error = OpenFolders(path, ownership, tempFolder, target); !error.empty()) {
+        return error;
+    }
+    if (fileName.empty() || fileName.find('/') != std::string::npos || fileName == "." || fileName == "..") {
+        return Failed("the finished file " + fileName + " is not a file name", 0);
+    }
+    const int tempDir = tempFolder_ >= 0 ? tempFolder_ : folder_;
+    struct stat file {};
+    const std::string problem = EntryProblem(tempDir, fileName, ownership, file);
+    if (!problem.empty() || file.st_nlink == 0) {
+        return Failed("the finished file " + fileName + (problem.empty() ? " is missing" : ": " + problem), 0);
+    }
+    fd_ = openat(tempDir, fileName.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd_ < 0) {
+        return Failed("cannot open the finished file " + fileName, errno);
+    }
+    struct stat opened {};
+    if (fstat(fd_, &opened) != 0 || opened.st_dev != file.st_dev || opened.st_ino != file.st_ino) {
+        return Failed("the finished file " + fileName + " changed as it was opened", 0);
+    }
+    // From here on it is the temporary file: a failure removes it, as it removes a file of Open's.
+    tempName_ = fileName;
+    // Never more than the data needs, nor more than an existing target had.
+    const mode_t wanted = opened.st_mode & mode & (target.st_nlink != 0 ? target.st_mode : 0777) & 0777;
+    if ((opened.st_mode & 0777) != wanted && fchmod(fd_, wanted) != 0) {
+        return Failed("cannot set the mode of the new file", errno);
     }
     return {};
 }

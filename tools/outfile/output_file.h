@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace outfile {
@@ -57,6 +58,15 @@ public:
     // killed): that name alone is tried, and the call fails when a file of that name exists.
     std::string Open(const std::string& path, mode_t mode, Ownership ownership, const std::string& tempFolder = {},
                      const std::string& tempName = {});
+    // Instead of Open and Write: takes the finished file `fileName` of `tempFolder` (a folder of the
+    // caller's on the target's file system, as for Open; the target's folder when empty), which
+    // another writer has written whole, as the new file, which Commit or CommitNew then puts in place
+    // of `path` as they put their own (synced, renamed or linked, the folder synced): the bytes are
+    // handed over, not copied. The target is checked as Open checks it; the file must be a regular
+    // file of one link (the user's own for Ownership::User) and gets no more of a mode than `mode`
+    // and an existing target's.
+    std::string Adopt(const std::string& path, mode_t mode, Ownership ownership, const std::string& tempFolder,
+                      const std::string& fileName);
     std::string Write(const void* data, size_t size);
     // Syncs the data, renames the temporary file over the target and syncs the folder.
     std::string Commit();
@@ -68,6 +78,9 @@ public:
     void Discard();
 
 private:
+    // Open's and Adopt's checks of the target and their folders opened; `target` what stands there.
+    std::string OpenFolders(const std::string& path, Ownership ownership, const std::string& tempFolder,
+                            struct stat& target);
     std::string Failed(const std::string& what, int error);
     std::string Finish(bool replace);
     void CloseFolders();

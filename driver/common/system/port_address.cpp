@@ -1,7 +1,11 @@
 #include "common/system/port_address.h"
 
+#include <atomic>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "common/system/field_text.h"
 #include "common/system/heap_block.h"
@@ -91,7 +95,81 @@ bool IsNt5OrLater()
     return GetVersionExW(&v) && v.dwPlatformId == VER_PLATFORM_WIN32_NT && v.dwMajorVersion >= 5;
 }
 
+// The answers of GetPrinterPortAddress kept by the PrinterAddressScopes of the thread that opened
+// the outermost one; the lookups of other threads meanwhile go their own way. Plain globals, not
+// thread_local ones: a module's thread-local storage outlives its unloading in the threads that
+// used it.
+struct PrinterAddressAnswer {
+    std::u16string printer;
+    bool found = false;
+    std::string address;  // without its terminator
+};
+std::atomic<std::thread::id> g_addressOwner;
+int g_addressScopes = 0;                                        // of the owner
+std::vector<PrinterAddressAnswer>* g_addressAnswers = nullptr;  // the owner's, made by its first scope
+
+// Room for an address kept: kMaxValueBytes of UTF-16 text in any ANSI code page.
+constexpr DWORD kKeptAddressBytes = kMaxValueBytes * 2 + 1;
+
+BOOL LookUpPrinterPortAddress(LPCWSTR printerName, LPSTR out, DWORD cbOut, LPDWORD needed)
+{
+    std::u16string name = printerName;
+    ScopedPrinter printer;
+    if (!OpenPrinterW(name.data(), printer.put(), nullptr)) {
+        return FALSE;
+    }
+    DWORD size = 0;
+    if (GetPrinterW(printer.get(), 2, nullptr, 0, &size) || GetLastError() != ERROR_INSUFFICIENT_BUFFER || size == 0) {
+        return FALSE;
+    }
+    GlobalBlock<BYTE> info;
+    if (!info.Allocate(size) || !GetPrinterW(printer.get(), 2, info.Get(), size, &size)) {
+        return FALSE;
+    }
+    const LPCWSTR port = reinterpret_cast<const PRINTER_INFO_2W*>(info.Get())->pPortName;
+    return port ? GetPortAddress(port, out, cbOut, needed) : FALSE;
+}
+
+// A kept answer given as the lookup gives it (the result convention of port_address.h).
+BOOL HandOutKept(const PrinterAddressAnswer& a, LPSTR out, DWORD cbOut, LPDWORD needed)
+{
+    if (!a.found) {
+        return FALSE;
+    }
+    const DWORD n = static_cast<DWORD>(a.address.size() + 1);
+    if (needed) {
+        *needed = n;
+    }
+    if (!out || cbOut < n) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return TRUE;
+    }
+    std::memcpy(out, a.address.c_str(), n);
+    return TRUE;
+}
+
 }  // namespace
+
+PrinterAddressScope::PrinterAddressScope()
+{
+    const std::thread::id self = std::this_thread::get_id();
+    std::thread::id none;
+    if (g_addressOwner.compare_exchange_strong(none, self) || none == self) {
+        if (g_addressScopes++ == 0) {
+            g_addressAnswers = new std::vector<PrinterAddressAnswer>;
+        }
+        active_ = true;
+    }
+}
+
+PrinterAddressScope::~PrinterAddressScope()
+{
+    if (active_ && --g_addressScopes == 0) {
+        delete g_addressAnswers;
+        g_addressAnswers = nullptr;
+        g_addressOwner.store(std::thread::id());
+    }
+}
 
 BOOL GetPortAddressByXcv(LPCWSTR xcvName, LPSTR out, DWORD cbOut, LPDWORD needed)
 {
@@ -179,21 +257,28 @@ BOOL GetPrinterPortAddress(LPCWSTR printerName, LPSTR out, DWORD cbOut, LPDWORD 
     if (!printerName) {
         return FALSE;
     }
-    std::u16string name = printerName;
-    ScopedPrinter printer;
-    if (!OpenPrinterW(name.data(), printer.put(), nullptr)) {
-        return FALSE;
+    if (g_addressOwner.load() != std::this_thread::get_id()) {
+        return LookUpPrinterPortAddress(printerName, out, cbOut, needed);
     }
-    DWORD size = 0;
-    if (GetPrinterW(printer.get(), 2, nullptr, 0, &size) || GetLastError() != ERROR_INSUFFICIENT_BUFFER || size == 0) {
-        return FALSE;
+    std::vector<PrinterAddressAnswer>& kept = *g_addressAnswers;
+    for (const PrinterAddressAnswer& a : kept) {
+        if (a.printer == printerName) {
+            return HandOutKept(a, out, cbOut, needed);
+        }
     }
-    GlobalBlock<BYTE> info;
-    if (!info.Allocate(size) || !GetPrinterW(printer.get(), 2, info.Get(), size, &size)) {
-        return FALSE;
+    const auto text = std::make_unique<char[]>(kKeptAddressBytes);
+    DWORD got = 0;
+    PrinterAddressAnswer a{printerName, false, {}};
+    a.found = LookUpPrinterPortAddress(printerName, text.get(), kKeptAddressBytes, &got) != FALSE;
+    if (a.found && (got == 0 || got > kKeptAddressBytes)) {
+        // Larger than any address kept: asked again for the caller's buffer, and not kept.
+        return LookUpPrinterPortAddress(printerName, out, cbOut, needed);
     }
-    const LPCWSTR port = reinterpret_cast<const PRINTER_INFO_2W*>(info.Get())->pPortName;
-    return port ? GetPortAddress(port, out, cbOut, needed) : FALSE;
+    if (a.found) {
+        a.address.assign(text.get(), got - 1);
+    }
+    kept.push_back(std::move(a));
+    return HandOutKept(kept.back(), out, cbOut, needed);
 }
 
 BOOL GetDevAddressForPrinter(HANDLE printer, const DEVOPTION* devOption, LPSTR out, DWORD cbOut)

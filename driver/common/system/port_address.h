@@ -15,6 +15,23 @@
 // The address behind the port of printer `printerName` (opened with default access; its
 // PRINTER_INFO_2 pPortName as it stands).
 BOOL GetPrinterPortAddress(LPCWSTR printerName, LPSTR out, DWORD cbOut, LPDWORD needed);
+
+// While one lives on a thread, GetPrinterPortAddress gives a printer it has answered before on that
+// thread the same answer, without asking the spooler and the registry again: for one call into the
+// driver that asks for one printer's device address several times over (the document events at the
+// start of a job ask it for the login, its verification and the device's passphrase), so that the
+// call asks once. Scopes nest; the answers are forgotten when the outermost one ends. One thread's
+// scopes at a time keep answers: a scope opened meanwhile on another thread keeps none.
+class PrinterAddressScope {
+public:
+    PrinterAddressScope();
+    ~PrinterAddressScope();
+    PrinterAddressScope(const PrinterAddressScope&) = delete;
+    PrinterAddressScope& operator=(const PrinterAddressScope&) = delete;
+
+private:
+    bool active_ = false;  // this scope keeps answers (its thread's)
+};
 // The address of port `portName`: on Windows NT 5 or later through XcvData on ",XcvPort <port>",
 // else, or when that finds none, from the registry.
 BOOL GetPortAddress(LPCWSTR portName, LPSTR out, DWORD cbOut, LPDWORD needed);

@@ -359,7 +359,9 @@ bool AllocOutputSlots(PDEV* pdev)
     }
     const DWORD outSlot = (pdev->dwCapOutBufSize + kOutBufLead + kSlotRound - 1) / kSlotRound * kSlotRound;
     const DWORD total = kSlotSizes[0] + kSlotSizes[1] + kSlotSizes[2] + outSlot;
-    auto* block = static_cast<BYTE*>(GlobalAlloc(GPTR, total));
+    // Left uncleared: each slot is written before it is read (the dither patterns whole, the output
+    // buffer as it fills), so only the pages a job uses are touched.
+    auto* block = static_cast<BYTE*>(GlobalAlloc(GMEM_FIXED, total));
     if (!block) {
         return false;
     }

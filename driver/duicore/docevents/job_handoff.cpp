@@ -7,6 +7,7 @@
 #include "common/settings/cred_store.h"
 #include "common/settings/per_page_store.h"
 #include "common/system/heap_block.h"
+#include "common/system/port_address.h"
 #include "common/system/printer_info.h"
 #include "common/system/render_escapes.h"
 #include "duicore/docevents/job_id.h"
@@ -132,6 +133,9 @@ void CancelJob(HANDLE hPrinter, DWORD jobId)
 
 void HandleStartDocPre(HANDLE hPrinter, HDC hdc)
 {
+    // The login, its verification and the passphrase each ask for the device's address: the
+    // printer's port is looked up once for the event.
+    const PrinterAddressScope addresses;
     SendJobId(hPrinter, hdc);
     NotifyPrintJob(hPrinter);
     SendCredInfo(hPrinter, hdc);

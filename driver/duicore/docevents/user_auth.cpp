@@ -39,14 +39,14 @@ bool OptionIs(const DEVOPTION* devOption, const DEVOPTIONDEF* options, LPCSTR op
 // The model's texts of the authentication results are read by their first reader.
 LPCWSTR MessageOrEmpty(int number)
 {
-    EnsureUiCoreTables();
+    EnsureAuthResultTexts();
     LPCWSTR text = FindAuthResultMsgByNum(number);
     return text ? text : u"";
 }
 
 LPCWSTR AuthResultText(int code, LPCSTR detail)
 {
-    EnsureUiCoreTables();
+    EnsureAuthResultTexts();
     return FindAuthResultMsg(code, detail);
 }
 

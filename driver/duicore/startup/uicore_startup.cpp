@@ -29,19 +29,33 @@ WCHAR g_watermarkFace[LF_FACESIZE] = u"Arial";
 // The tables a command that shows no sheet and starts no job never reads (a device-capability or
 // DEVMODE question): left to their first reader.
 FirstUse g_lazyTables;
+// The authentication result texts, which only a refused login shows: left to their own first reader,
+// so that a job's start, which reads the device options, does not read them.
+FirstUse g_authTexts;
 std::recursive_mutex g_lazyLock;
+
+// The model file beside the module, when there is a model record (null otherwise).
+VPDFILE* OpenModelFile()
+{
+    WCHAR path[MAX_PATH];
+    return g_model && BuildModuleDirPath(g_self, u"ZUNTAR_D.VPD", path, MAX_PATH) ? Vpd_Open(path) : nullptr;
+}
 
 void BuildLazyTables()
 {
-    WCHAR path[MAX_PATH];
-    VPDFILE* vf = g_model && BuildModuleDirPath(g_self, u"ZUNTAR_D.VPD", path, MAX_PATH) ? Vpd_Open(path) : nullptr;
-    if (!vf) {
-        return;
+    if (VPDFILE* vf = OpenModelFile()) {
+        g_devOptions = BuildDevOptionDefs(vf, g_model);
+        g_mediaLists = BuildMediaListSet(vf, g_model);
+        Vpd_Close(vf);
     }
-    g_devOptions = BuildDevOptionDefs(vf, g_model);
-    g_mediaLists = BuildMediaListSet(vf, g_model);
-    LoadAuthResultMsgs(vf);
-    Vpd_Close(vf);
+}
+
+void BuildAuthTexts()
+{
+    if (VPDFILE* vf = OpenModelFile()) {
+        LoadAuthResultMsgs(vf);
+        Vpd_Close(vf);
+    }
 }
 
 void BuildModelTables(HINSTANCE module)
@@ -68,6 +82,7 @@ void BuildModelTables(HINSTANCE module)
 void FreeModelTables()
 {
     g_lazyTables.Disarm();
+    g_authTexts.Disarm();
     FreeDevOptionDefs(g_devOptions);
     g_devOptions = nullptr;
     FreeModelInfo(g_model);
@@ -88,6 +103,7 @@ void Attach(HINSTANCE module)
     LoadKeySettings(module);
     BuildModelTables(module);
     g_lazyTables.Arm();
+    g_authTexts.Arm();
 }
 
 void Detach()
@@ -116,6 +132,7 @@ BOOL UiCoreDllMain(HINSTANCE module, DWORD reason, LPVOID)
 
 HINSTANCE GetUiCoreModule() { return g_self; }
 void EnsureUiCoreTables() { g_lazyTables.BuildOnce(g_lazyLock, BuildLazyTables); }
+void EnsureAuthResultTexts() { g_authTexts.BuildOnce(g_lazyLock, BuildAuthTexts); }
 
 MODELINFO* GetUiCoreModel() { return g_model; }
 

@@ -9,17 +9,19 @@
 #include "winplat/windows.h"
 
 // Process attach and detach (DllMain): the key setting beside the module (key_settings.h), and the
-// model record from ZUNTAR_D.VPD beside the module; the device options, the media lists and the
-// authentication result texts (common/model/auth_result_msgs.h) of the same file wait for their
-// first reader (EnsureUiCoreTables). All of it is freed again at detach. Always TRUE.
+// model record from ZUNTAR_D.VPD beside the module; the device options and the media lists of the
+// same file wait for their first reader (EnsureUiCoreTables), the authentication result texts
+// (common/model/auth_result_msgs.h) for theirs (EnsureAuthResultTexts). All of it is freed again at
+// detach. Always TRUE.
 BOOL UiCoreDllMain(HINSTANCE module, DWORD reason, LPVOID reserved);
 
-// Reads the device options, the media lists and the authentication result texts of ZUNTAR_D.VPD
-// beside the module when the attach left them to their first reader and they have not been read
-// yet (nothing without a model record); first readers on several threads share one read.
-// GetUiCoreDevOptions and GetUiCoreMediaLists call it, and the readers of the authentication
-// result texts call it before FindAuthResultMsg.
+// Reads the device options and the media lists of ZUNTAR_D.VPD beside the module when the attach
+// left them to their first reader and they have not been read yet (nothing without a model record);
+// first readers on several threads share one read. GetUiCoreDevOptions and GetUiCoreMediaLists call
+// it.
 void EnsureUiCoreTables();
+// The same for the authentication result texts: their readers call it before FindAuthResultMsg.
+void EnsureAuthResultTexts();
 
 // This module, and the model tables built from ZUNTAR_D.VPD (null when the file could not be read).
 HINSTANCE GetUiCoreModule();

@@ -345,4 +345,83 @@ TEST_F(OutputFileTest, TheCallerMayNameTheTemporaryFile)
     EXPECT_EQ(Names(), (std::set<std::string>{"out", name}));
 }
 
+// A file another writer finished in the caller's folder is handed over as the new file: renamed
+// (or linked, for a target that must be new) into place with its bytes as they are, its mode no more
+// than the data needs nor than an existing target had; the target is checked as for Open.
+TEST_F(OutputFileTest, AFinishedFileIsHandedOverWithoutACopy)
+{
+    ASSERT_EQ(mkdir(Path("work").c_str(), 0700), 0);
+    struct Case {
+        const char* name;
+        mode_t written;  // the finished file's mode
+        mode_t target;   // an existing target's, 0 for none
+        bool replace;
+        mode_t after;
+    };
+    const Case cases[] = {
+        {"new, private", 0600, 0, false, 0600},
+        {"new, made readable by its writer", 0644, 0, true, 0600},
+        {"replacing a file of fewer rights", 0600, 0400, true, 0400},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testkit::WriteFileBytes(Path("work/job.prn"), std::string("\x1b%-12345X@PJL\0job", 17));
+        ASSERT_EQ(chmod(Path("work/job.prn").c_str(), c.written), 0);
+        struct stat written {};
+        ASSERT_EQ(stat(Path("work/job.prn").c_str(), &written), 0);
+        if (c.target) {
+            testkit::WriteFileBytes(Path("out"), "old");
+            ASSERT_EQ(chmod(Path("out").c_str(), c.target), 0);
+        }
+        outfile::OutputFile f;
+        ASSERT_EQ(f.Adopt(Path("out"), outfile::kPrivateMode, outfile::Ownership::User, Path("work"), "job.prn"), "");
+        ASSERT_EQ(c.replace ? f.Commit() : f.CommitNew(), "");
+        EXPECT_EQ(testkit::ReadFileBytes(Path("out")), std::string("\x1b%-12345X@PJL\0job", 17));
+        EXPECT_EQ(ModeOf("out"), c.after);
+        struct stat out {};
+        ASSERT_EQ(stat(Path("out").c_str(), &out), 0);
+        EXPECT_EQ(out.st_ino, written.st_ino) << "the same file, not a copy";
+        EXPECT_EQ(out.st_nlink, 1u);
+        EXPECT_EQ(Names(), (std::set<std::string>{"out", "work"}));
+        EXPECT_EQ(access(Path("work/job.prn").c_str(), F_OK), -1) << "nothing left in the caller's folder";
+        unlink(Path("out").c_str());
+    }
+
+    // Refused: a target that must be new and exists, a finished file that is missing, a link or has
+    // other links, and a target Open refuses. The target stays as it was.
+    testkit::WriteFileBytes(Path("work/job.prn"), "job");
+    testkit::WriteFileBytes(Path("out"), "old");
+    {
+        outfile::OutputFile f;
+        ASSERT_EQ(f.Adopt(Path("out"), outfile::kPrivateMode, outfile::Ownership::User, Path("work"), "job.prn"), "");
+        EXPECT_EQ(f.CommitNew(), "cannot write " + Path("out") + ": it exists");
+    }
+    EXPECT_EQ(testkit::ReadFileBytes(Path("out")), "old");
+    testkit::WriteFileBytes(Path("work/job.prn"), "job");
+    ASSERT_EQ(link(Path("work/job.prn").c_str(), Path("work/second").c_str()), 0);
+    ASSERT_EQ(symlink(Path("work/second").c_str(), Path("work/link").c_str()), 0);
+    ASSERT_EQ(symlink(Path("work/second").c_str(), Path("planted").c_str()), 0);
+    struct Refused {
+        std::string target;
+        std::string file;
+        std::string error;
+    };
+    const Refused refused[] = {
+        {Path("out"), "missing.prn", "the finished file missing.prn is missing"},
+        {Path("out"), "job.prn",
+         "the finished file job.prn: it has other hard links, which would keep the old contents"},
+        {Path("out"), "link", "the finished file link: it is a symbolic link (name the file it points to)"},
+        {Path("out"), "../out", "the finished file ../out is not a file name"},
+        {Path("planted"), "second", "it is a symbolic link (name the file it points to)"},
+    };
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(r.file);
+        outfile::OutputFile f;
+        EXPECT_EQ(f.Adopt(r.target, outfile::kPrivateMode, outfile::Ownership::User, Path("work"), r.file),
+                  "cannot write " + r.target + ": " + r.error);
+    }
+    EXPECT_EQ(testkit::ReadFileBytes(Path("out")), "old");
+    EXPECT_EQ(testkit::ReadFileBytes(Path("work/second")), "job");
+}
+
 }  // namespace

@@ -67,6 +67,20 @@ protected:
         return out;
     }
     static void AsPlainUser() { ASSERT_TRUE(testkit::SwitchUser("alice", false)); }
+    // A lookup given 8 bytes where it needs `size`: TRUE with the size and ERROR_INSUFFICIENT_BUFFER,
+    // nothing written.
+    template <class Lookup>
+    static void ExpectTooSmall(Lookup lookup, DWORD size)
+    {
+        char out[8];
+        std::memset(out, '#', sizeof out);
+        DWORD needed = 0;
+        SetLastError(0);
+        EXPECT_TRUE(lookup(out, static_cast<DWORD>(sizeof out), &needed));
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+        EXPECT_EQ(needed, size);
+        EXPECT_EQ(std::string(out, sizeof out), std::string(8, '#'));
+    }
 };
 
 // XcvData answers first; a plain user (no Xcv handle), Windows NT 4 and a missing WINSPOOL.DRV read
@@ -116,15 +130,9 @@ TEST_F(PortAddressTest, SmallBufferGetsTheSizeNeeded)
         if (plain) {
             AsPlainUser();
         }
-        char out[8];
-        std::memset(out, '#', sizeof out);
+        ExpectTooSmall([](LPSTR out, DWORD size, LPDWORD need) { return GetPortAddress(kIpPort, out, size, need); },
+                       plain ? 13u : 10u);
         DWORD needed = 0;
-        SetLastError(0);
-        EXPECT_TRUE(GetPortAddress(kIpPort, out, sizeof out, &needed));
-        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
-        EXPECT_EQ(needed, plain ? 13u : 10u);
-        EXPECT_EQ(std::string(out, sizeof out), std::string(8, '#'));
-        needed = 0;
         EXPECT_TRUE(GetPortAddress(kIpPort, nullptr, 0, &needed));
         EXPECT_EQ(needed, plain ? 13u : 10u);
         EXPECT_TRUE(GetPortAddress(kIpPort, nullptr, 0, nullptr)) << "the length pointer may be null";
@@ -164,6 +172,52 @@ TEST_F(PortAddressTest, PrinterAndDeviceAddress)
     EXPECT_STREQ(addr, "10.1.2.3") << "another kind leaves the output alone";
     ClosePrinter(net);
     ClosePrinter(local);
+}
+
+// Inside a PrinterAddressScope each printer's port is looked up once: later asks get the first
+// answer (an address or none, with the result convention for the caller's buffer) though the
+// monitor's value changed meanwhile, an inner scope's end included; after the outermost scope the
+// change is seen.
+TEST_F(PortAddressTest, AScopeLooksEachPrinterUpOnce)
+{
+    ZPlat_SetOsVersion(4, 0, 1381, VER_PLATFORM_WIN32_NT);  // the monitor's registry value answers
+    const auto ask = [](LPCWSTR printer) {
+        char out[64];
+        std::memset(out, '#', sizeof out);
+        DWORD needed = 0;
+        if (!GetPrinterPortAddress(printer, out, sizeof out, &needed)) {
+            return std::string("-");
+        }
+        EXPECT_EQ(needed, std::strlen(out) + 1);
+        return std::string(out);
+    };
+    {
+        const PrinterAddressScope scope;
+        EXPECT_EQ(ask(kNetPrinter), "198.51.100.9");
+        EXPECT_EQ(ask(ZPLAT_SAMPLE_PRINTER_NAME), "-") << "a file port";
+        SetMonitorValue(ZPLAT_MONITOR_TCPIP, kIpPort, u"IPAddress", u"203.0.113.77");
+        {
+            const PrinterAddressScope inner;
+            EXPECT_EQ(ask(kNetPrinter), "198.51.100.9");
+        }
+        EXPECT_EQ(ask(kNetPrinter), "198.51.100.9");
+        EXPECT_EQ(ask(ZPLAT_SAMPLE_PRINTER_NAME), "-");
+
+        ExpectTooSmall(
+            [](LPSTR out, DWORD size, LPDWORD need) { return GetPrinterPortAddress(kNetPrinter, out, size, need); },
+            13u);
+        EXPECT_TRUE(GetPrinterPortAddress(kNetPrinter, nullptr, 0, nullptr));
+
+        HANDLE net = testkit::OpenTestPrinter(kNetPrinter);
+        ASSERT_NE(net, nullptr);
+        DEVOPTION dev{};
+        char addr[63] = {};
+        EXPECT_TRUE(GetDevAddressForPrinter(net, &dev, addr, sizeof addr));
+        EXPECT_STREQ(addr, "198.51.100.9");
+        ClosePrinter(net);
+    }
+    EXPECT_EQ(ask(kNetPrinter), "203.0.113.77");
+    ZPlat_SetOsVersion(10, 0, 19045, VER_PLATFORM_WIN32_NT);
 }
 
 }  // namespace

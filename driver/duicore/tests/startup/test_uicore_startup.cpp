@@ -10,8 +10,9 @@ namespace {
 using uicoretest::UiCoreTest;
 
 // The authentication result texts are loaded by their first reader after attach (by message number
-// from "MessageStr"), not at attach, and freed at detach; a model without the section leaves them
-// empty. The start-up code runs here for the module loaded from the test's driver folder.
+// from "MessageStr"), not at attach nor with the device options, and freed at detach; a model
+// without the section leaves them empty. The start-up code runs here for the module loaded from the
+// test's driver folder.
 TEST_F(UiCoreTest, TheAuthenticationResultTextsWaitForTheirFirstReader)
 {
     const struct {
@@ -32,7 +33,9 @@ TEST_F(UiCoreTest, TheAuthenticationResultTextsWaitForTheirFirstReader)
         Load(c.edits);
         ASSERT_TRUE(UiCoreDllMain(module_, DLL_PROCESS_ATTACH, nullptr));
         EXPECT_EQ(FindAuthResultMsgByNum(8), nullptr) << "not read at attach";
-        EnsureUiCoreTables();
+        EXPECT_NE(GetUiCoreDevOptions(), nullptr) << "read at the first reader";
+        EXPECT_EQ(FindAuthResultMsgByNum(8), nullptr) << "not read with the device options";
+        EnsureAuthResultTexts();
         LPCWSTR text = FindAuthResultMsgByNum(8);
         if (c.text8) {
             ASSERT_NE(text, nullptr);
@@ -42,10 +45,9 @@ TEST_F(UiCoreTest, TheAuthenticationResultTextsWaitForTheirFirstReader)
         }
         LPCWSTR text442 = FindAuthResultMsgByNum(442);
         EXPECT_EQ(text442 ? testkit::U8(text442) : "", c.text8 ? "Print Authentication" : "");
-        EXPECT_NE(GetUiCoreDevOptions(), nullptr) << "read at the first reader";
         ASSERT_TRUE(UiCoreDllMain(module_, DLL_PROCESS_DETACH, nullptr));
         EXPECT_EQ(FindAuthResultMsgByNum(8), nullptr) << "freed at detach";
-        EnsureUiCoreTables();
+        EnsureAuthResultTexts();
         EXPECT_EQ(FindAuthResultMsgByNum(8), nullptr) << "not read again after detach";
         EXPECT_EQ(GetUiCoreDevOptions(), nullptr);
     }
