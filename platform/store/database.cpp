@@ -178,6 +178,10 @@ struct Connection {
     // (version -1: none yet).
     int64_t changeVersion = -1;
     int64_t changeCounter = 0;
+    // SQLite's count of rows changed by the connection when its open transaction began: a
+    // transaction that changed none (a key created again that was there) commits without moving the
+    // change counter, and so without writing the log or syncing it.
+    int64_t changesAtBegin = 0;
 };
 
 // What ChangeCounter adds to the store's counter in this process: one for each change it could
@@ -878,9 +882,12 @@ void EndSharedRead(bool always = false)
     }
 }
 
-// Commits a transaction that wrote, moving the change counter on first.
+// Commits a transaction that wrote, moving the change counter on first when it changed a row.
 int CommitWrites()
 {
+    if (Sqlite().total_changes64(C().db) == C().changesAtBegin) {
+        return StepCached("COMMIT");
+    }
     const int rc = StepCached(kBumpChanges);
     return rc == SQLITE_OK ? StepCached("COMMIT") : rc;
 }
@@ -920,6 +927,7 @@ Tx::Tx(bool write)
         if (int rc = StepCached(write ? "BEGIN IMMEDIATE" : "BEGIN"); rc != SQLITE_OK) {
             FailSqlite(rc);
         }
+        c.changesAtBegin = Sqlite().total_changes64(c.db);
         ++c.transaction;
         if (write) {
             NoteWrite(c);

@@ -43,6 +43,7 @@ namespace zstore {
     X(reset)                                                                                                           \
     X(step)                                                                                                            \
     X(stmt_readonly)                                                                                                   \
+    X(total_changes64)                                                                                                 \
     X(value_blob)                                                                                                      \
     X(value_bytes)                                                                                                     \
     X(value_dup)                                                                                                       \

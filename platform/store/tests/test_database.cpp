@@ -817,6 +817,15 @@ TEST_F(DatabaseTest, TheChangeIdMovesWithEveryChangeAndOnlyThen)
          false},
         {"a write that fails after changing the row",
          [&] { EXPECT_FALSE(setPrinter([](auto& i) { i.pComment = const_cast<LPWSTR>(u"lost"); }, 0xBAD)); }, false},
+        {"a key created again that was there (a write that changes no row)",
+         [&] {
+             HKEY again = nullptr;
+             EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\VORANTHEX", 0, nullptr, 0, KEY_ALL_ACCESS,
+                                       nullptr, &again, nullptr),
+                       ERROR_SUCCESS);
+             RegCloseKey(again);
+         },
+         false},
         {"a rolled back batch",
          [&] {
              ASSERT_TRUE(ZPlat_StoreBeginBatch());
