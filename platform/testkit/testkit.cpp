@@ -228,10 +228,19 @@ bool RunningAsRoot() { return geteuid() == 0; }
 
 bool MakeFifo(const std::string& posixPath) { return mkfifo(posixPath.c_str(), 0600) == 0; }
 
-bool RunsWithinMemory(size_t extraBytes, const std::function<bool()>& f)
+bool RunsInChildProcess(const std::function<bool()>& f)
 {
     const pid_t pid = fork();
     if (pid == 0) {
+        _exit(f() ? 0 : 1);
+    }
+    int status = 0;
+    return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool RunsWithinMemory(size_t extraBytes, const std::function<bool()>& f)
+{
+    return RunsInChildProcess([&] {
         // What the process maps now: VmData of its status.
         size_t held = 0;
         std::ifstream status("/proc/self/status");
@@ -241,13 +250,8 @@ bool RunsWithinMemory(size_t extraBytes, const std::function<bool()>& f)
             }
         }
         const rlimit limit{held + extraBytes, held + extraBytes};
-        if (held == 0 || setrlimit(RLIMIT_DATA, &limit) != 0) {
-            _exit(2);
-        }
-        _exit(f() ? 0 : 1);
-    }
-    int status = 0;
-    return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        return held != 0 && setrlimit(RLIMIT_DATA, &limit) == 0 && f();
+    });
 }
 
 bool RunsWithFileSizeLimit(unsigned long long maxBytes, const std::function<bool()>& f)

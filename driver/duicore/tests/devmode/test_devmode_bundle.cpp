@@ -8,9 +8,6 @@
 #include <string>
 #include <vector>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include "common/system/printer_info.h"
 #include "duicore/devmode/devmode_bundle.h"
 #include "duicore/tests/uicore_fixture.h"
@@ -376,17 +373,7 @@ TEST_F(UiCoreTest, DeviceCapabilitiesFollowTheSettingsOfEachCall)
 
 // Runs `change` in a child process (fork: the child opens a connection of its own to the store)
 // and expects it to succeed there.
-void InAnotherProcess(bool (*change)())
-{
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        _exit(change() ? 0 : 1);
-    }
-    int status = -1;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-}
+void InAnotherProcess(bool (*change)()) { EXPECT_TRUE(testkit::RunsInChildProcess(change)); }
 
 // Gives the printer a DEVMODE of its own through `printer`: `dm` with bLandscape270 as given.
 bool StorePrinterDevMode(HANDLE printer, DOCDMODE dm, BYTE landscape270)

@@ -79,6 +79,11 @@ bool MakeFifo(const std::string& posixPath);
 // from a test's own thread only (the child is forked).
 bool RunsWithinMemory(size_t extraBytes, const std::function<bool()>& f);
 
+// Runs `f` in a child process of this one (forked: it opens its own connection to the store when
+// it uses it): true when the child ran to its end and `f` answered true. Call it from a test's own
+// thread only.
+bool RunsInChildProcess(const std::function<bool()>& f);
+
 // Runs `f` in this process with every file it writes limited to `maxBytes` (RLIMIT_FSIZE; a write
 // past it fails with EFBIG instead of ending the process) and returns what `f` answered; the limit
 // and the signal's handling are put back afterwards. How a test makes a disk-full write happen.
