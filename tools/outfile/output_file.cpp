@@ -85,6 +85,12 @@ std::string EntryProblem(int dir, const std::string& name, Ownership ownership, 
     }
 }
 
+// Whether `name` names an entry of a folder: not empty, no '/', neither "." nor "..".
+bool IsEntryName(const std::string& name)
+{
+    return !name.empty() && name.find('/') == std::string::npos && name != "." && name != "..";
+}
+
 }  // namespace
 
 std::string RandomName()
@@ -195,9 +201,9 @@ std::string OutputFile::Open(const std::string& path, mode_t mode, Ownership own
     }
     std::string folder, name;
     SplitPath(path, folder, name);
-    const int tempDir = tempFolder_ >= 0 ? tempFolder_ : folder_;
+    const int tempDir = TempDir();
     const std::string where = tempFolder.empty() ? folder : tempFolder;
-    if (tempName.find('/') != std::string::npos || tempName == "." || tempName == "..") {
+    if (!tempName.empty() && !IsEntryName(tempName)) {
         return Failed("the temporary name " + tempName + " is not a file name", 0);
     }
     for (int attempt = 0; attempt < (tempName.empty() ? 100 : 1) && fd_ < 0; ++attempt) {
@@ -234,10 +240,10 @@ std::string OutputFile::Adopt(const std::string& path, mode_t mode, Ownership ow
     if (std::string error = OpenFolders(path, ownership, tempFolder, target); !error.empty()) {
         return error;
     }
-    if (fileName.empty() || fileName.find('/') != std::string::npos || fileName == "." || fileName == "..") {
+    if (!IsEntryName(fileName)) {
         return Failed("the finished file " + fileName + " is not a file name", 0);
     }
-    const int tempDir = tempFolder_ >= 0 ? tempFolder_ : folder_;
+    const int tempDir = TempDir();
     struct stat file {};
     const std::string problem = EntryProblem(tempDir, fileName, ownership, file);
     if (!problem.empty() || file.st_nlink == 0) {
@@ -298,7 +304,7 @@ std::string OutputFile::Finish(bool replace)
     if (close(fd) != 0) {
         return Failed("cannot finish the file", errno);
     }
-    const int tempDir = tempFolder_ >= 0 ? tempFolder_ : folder_;
+    const int tempDir = TempDir();
     if (!replace) {
         // link never replaces an existing name, whatever it is.
         if (linkat(tempDir, tempName_.c_str(), folder_, name_.c_str(), 0) != 0) {
@@ -323,7 +329,7 @@ void OutputFile::Discard()
         fd_ = -1;
     }
     if (!tempName_.empty()) {
-        unlinkat(tempFolder_ >= 0 ? tempFolder_ : folder_, tempName_.c_str(), 0);
+        unlinkat(TempDir(), tempName_.c_str(), 0);
         tempName_.clear();
     }
 }

@@ -84,6 +84,8 @@ private:
     std::string Failed(const std::string& what, int error);
     std::string Finish(bool replace);
     void CloseFolders();
+    // The folder the temporary (or adopted) file is in: the caller's, else the target's.
+    int TempDir() const { return tempFolder_ >= 0 ? tempFolder_ : folder_; }
 
     std::string path_;      // the target as named
     std::string name_;      // its last component, in folder_
