@@ -264,20 +264,37 @@ BOOL ReadSettingsFieldNumber(const BYTE* at, SettingsFieldType type, LONG* value
 
 std::span<const SettingsRange> SettingsRanges() { return kRanges; }
 
-std::string SettingsFieldPattern(const char* field)
+std::string SettingsFieldPattern(const char* field) { return std::string(SettingsFieldPatternOf(field).view()); }
+
+SettingsFieldPatternOf::SettingsFieldPatternOf(const char* field)
 {
-    std::string pattern;
-    for (const char* p = field; p && *p; ++p) {
-        pattern += *p;
-        if (*p == '[') {
-            const char* close = std::strchr(p, ']');
-            if (close && close > p + 1) {
-                pattern += '*';
-                p = close - 1;
+    if (!field) {
+        return;
+    }
+    const std::string_view name(field);
+    if (name.find('[') == std::string_view::npos) {
+        view_ = name;
+        return;
+    }
+    // The pattern is never longer than the name.
+    char* out = short_;
+    if (name.size() > sizeof short_) {
+        long_.resize(name.size());
+        out = long_.data();
+    }
+    size_t n = 0;
+    for (size_t i = 0; i < name.size(); ++i) {
+        out[n++] = name[i];
+        if (name[i] == '[') {
+            const size_t close = name.find(']', i + 1);
+            if (close != std::string_view::npos && close > i + 1) {
+                out[n++] = '*';
+                i = close - 1;
             }
         }
     }
-    return pattern;
+    view_ = std::string_view(out, n);
+    differs_ = view_ != name;
 }
 
 const SettingsRange* FindSettingsRange(const char* field)
@@ -294,9 +311,9 @@ const SettingsRange* FindSettingsRange(const char* field)
         return rows;
     }();
     // The first row that names the field as it is written or by its pattern.
-    const std::string pattern = SettingsFieldPattern(field);
-    const auto byPattern = byName.find(pattern);
-    const auto exact = byName.find(field);
+    const SettingsFieldPatternOf pattern(field);
+    const auto byPattern = byName.find(pattern.view());
+    const auto exact = pattern.differs() ? byName.find(field) : byPattern;
     const SettingsRange* a = byPattern != byName.end() ? byPattern->second : nullptr;
     const SettingsRange* b = exact != byName.end() ? exact->second : nullptr;
     return !a ? b : !b ? a : std::min(a, b, std::less<const SettingsRange*>());

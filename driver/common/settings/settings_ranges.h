@@ -10,6 +10,7 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "common/settings/oemdev.h"
 #include "common/settings/settings_fields.h"
@@ -37,6 +38,24 @@ void WriteSettingsFieldNumber(BYTE* at, SettingsFieldType type, LONG value);
 // A field's name with every index in brackets written "*" ("PTInfoEach[3].nValue" gives
 // "PTInfoEach[*].nValue"), as the tables name the rows of an array.
 std::string SettingsFieldPattern(const char* field);
+
+// SettingsFieldPattern without a heap block for the names of the settings table: the pattern of
+// `field` (empty for null), held by this object. A name without brackets is its own pattern.
+class SettingsFieldPatternOf {
+public:
+    explicit SettingsFieldPatternOf(const char* field);
+    SettingsFieldPatternOf(const SettingsFieldPatternOf&) = delete;
+    SettingsFieldPatternOf& operator=(const SettingsFieldPatternOf&) = delete;
+    std::string_view view() const { return view_; }
+    // Whether the pattern differs from the name (the name holds an index in brackets).
+    bool differs() const { return differs_; }
+
+private:
+    std::string_view view_;
+    bool differs_ = false;
+    char short_[64];
+    std::string long_;  // a pattern longer than short_ holds
+};
 
 // The range row of the field at `index` of SettingsFieldTable(), as FindSettingsRange finds it by
 // the field's name (looked up once a process); null for a field without one or an index past the

@@ -390,7 +390,7 @@ const ListField* ListFieldOf(const char* field)
         }
         return rows;
     }();
-    const auto it = byField.find(SettingsFieldPattern(field));
+    const auto it = byField.find(SettingsFieldPatternOf(field).view());
     return it != byField.end() ? it->second : nullptr;
 }
 

@@ -9,32 +9,32 @@
 
 KeyName::KeyName(const char* pattern, DWORD number)
 {
+    // A key that does not fit is empty (text_ was zeroed).
     size_t n = 0;
-    const auto put = [&](char c) {
-        if (n + 1 < kKeyNameChars) {
-            text_[n] = static_cast<WCHAR>(static_cast<unsigned char>(c));
-        }
-        ++n;
-    };
     for (const char* p = pattern; *p; ++p) {
         if (p[0] == '%' && p[1] == 'd') {
             char digits[10];
-            int count = 0;
+            size_t count = 0;
             DWORD v = number;
             do {
                 digits[count++] = static_cast<char>('0' + v % 10);
                 v /= 10;
             } while (v != 0);
+            if (n + count >= kKeyNameChars) {
+                text_[0] = 0;
+                return;
+            }
             while (count != 0) {
-                put(digits[--count]);
+                text_[n++] = static_cast<WCHAR>(digits[--count]);
             }
             ++p;
             continue;
         }
-        put(*p);
-    }
-    if (n + 1 > kKeyNameChars) {
-        n = 0;
+        if (n + 1 >= kKeyNameChars) {
+            text_[0] = 0;
+            return;
+        }
+        text_[n++] = static_cast<WCHAR>(static_cast<unsigned char>(*p));
     }
     text_[n] = 0;
 }
