@@ -18,6 +18,47 @@ using dproctest::DevModeTest;
 
 bool IsNumber(SettingsFieldType t) { return t <= SettingsFieldType::U32; }
 
+// A field's name and the pattern the range and list tables name its row by, built into the object
+// or taken as it stands: each index in brackets written "*", nothing else changed.
+TEST(SettingsFieldPatternTest, IndexesInBracketsBecomeStars)
+{
+    const std::string longName = std::string(70, 'a') + "[12].b[3]";
+    const std::string longPattern = std::string(70, 'a') + "[*].b[*]";
+    const struct {
+        const char* field;
+        std::string pattern;
+        bool differs;
+    } kCases[] = {
+        {"nCopies", "nCopies", false},
+        {"PTInfoEach[3].nPaperWeight", "PTInfoEach[*].nPaperWeight", true},
+        {"a[10].b[2].c", "a[*].b[*].c", true},
+        {"a[]", "a[]", false},
+        {"a[3", "a[3", false},
+        {"a[3]x[", "a[*]x[", true},
+        {"[7]", "[*]", true},
+        {"", "", false},
+        {longName.c_str(), longPattern, true},
+    };
+    for (const auto& c : kCases) {
+        const SettingsFieldPatternOf pattern(c.field);
+        EXPECT_EQ(pattern.view(), c.pattern) << c.field;
+        EXPECT_EQ(pattern.differs(), c.differs) << c.field;
+        EXPECT_EQ(SettingsFieldPattern(c.field), c.pattern) << c.field;
+    }
+    EXPECT_EQ(SettingsFieldPatternOf(nullptr).view(), "");
+    EXPECT_EQ(SettingsFieldPattern(nullptr), "");
+    // A field of an array finds its row by the pattern, a plain field by its name.
+    const SettingsRange* element = FindSettingsRange("bySubPrnFontIndex[7]");
+    ASSERT_NE(element, nullptr);
+    EXPECT_STREQ(element->field, "bySubPrnFontIndex[*]");
+    EXPECT_EQ(element->max, 255);
+    const SettingsRange* plain = FindSettingsRange("ColorAdjustMFP.MatchAll.nContrast");
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->min, -9);
+    EXPECT_EQ(FindSettingsRange("no such field"), nullptr);
+    EXPECT_EQ(FindSettingsRange("ColorAdjustMFP.MatchAll.nContrast[1]"), nullptr);
+}
+
 // Every numeric field of the layout but the block's header (its size, version and private size,
 // which the DEVMODE services check as a whole) has a range: a field added to the layout without
 // one fails here.

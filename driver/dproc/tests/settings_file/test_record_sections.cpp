@@ -299,6 +299,33 @@ TEST_F(RecordSectionsTest, WatermarkKeyTooLong)
     EXPECT_EQ(std::u16string(title), u"Draft");
 }
 
+// A key name from its pattern: "%d" becomes the entry number; a name of 63 characters fits, a
+// longer one is empty.
+TEST(KeyNameTest, PatternsWithTheirNumber)
+{
+    const std::string fits = std::string(61, 'k') + "%d";
+    const struct {
+        std::string pattern;
+        DWORD number;
+        std::u16string name;
+    } kCases[] = {
+        {"nCopies", 0, u"nCopies"},
+        {"Form%d.szPath", 1, u"Form1.szPath"},
+        {"Wmk%d.Title%d", 42, u"Wmk42.Title42"},
+        {"n%d", 4294967295u, u"n4294967295"},
+        {"100%", 3, u"100%"},
+        {"%x%d", 0, u"%x0"},
+        {std::string(63, 'k'), 0, std::u16string(63, u'k')},
+        {std::string(64, 'k'), 0, u""},
+        {fits, 12, std::u16string(61, u'k') + u"12"},
+        {fits, 123, u""},
+        {"", 5, u""},
+    };
+    for (const auto& c : kCases) {
+        EXPECT_EQ(std::u16string(KeyName(c.pattern.c_str(), c.number).get()), c.name) << c.pattern;
+    }
+}
+
 // With the sample model (overlay kind "SoftOverlay") the overlay section carries form files.
 class OverlayModelTest : public dproctest::DriverFolderTest {};
 
