@@ -1,16 +1,25 @@
 #include "dproc/settings_file/ini_doc.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "common/system/heap_block.h"
 
-// The first key line of each key of a section, by key.
+// The first key line of each key of a section, by key: open addressing over a table whose size is
+// a power of two, kept at most half full (a slot without a line is empty). A line is never taken
+// out of the index, only replaced by the line that replaces it in the section.
 struct IniKeyIndex {
-    std::unordered_map<std::u16string_view, INILINE*> first;
+    struct Slot {
+        INILINE* line;
+        uint32_t hash;   // of the line's key
+        uint32_t chars;  // of the line's key
+    };
+    std::vector<Slot> slots;
+    size_t used = 0;
 };
 
 namespace {
@@ -131,16 +140,84 @@ void DropKeyIndex(INISECTION* section)
     section->pKeyIndex = nullptr;
 }
 
-// A key line into the section's index, unless an earlier line of that key is there.
-void IndexKeyLine(INISECTION* section, INILINE* line)
+// A terminated key with its length and hash (FNV-1a over its characters), found in one pass.
+struct HashedKey {
+    const WCHAR* text;
+    uint32_t chars = 0;
+    uint32_t hash = 2166136261u;
+    explicit HashedKey(const WCHAR* key) : text(key)
+    {
+        for (; key[chars] != 0; ++chars) {
+            hash = (hash ^ key[chars]) * 16777619u;
+        }
+    }
+};
+
+// The slot of `key` in the index: the one holding its line, or the empty one where it goes.
+IniKeyIndex::Slot& SlotOf(IniKeyIndex& index, const HashedKey& key)
 {
-    if (!section->pKeyIndex || line->nKind != INILINE_KEY) {
+    const size_t mask = index.slots.size() - 1;
+    for (size_t i = key.hash & mask;; i = (i + 1) & mask) {
+        IniKeyIndex::Slot& slot = index.slots[i];
+        if (!slot.line || (slot.hash == key.hash && slot.chars == key.chars &&
+                           std::memcmp(slot.line->pszKey, key.text, key.chars * sizeof(WCHAR)) == 0)) {
+            return slot;
+        }
+    }
+}
+
+// Whether two terminated texts are the same.
+bool SameText(const WCHAR* a, const WCHAR* b)
+{
+    for (; *a == *b; ++a, ++b) {
+        if (*a == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// An empty index of `slots` slots (a power of two); false when memory runs out.
+bool ResetIndex(IniKeyIndex& index, size_t slots)
+{
+    try {
+        index.slots.assign(slots, IniKeyIndex::Slot{nullptr, 0, 0});
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    index.used = 0;
+    return true;
+}
+
+// A key line into the section's index, unless an earlier line of that key is there (`replace`:
+// the line takes the place of the key's line). When memory runs out the index is dropped.
+void IndexKeyLine(INISECTION* section, INILINE* line, bool replace = false)
+{
+    IniKeyIndex* index = section->pKeyIndex;
+    if (!index || line->nKind != INILINE_KEY) {
         return;
     }
-    try {
-        section->pKeyIndex->first.emplace(Text(line->pszKey), line);
-    } catch (const std::bad_alloc&) {
-        DropKeyIndex(section);
+    if ((index->used + 1) * 2 > index->slots.size()) {
+        IniKeyIndex grown;
+        if (!ResetIndex(grown, index->slots.size() * 2)) {
+            DropKeyIndex(section);
+            return;
+        }
+        for (const IniKeyIndex::Slot& s : index->slots) {
+            if (s.line) {
+                SlotOf(grown, HashedKey(s.line->pszKey)) = s;
+                ++grown.used;
+            }
+        }
+        *index = std::move(grown);
+    }
+    const HashedKey key(line->pszKey);
+    IniKeyIndex::Slot& slot = SlotOf(*index, key);
+    if (!slot.line) {
+        slot = IniKeyIndex::Slot{line, key.hash, key.chars};
+        ++index->used;
+    } else if (replace) {
+        slot.line = line;
     }
 }
 
@@ -417,14 +494,13 @@ INISECTION* Ini_FindSection(const INIDOC* doc, LPCWSTR name)
     if (!doc || !name) {
         return nullptr;
     }
-    const Text wanted(name);
     // Readers take a section's keys one after another: the section found last is tried first. It
     // is the first of its name, as sections are only ever appended (and freed with the document).
-    if (doc->pLastFound && wanted == doc->pLastFound->pszName) {
+    if (doc->pLastFound && SameText(name, doc->pLastFound->pszName)) {
         return doc->pLastFound;
     }
     for (INISECTION* section = doc->pFirst; section; section = section->pNext) {
-        if (wanted == section->pszName) {
+        if (SameText(name, section->pszName)) {
             doc->pLastFound = section;
             return section;
         }
@@ -437,7 +513,6 @@ INILINE* Ini_FindKey(const INISECTION* section, LPCWSTR key)
     if (!section || !key) {
         return nullptr;
     }
-    const Text wanted(key);
     // A section of many lines is indexed at its first look-up (the index is the document's own
     // bookkeeping, which a look-up may start).
     auto* sec = const_cast<INISECTION*>(section);
@@ -447,18 +522,29 @@ INILINE* Ini_FindKey(const INISECTION* section, LPCWSTR key)
             ++lines;
         }
         if (lines >= kIndexedLines) {
+            // Room for every line of the section at most half full.
+            lines = 0;
+            for (const INILINE* line = sec->pFirst; line; line = line->pNext) {
+                ++lines;
+            }
+            size_t slots = 2 * kIndexedLines;
+            while (slots < 2 * lines) {
+                slots *= 2;
+            }
             sec->pKeyIndex = new (std::nothrow) IniKeyIndex;
+            if (sec->pKeyIndex && !ResetIndex(*sec->pKeyIndex, slots)) {
+                DropKeyIndex(sec);
+            }
             for (INILINE* line = sec->pFirst; sec->pKeyIndex && line; line = line->pNext) {
                 IndexKeyLine(sec, line);
             }
         }
     }
     if (sec->pKeyIndex) {
-        const auto it = sec->pKeyIndex->first.find(wanted);
-        return it == sec->pKeyIndex->first.end() ? nullptr : it->second;
+        return SlotOf(*sec->pKeyIndex, HashedKey(key)).line;
     }
     for (INILINE* line = section->pFirst; line; line = line->pNext) {
-        if (line->nKind == INILINE_KEY && wanted == line->pszKey) {
+        if (line->nKind == INILINE_KEY && SameText(key, line->pszKey)) {
             return line;
         }
     }
@@ -517,11 +603,8 @@ BOOL Ini_SetRaw(INIDOC* doc, LPCWSTR section, LPCWSTR key, LPCWSTR value)
     line->pNext = old->pNext;
     (old->pPrev ? old->pPrev->pNext : sec->pFirst) = line;
     (old->pNext ? old->pNext->pPrev : sec->pLast) = line;
-    if (sec->pKeyIndex) {
-        // The new line is the key's first now; its key lies in the new line's block.
-        sec->pKeyIndex->first.erase(Text(old->pszKey));
-        IndexKeyLine(sec, line);
-    }
+    // The new line is the key's first now; the index holds it in the old one's place.
+    IndexKeyLine(sec, line, true);
     FreeLine(old);
     return TRUE;
 }

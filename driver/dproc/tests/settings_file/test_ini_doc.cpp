@@ -1,4 +1,5 @@
 // The settings text engine: reading files line by line, values, rendering, and changes in place.
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -286,6 +287,50 @@ TEST_F(IniDocTest, LongSectionsFindTheirKeysAfterChanges)
     EXPECT_EQ(rendered.substr(0, 20), "[S]\r\ndup=changed\r\n; ");
     EXPECT_NE(rendered.find("k19=119\r\ndup=second\r\nadded=again\r\n\r\n[T]\r\nk5=other\r\n"), std::string::npos)
         << rendered;
+}
+
+// Keys added to a section after its first look-up, many more than it held, are all found, each
+// with the value it was set to last, and keys that only begin alike stay apart.
+TEST_F(IniDocTest, AnIndexedSectionFindsEveryKeyAddedToIt)
+{
+    std::string text = "[S]\r\n";
+    for (int i = 0; i < 16; ++i) {
+        text += "k" + std::to_string(i) + "=" + std::to_string(i) + "\r\n";
+    }
+    Doc doc = Parse(text);
+    ASSERT_NE(doc, nullptr);
+    auto get = [&](const std::string& key) {
+        const std::u16string wide(key.begin(), key.end());
+        WCHAR out[32] = {u'?', 0};
+        return Ini_GetRaw(doc.get(), u"S", wide.c_str(), u"<none>", out, 32) ? testkit::U8(out) : std::string("<fail>");
+    };
+    auto set = [&](const std::string& key, const std::string& value) {
+        const std::u16string k(key.begin(), key.end());
+        const std::u16string v(value.begin(), value.end());
+        return Ini_SetRaw(doc.get(), u"S", k.c_str(), v.c_str());
+    };
+    ASSERT_EQ(get("k15"), "15");  // the section is indexed now
+    for (int i = 16; i < 600; ++i) {
+        ASSERT_TRUE(set("k" + std::to_string(i), std::to_string(i)));
+    }
+    for (int i = 0; i < 600; i += 3) {
+        ASSERT_TRUE(set("k" + std::to_string(i), "v" + std::to_string(i)));
+    }
+    for (int i = 0; i < 600; ++i) {
+        ASSERT_EQ(get("k" + std::to_string(i)), (i % 3 == 0 ? "v" : "") + std::to_string(i)) << i;
+    }
+    for (const char* missing : {"k", "k600", "k01", "k1 ", "K1", "k1x", ""}) {
+        EXPECT_EQ(Ini_FindKey(Ini_FindSection(doc.get(), u"S"),
+                              std::u16string(missing, missing + std::strlen(missing)).c_str()),
+                  nullptr)
+            << missing;
+    }
+    // Each key is one line, in the order the keys were added.
+    const std::string rendered = Render(doc.get());
+    EXPECT_NE(rendered.find("k14=14\r\nk15=v15\r\nk16=16\r\nk17=17\r\nk18=v18\r\n"), std::string::npos);
+    EXPECT_EQ(rendered.find("k3=3\r\n"), std::string::npos);
+    ASSERT_GT(rendered.size(), 31u);
+    EXPECT_EQ(rendered.substr(rendered.size() - 31), "k597=v597\r\nk598=598\r\nk599=599\r\n");
 }
 
 // A string written is read back as it was, whatever characters it holds.
