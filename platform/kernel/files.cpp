@@ -13,6 +13,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -816,7 +817,7 @@ struct FileStamp {
 // lives while the table or a holder of a reference keeps it.
 struct SharedData {
     FileStamp stamp{};
-    BYTE* bytes = nullptr;  // malloc'd, at least one byte so that its address names the data
+    BYTE* bytes = nullptr;  // from NewSharedBytes, at least one byte so that its address names the data
     DWORD capacity = 0;     // bytes made
     DWORD size = 0;         // bytes stored
     long refs = 0;          // references held
@@ -831,6 +832,32 @@ struct SharedFiles {
     // Every block that lives, by its bytes' address.
     std::map<const void*, SharedData*> byAddress;
 };
+
+// Blocks of this size or more are mapped with their pages already there. Their maker fills such a
+// block whole right after making it (a model file is read straight into its block); on a guest
+// whose every page fault is a trip to the hypervisor, one call that brings all the pages in costs
+// about half of what a fault on each page does.
+constexpr DWORD kPopulatedSharedBytes = 64 * 1024;
+
+// A new block of `capacity` bytes (uninitialised below kPopulatedSharedBytes, zeros from there on),
+// freed with FreeSharedBytes; null when memory runs out.
+BYTE* NewSharedBytes(DWORD capacity)
+{
+    if (capacity < kPopulatedSharedBytes) {
+        return static_cast<BYTE*>(std::malloc(capacity ? capacity : 1));
+    }
+    void* block = mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    return block == MAP_FAILED ? nullptr : static_cast<BYTE*>(block);
+}
+
+void FreeSharedBytes(BYTE* bytes, DWORD capacity)
+{
+    if (capacity < kPopulatedSharedBytes) {
+        std::free(bytes);
+    } else {
+        munmap(bytes, capacity);
+    }
+}
 
 SharedFiles& Shared()
 {
@@ -859,7 +886,7 @@ bool StatOf(HANDLE h, FileIdentity* id, FileStamp* stamp)
 void Destroy(SharedFiles& s, SharedData* d)
 {
     s.byAddress.erase(d->bytes);
-    std::free(d->bytes);
+    FreeSharedBytes(d->bytes, d->capacity);
     delete d;
 }
 
@@ -900,7 +927,7 @@ LPCVOID ZPlat_GetSharedFileData(HANDLE hFile, LPCSTR tag, DWORD* cbData)
 LPVOID ZPlat_AllocSharedFileData(DWORD cbData)
 {
     auto* d = new (std::nothrow) SharedData;
-    BYTE* bytes = d ? static_cast<BYTE*>(std::malloc(cbData ? cbData : 1)) : nullptr;
+    BYTE* bytes = d ? NewSharedBytes(cbData) : nullptr;
     if (!bytes) {
         delete d;
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
@@ -914,7 +941,7 @@ LPVOID ZPlat_AllocSharedFileData(DWORD cbData)
     try {
         s.byAddress[bytes] = d;
     } catch (const std::bad_alloc&) {
-        std::free(bytes);
+        FreeSharedBytes(bytes, cbData);
         delete d;
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <functional>
@@ -554,6 +555,39 @@ TEST_F(SharedFileDataTest, FilledBlocksAreStoredWithoutACopyAndLiveWhileHeld)
     EXPECT_FALSE(ZPlat_ShareFileData(h, "index", nullptr, 0));
     EXPECT_EQ(Shared("m.bin", "index"), "second");
     CloseHandle(h);
+}
+
+// Blocks of every size, small ones and those of 64 KiB and more (made another way), are filled in
+// place, stored, given back at the same address with their bytes, and freed when replaced and let
+// go; data put by copy is kept whole at any size.
+TEST_F(SharedFileDataTest, BlocksOfAnySizeAreStoredAndGivenBack)
+{
+    Place("m.bin", "abc", 3600);
+    for (const DWORD size : {1u, 4096u, 65535u, 65536u, 65537u, 300000u}) {
+        SCOPED_TRACE(size);
+        HANDLE h = OpenRead("m.bin");
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        auto* block = static_cast<char*>(ZPlat_AllocSharedFileData(size));
+        ASSERT_NE(block, nullptr);
+        std::string bytes(size, '\0');
+        for (DWORD i = 0; i < size; ++i) {
+            bytes[i] = static_cast<char>('a' + (i * 7 + size) % 26);
+        }
+        std::memcpy(block, bytes.data(), size);
+        ASSERT_TRUE(ZPlat_ShareFileData(h, "index", block, size));
+        DWORD n = 0;
+        LPCVOID taken = ZPlat_GetSharedFileData(h, "index", &n);
+        EXPECT_EQ(taken, block);
+        ASSERT_EQ(n, size);
+        EXPECT_EQ(std::memcmp(taken, bytes.data(), size), 0);
+        ZPlat_ReleaseSharedFileData(taken);
+        ZPlat_ReleaseSharedFileData(block);
+        // Replaced by a copy of other bytes of the same size: the first block goes, the copy is whole.
+        std::reverse(bytes.begin(), bytes.end());
+        ASSERT_TRUE(Put("m.bin", "index", bytes));
+        EXPECT_EQ(Shared("m.bin", "index"), bytes);
+        CloseHandle(h);
+    }
 }
 
 TEST_F(SharedFileDataTest, ReadsAreCounted)
