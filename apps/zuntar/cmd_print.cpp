@@ -499,9 +499,12 @@ bool DrawTextPage(HDC dc, const TextFace& face, const print::TextPage& page)
 }
 
 // The memory pictures' bands are decoded into, kept from one picture page to the next. Every page
-// of it is written by a picture's first band, so it is mapped with its pages made at once (one
-// system call, where each page would otherwise be faulted in on its own as the decoder first
-// writes it); from the heap when no mapping is had.
+// of it is written by a picture's first band. It is mapped on 2 MiB boundaries and asked for as
+// huge pages: on a virtual machine that fills its page tables for a process as the process first
+// touches each page, a 4 KiB page costs a trip to the host at its first write (about 5 us, with
+// the page made beforehand), a huge page one trip for 512 of them. Its pages are made at once (one
+// system call instead of a fault per page), small ones where the kernel gives no huge pages; from
+// the heap when no mapping is had.
 class BandMemory {
 public:
     BandMemory() = default;
@@ -513,11 +516,15 @@ public:
     {
         if (bytes > bytes_) {
             Release();
-            void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-            if (p != MAP_FAILED) {
-                mapped_ = static_cast<std::uint8_t*>(p);
-            } else {
-                heap_ = std::make_unique_for_overwrite<std::uint8_t[]>(bytes);
+            if (!MapHuge(bytes)) {
+                void* p =
+                    mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+                if (p != MAP_FAILED) {
+                    mapped_ = static_cast<std::uint8_t*>(p);
+                    mappedBytes_ = bytes;
+                } else {
+                    heap_ = std::make_unique_for_overwrite<std::uint8_t[]>(bytes);
+                }
             }
             bytes_ = bytes;
         }
@@ -525,17 +532,51 @@ public:
     }
 
 private:
+    static constexpr size_t kHugePage = size_t(2) << 20;
+
+    // `bytes` rounded up to whole huge pages, mapped on a huge page's boundary and marked for huge
+    // pages; false (nothing held) when the kernel refuses either.
+    bool MapHuge(size_t bytes)
+    {
+        const size_t size = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+        void* raw = mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (raw == MAP_FAILED) {
+            return false;
+        }
+        const auto start = reinterpret_cast<std::uintptr_t>(raw);
+        const std::uintptr_t aligned = (start + kHugePage - 1) & ~(kHugePage - 1);
+        // The slack before and after the aligned block goes back at once.
+        if (aligned > start) {
+            munmap(raw, aligned - start);
+        }
+        const std::uintptr_t end = start + size + kHugePage;
+        if (end > aligned + size) {
+            munmap(reinterpret_cast<void*>(aligned + size), end - (aligned + size));
+        }
+        if (madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE) != 0) {
+            munmap(reinterpret_cast<void*>(aligned), size);
+            return false;
+        }
+        // Made at once where the kernel can (huge pages when it has them, else small ones); where it
+        // cannot, each huge page is made at its first write.
+        madvise(reinterpret_cast<void*>(aligned), size, MADV_POPULATE_WRITE);
+        mapped_ = reinterpret_cast<std::uint8_t*>(aligned);
+        mappedBytes_ = size;
+        return true;
+    }
     void Release()
     {
         if (mapped_) {
-            munmap(mapped_, bytes_);
+            munmap(mapped_, mappedBytes_);
         }
         mapped_ = nullptr;
+        mappedBytes_ = 0;
         heap_.reset();
         bytes_ = 0;
     }
     size_t bytes_ = 0;
     std::uint8_t* mapped_ = nullptr;
+    size_t mappedBytes_ = 0;
     std::unique_ptr<std::uint8_t[]> heap_;
 };
 
