@@ -499,12 +499,12 @@ bool DrawTextPage(HDC dc, const TextFace& face, const print::TextPage& page)
 }
 
 // The memory pictures' bands are decoded into, kept from one picture page to the next. Every page
-// of it is written by a picture's first band. It is mapped on 2 MiB boundaries and asked for as
-// huge pages: on a virtual machine that fills its page tables for a process as the process first
-// touches each page, a 4 KiB page costs a trip to the host at its first write (about 5 us, with
-// the page made beforehand), a huge page one trip for 512 of them. Its pages are made at once (one
-// system call instead of a fault per page), small ones where the kernel gives no huge pages; from
-// the heap when no mapping is had.
+// of it is written by a picture's first band. It is mapped on 2 MiB boundaries, asked for as huge
+// pages and made at once: on a virtual machine that fills a process's page tables as the process
+// first touches each page, a 4 KiB page costs a trip to the host at its first write (about 5 us,
+// even made beforehand), a huge page one trip for 512 of them. Small pages where the kernel gives no
+// huge ones (each made at its first write where it cannot make them at once); from the heap when
+// no mapping is had.
 class BandMemory {
 public:
     BandMemory() = default;
@@ -516,15 +516,8 @@ public:
     {
         if (bytes > bytes_) {
             Release();
-            if (!MapHuge(bytes)) {
-                void* p =
-                    mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-                if (p != MAP_FAILED) {
-                    mapped_ = static_cast<std::uint8_t*>(p);
-                    mappedBytes_ = bytes;
-                } else {
-                    heap_ = std::make_unique_for_overwrite<std::uint8_t[]>(bytes);
-                }
+            if (!Map(bytes)) {
+                heap_ = std::make_unique_for_overwrite<std::uint8_t[]>(bytes);
             }
             bytes_ = bytes;
         }
@@ -534,9 +527,9 @@ public:
 private:
     static constexpr size_t kHugePage = size_t(2) << 20;
 
-    // `bytes` rounded up to whole huge pages, mapped on a huge page's boundary and marked for huge
-    // pages; false (nothing held) when the kernel refuses either.
-    bool MapHuge(size_t bytes)
+    // `bytes` rounded up to whole huge pages, mapped on a huge page's boundary; false when the
+    // kernel gives no mapping.
+    bool Map(size_t bytes)
     {
         const size_t size = (bytes + kHugePage - 1) / kHugePage * kHugePage;
         void* raw = mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -553,12 +546,9 @@ private:
         if (end > aligned + size) {
             munmap(reinterpret_cast<void*>(aligned + size), end - (aligned + size));
         }
-        if (madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE) != 0) {
-            munmap(reinterpret_cast<void*>(aligned), size);
-            return false;
-        }
-        // Made at once where the kernel can (huge pages when it has them, else small ones); where it
-        // cannot, each huge page is made at its first write.
+        // Both are wishes: a kernel without huge pages, or without making pages at once, refuses
+        // them and the mapping serves as it is.
+        madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
         madvise(reinterpret_cast<void*>(aligned), size, MADV_POPULATE_WRITE);
         mapped_ = reinterpret_cast<std::uint8_t*>(aligned);
         mappedBytes_ = size;

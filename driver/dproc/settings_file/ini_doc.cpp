@@ -518,13 +518,13 @@ INILINE* Ini_FindKey(const INISECTION* section, LPCWSTR key)
     auto* sec = const_cast<INISECTION*>(section);
     if (!sec->pKeyIndex) {
         size_t lines = 0;
-        for (const INILINE* line = sec->pFirst; line && lines < kIndexedLines; line = line->pNext) {
+        const INILINE* counted = sec->pFirst;
+        for (; counted && lines < kIndexedLines; counted = counted->pNext) {
             ++lines;
         }
         if (lines >= kIndexedLines) {
             // Room for every line of the section at most half full.
-            lines = 0;
-            for (const INILINE* line = sec->pFirst; line; line = line->pNext) {
+            for (; counted; counted = counted->pNext) {
                 ++lines;
             }
             size_t slots = 2 * kIndexedLines;
