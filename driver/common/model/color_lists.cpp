@@ -296,7 +296,11 @@ bool Rebuild(VPDFILE* vf, ColorListId id, ColorListId shortId = CL_Count)
     }
     DWORD rows = 0;
     DWORD shortRows = 0;
-    for (DWORD i = 0; i < s.table.dwCount && rows + 1 < d.capacity; ++i) {
+    // A list numbered by position holds the items of the places it has rows for: an item that
+    // cannot be read leaves its place out, and a later item keeps its own number, never one past
+    // the list.
+    const DWORD places = d.ids == Ids::Position ? d.capacity - 1 : s.table.dwCount;
+    for (DWORD i = 0; i < s.table.dwCount && i < places && rows + 1 < d.capacity; ++i) {
         VPDITEM item{};
         if (!Vpd_ReadItem(vf, SectionEntry(vf, s, i), &item)) {
             continue;

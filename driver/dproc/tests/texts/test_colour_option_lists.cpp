@@ -8,6 +8,7 @@
 #include "common/model/color_lists.h"
 #include "dproc/tests/model_text_fixture.h"
 #include "testsupport/color_list_rows.h"
+#include "vpdc/damage.h"
 
 namespace {
 
@@ -137,6 +138,45 @@ TEST_F(ColourOptionListsTest, LargeSectionsAreClamped)
     EXPECT_EQ(rows[0].text, std::string(47, 'T'));
     EXPECT_EQ(rows[15].key, "Text_Item15");
     EXPECT_EQ(Rows(CL_Text_RGBProfShort).size(), 2u);
+}
+
+// A list numbered by position keeps each item's place as its id when items before it cannot be read
+// (their offsets 0), and takes no item from a place past its rows: the 10 items of SimulationProf
+// (6 rows) with places 0, 2, 7 and 8 unreadable give the items of places 1, 3, 4 and 5; one
+// DestinationProf row (2 with the end row) stays empty when its only place is unreadable, however
+// many items follow.
+TEST_F(ColourOptionListsTest, UnreadableItemsOfPositionLists)
+{
+    const auto damaged = [&](const char* section, int items, std::vector<uint32_t> unreadable) {
+        std::vector<std::string> names;
+        for (int i = 0; i < items; ++i) {
+            names.push_back("Item" + std::to_string(i));
+        }
+        vpdc::CompileResult r = Compile(Strings(section, Items(names)));
+        const vpdc::SectionLayout* layout = r.layout.Section(section);
+        EXPECT_NE(layout, nullptr);
+        for (uint32_t place : unreadable) {
+            vpdc::damage::PutU32(r.bytes, layout->arrayOffset + 4 * place, 0);
+        }
+        ResetColorLists();
+        RebuildColorLists(Open(r.bytes, vpdtest::Mode::Buffered));
+    };
+    damaged("SimulationProf", 10, {0, 2, 7, 8});
+    EXPECT_EQ(Ids(CL_SimulationProf), (std::vector<LONG>{1, 3, 4, 5}));
+    std::vector<std::string> keys;
+    for (const auto& row : Rows(CL_SimulationProf)) {
+        keys.push_back(row.key);
+    }
+    EXPECT_EQ(keys, (std::vector<std::string>{"Item1", "Item3", "Item4", "Item5"}));
+
+    std::vector<uint32_t> first(19);
+    for (uint32_t i = 0; i < 19; ++i) {
+        first[i] = i;
+    }
+    damaged("DestinationProf", 20, first);
+    EXPECT_TRUE(Rows(CL_DestinationProf).empty());
+    damaged("DestinationProf", 20, {});
+    EXPECT_EQ(Ids(CL_DestinationProf), (std::vector<LONG>{0}));
 }
 
 }  // namespace
