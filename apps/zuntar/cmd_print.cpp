@@ -126,8 +126,76 @@ int NupPages(const std::vector<BYTE>& dm)
     return on && code >= 1 && code <= 5 ? kPages[code] : 1;
 }
 
+// The settings the options changed go through the model's rules between settings as changes of
+// their controls on the printer's sheet would (its questions answered Yes, the printer's device
+// settings), as zuntar printer settings --set does: a combination the rules refuse prints nothing;
+// values the rules change go into the job, so that it never carries a combination they forbid,
+// and each is said on stderr, as is a setting asked for by name that the job does not get as asked
+// (the merge keeps the settings consistent too: a staple position follows the binding).
+// `requested` is the block the options were written into, `merged` the printer interface's result,
+// which holds the judged settings afterwards.
+int JudgeJobOptions(HANDLE printer, const std::u16string& name, const std::vector<BYTE>& defaults,
+                    const std::vector<BYTE>& requested, std::vector<BYTE>& merged)
+{
+    const std::vector<std::string> changed = readout::ChangedPrivateSettings(defaults.data(), merged.data());
+    if (changed.empty()) {
+        return 0;
+    }
+    std::vector<BYTE> judged = merged;
+    const readout::RulesCheck rules = readout::CheckSettingsAgainstRules(
+        WindowsPath(DriverDir() + "/ZUNTAR_U.DLL").c_str(), printer, defaults.data(), judged.data(), changed);
+    if (!rules.opened) {
+        return FailWith(kJobFailed, "ZUNTAR_U.DLL of the driver folder " + DriverDir() +
+                                        " cannot be used to check the options against the model's rules");
+    }
+    std::string because;
+    for (const std::string& line : rules.outOfRange) {
+        because += (because.empty() ? "" : "; ") + line;
+    }
+    if (!because.empty()) {
+        return FailWith(kBadArguments, because + ": nothing is printed");
+    }
+    if (rules.refused) {
+        return FailWith(kBadArguments,
+                        "the model's rules refuse the options: " + rules.warning + ": nothing is printed");
+    }
+    std::vector<std::string> questions;
+    for (const std::string& q : rules.questions) {
+        if (std::find(questions.begin(), questions.end(), q) == questions.end()) {
+            questions.push_back(q);
+            because += (because.empty() ? "" : "; ") + q;
+        }
+    }
+    if (!rules.forced.empty()) {
+        // The public fields are made again from the judged private settings.
+        reinterpret_cast<DEVMODEW*>(judged.data())->dmFields = 0;
+        if (FetchDevMode(printer, name, judged.data(), merged) != 0) {
+            return kJobFailed;
+        }
+    }
+    const std::string why = because.empty() ? "the driver keeps the settings consistent" : because;
+    const std::vector<std::string> named = readout::ChangedPrivateSettings(defaults.data(), requested.data());
+    for (const std::string& field : named) {
+        const std::string asked = readout::GetDevModePrivateSetting(requested.data(), field);
+        const std::string got = readout::GetDevModePrivateSetting(merged.data(), field);
+        if (asked != got) {
+            std::fprintf(stderr, "zuntar: note: the job has %s %s, not %s as asked: %s\n", field.c_str(), got.c_str(),
+                         asked.c_str(), why.c_str());
+        }
+    }
+    for (const std::string& forced : rules.forced) {
+        const std::string field = forced.substr(0, forced.find(' '));
+        if (std::find(named.begin(), named.end(), field) == named.end()) {
+            std::fprintf(stderr, "zuntar: note: the job has %s %s: %s\n", field.c_str(),
+                         forced.substr(std::min(forced.size(), field.size() + 1)).c_str(), why.c_str());
+        }
+    }
+    return 0;
+}
+
 // The printer's defaults with the options applied, merged and normalised by the printer interface
-// as an application's DEVMODE is. 0, or the failing exit status (the reason printed).
+// as an application's DEVMODE is, then judged by the model's rules (JudgeJobOptions). 0, or the
+// failing exit status (the reason printed).
 int JobDevMode(HANDLE printer, const std::u16string& name, const print::PrintOptions& o, std::vector<BYTE>& merged)
 {
     std::vector<BYTE> dm;
@@ -137,6 +205,7 @@ int JobDevMode(HANDLE printer, const std::u16string& name, const print::PrintOpt
     if (dm.size() < kDriverDevModeSize) {
         return FailWith(kJobFailed, "the printer interface of \"" + Utf8(name) + "\" gives no private settings");
     }
+    const std::vector<BYTE> defaults = dm;
     auto* pub = reinterpret_cast<DEVMODEW*>(dm.data());
     // Only the public fields given here are merged; the others come from the private settings.
     pub->dmFields = 0;
@@ -201,7 +270,10 @@ int JobDevMode(HANDLE printer, const std::u16string& name, const print::PrintOpt
             return FailWith(kBadArguments, "option " + field + ": " + error);
         }
     }
-    return FetchDevMode(printer, name, dm.data(), merged) == 0 ? 0 : kJobFailed;
+    if (FetchDevMode(printer, name, dm.data(), merged) != 0) {
+        return kJobFailed;
+    }
+    return JudgeJobOptions(printer, name, defaults, dm, merged);
 }
 
 // ---------------------------------------------------------------- inputs

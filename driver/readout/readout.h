@@ -189,8 +189,13 @@ struct RulesCheck {
     bool refused = false;
     std::string warning;
     std::vector<std::string> forced;
+    // The questions the changes asked before values were forced (each on one line).
+    std::vector<std::string> questions;
 };
 RulesCheck CheckSettingsAgainstRules(LPCWSTR uiModulePath, HANDLE printer, const BYTE* before, BYTE* after,
                                      const std::vector<std::string>& changed);
+// The names of the private settings whose values differ between two driver DEVMODEs, in the order
+// of the settings block.
+std::vector<std::string> ChangedPrivateSettings(const BYTE* beforeDocDMode, const BYTE* afterDocDMode);
 
 }  // namespace readout

@@ -48,6 +48,12 @@ std::set<std::pair<LONG, LONG>> ChangedControls(const OEMDEV& oem, const std::ve
     return out;
 }
 
+// A field whose value the settings hold (not the printer handle or a reserved run).
+bool ComparedField(const SettingsField& f)
+{
+    return f.name[0] && f.type != SettingsFieldType::Handle && f.type != SettingsFieldType::Reserved;
+}
+
 std::string OneLine(const std::u16string& text)
 {
     std::u16string line;
@@ -135,17 +141,19 @@ RulesCheck CheckSettingsAgainstRules(LPCWSTR uiModulePath, HANDLE printer, const
                 }
                 break;
             }
+            for (const CstEffect& e : GetCstEffects()) {
+                if (e.kind == CstEffectKind::Question) {
+                    result.questions.push_back(OneLine(e.text));
+                }
+            }
         }
         SetCstEffectRecording(false);
         if (!result.refused) {
             SetWindowLongPtrW(dlg, GWLP_ID, 0);
             DoConstraints(FALSE, dlg, nullptr, 0, -1);
             for (const SettingsField& f : SettingsFieldTable()) {
-                if (!f.name[0] || f.type == SettingsFieldType::Handle || f.type == SettingsFieldType::Reserved) {
-                    continue;
-                }
-                if (std::memcmp(reinterpret_cast<const BYTE*>(&oem) + f.offset,
-                                reinterpret_cast<const BYTE*>(&wanted) + f.offset, f.width) != 0) {
+                if (ComparedField(f) && std::memcmp(reinterpret_cast<const BYTE*>(&oem) + f.offset,
+                                                    reinterpret_cast<const BYTE*>(&wanted) + f.offset, f.width) != 0) {
                     result.forced.push_back(std::string(f.name) + " " + FieldValue(oem, f));
                 }
             }
@@ -156,6 +164,19 @@ RulesCheck CheckSettingsAgainstRules(LPCWSTR uiModulePath, HANDLE printer, const
     UiProcDllMain(anchor, DLL_PROCESS_DETACH, nullptr);
     FreeLibrary(anchor);
     return result;
+}
+
+std::vector<std::string> ChangedPrivateSettings(const BYTE* beforeDocDMode, const BYTE* afterDocDMode)
+{
+    std::vector<std::string> names;
+    const auto* before = reinterpret_cast<const BYTE*>(&reinterpret_cast<const DOCDMODE*>(beforeDocDMode)->oemDev);
+    const auto* after = reinterpret_cast<const BYTE*>(&reinterpret_cast<const DOCDMODE*>(afterDocDMode)->oemDev);
+    for (const SettingsField& f : SettingsFieldTable()) {
+        if (ComparedField(f) && std::memcmp(before + f.offset, after + f.offset, f.width) != 0) {
+            names.emplace_back(f.name);
+        }
+    }
+    return names;
 }
 
 }  // namespace readout

@@ -238,13 +238,13 @@ TEST_F(SampleModelTest, ZuntarModelShow)
     EXPECT_NE(run("--file ZUNTAR_M.VPD PJL_EndCommand").find("EndJob"), std::string::npos);
     EXPECT_NE(run("--file ZUNTAR_C.VPD").find("Ver_Cst = 3"), std::string::npos);
     const std::string rules = run("--rules");
-    EXPECT_NE(rules.find("16 rules\nrule 0 (control)\n  target Staple_op = StapleOff\n  value  Staple_op = StapleOff\n"
+    EXPECT_NE(rules.find("29 rules\nrule 0 (control)\n  target Staple_op = StapleOff\n  value  Staple_op = StapleOff\n"
                          "  c0: MediaType = \"MediaOHP\"\n  c1: MediaType = \"MediaEnvelope\"\n"
                          "  c2: Staple_op != \"StapleOff\"\n  when ((c0 or c1) and c2)\n"
                          "  guard 0\n  restrict 0\n  change message 2\n  tip 1\n"),
               std::string::npos)
         << rules;
-    EXPECT_NE(rules.find("rule 15 (per-page)\n"), std::string::npos) << rules;
+    EXPECT_NE(rules.find("rule 28 (per-page)\n"), std::string::npos) << rules;
     EXPECT_NE(rules.find("when (((c0 and c1) and c2) and c3)"), std::string::npos) << rules;
     EXPECT_NE(
         run("--rules --file ZUNTAR_M.VPD")

@@ -8,6 +8,7 @@
 #include "common/model/model_read.h"
 #include "common/model/model_records.h"
 #include "common/system/byte_order.h"
+#include "common/system/key_compare.h"
 
 namespace {
 
@@ -28,13 +29,27 @@ DEVOPTION MakeBuiltinDevOption()
 }
 
 DEVOPTION g_defaultImage = MakeBuiltinDevOption();
+InTrayUnit g_unit{};
 
 void ClearOptionDefaults()
 {
+    g_unit = InTrayUnit{};
     g_defaultImage.OptionCount = 0;
     for (int i = 0; i < kDevOptionValues; ++i) {
         g_defaultImage.OptionValue[i] = 0;
     }
+}
+
+// An input-tray option without a tray number: "OpInTray" (case ignored) not followed by a digit.
+bool IsInTrayUnitKey(const CHAR (&key)[kOptionKeyBytes])
+{
+    constexpr char kPrefix[] = "OpInTray";
+    constexpr size_t n = sizeof kPrefix - 1;
+    const size_t len = strnlen(key, sizeof key);
+    if (len < n || !SameTextNoCase(key, n, kPrefix, n)) {
+        return false;
+    }
+    return len == n || key[n] < '0' || key[n] > '9';
 }
 
 // The default record of a section, read with `size` bytes (zeroed first): false when the section
@@ -90,6 +105,8 @@ bool DefaultShortId(VPDFILE* vf, LPCSTR section, SHORT* out)
 }  // namespace
 
 DEVOPTION* DevOptionDefaultImage() { return &g_defaultImage; }
+
+InTrayUnit GetInTrayUnit() { return g_unit; }
 
 void ResetDevOptionDefaultImage() { g_defaultImage = MakeBuiltinDevOption(); }
 
@@ -165,6 +182,11 @@ DEVOPTIONDEF* BuildDevOptionDefs(VPDFILE* vf, const MODELINFO* mi)
         ReadRecordName(vf, rec, def.hd.szKey, sizeof def.hd.szKey);
         def.hd.nId = static_cast<LONG>(i);
         ReadWideTextCut(vf, RecordDword(rec, list_record::kText), def.szText, std::size(def.szText));
+        const LONG first = RecordLong(rec, devoption_record::kUnitFirstTray);
+        if (!g_unit.szKey[0] && IsInTrayUnitKey(def.hd.szKey) && first > 0 && first <= kMaxUnitFirstTray) {
+            std::memcpy(g_unit.szKey, def.hd.szKey, sizeof g_unit.szKey);
+            g_unit.nFirstTray = first;
+        }
         // Only the first 64 options have a value slot in the block.
         const bool hasSlot = i < static_cast<DWORD>(kDevOptionValues);
         DWORD defaultIndex = 0;

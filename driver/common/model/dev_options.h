@@ -38,6 +38,16 @@ OPTIONROW* BuildDevOptionValues(VPDFILE* vf, const MODELINFO* mi, LPCSTR optionK
 // Frees each option's value list and the list; null is ignored.
 void FreeDevOptionDefs(DEVOPTIONDEF* defs);
 
+// An input-tray unit that brings trays: an "OpInTray" option without a tray number (a paper feed
+// unit) whose "DeviceOption" record names the first tray it brings (1 to kMaxUnitFirstTray).
+constexpr LONG kMaxUnitFirstTray = 99;
+struct InTrayUnit {
+    CHAR szKey[kOptionKeyBytes];  // empty: the model names no such unit
+    LONG nFirstTray;
+};
+// The model's unit as the last BuildDevOptionDefs read it (the first option that names a tray).
+InTrayUnit GetInTrayUnit();
+
 // Fills the tray media defaults of the default image from the model's defaults (paper by the
 // locale paper key when the file has that paper, else the section's default; media type, weight,
 // colour, pre-punched), and the defaults of automatic acquisition, EMF spooling and the passphrase

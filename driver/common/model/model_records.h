@@ -14,6 +14,12 @@ constexpr DWORD kText = 8;
 constexpr DWORD kShortId = 12;
 }  // namespace list_record
 
+// "DeviceOption" (28 bytes): for an input-tray unit (an "OpInTray" option without a tray number,
+// such as a paper feed unit), the i32 number of the first tray it brings; 0 when it names none.
+namespace devoption_record {
+constexpr DWORD kUnitFirstTray = 16;
+}  // namespace devoption_record
+
 // "PaperSize" (620 bytes) and "OutPaperSize" (320 bytes): the paper code (i32, of which the paper
 // size field keeps the low 16 bits), its size in 0.1 mm and, of "PaperSize", the margins.
 namespace paper_record {

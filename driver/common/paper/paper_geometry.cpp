@@ -166,6 +166,38 @@ BOOL IsBookletLongEdge(const MODELINFO* mi, BYTE orientation, const OEMDEV* oem)
     return oem->nDuplex == kPrintBooklet && IsLongEdgeBinding(mi, orientation, oem);
 }
 
+SHORT GetPublicDuplex(const MODELINFO* mi, BYTE orientation, const OEMDEV* oem)
+{
+    if (IsDuplexLongEdge(mi, orientation, oem) || IsBookletLongEdge(mi, orientation, oem)) {
+        return DMDUP_VERTICAL;
+    }
+    if (IsDuplexShortEdge(mi, orientation, oem) || IsBookletShortEdge(mi, orientation, oem)) {
+        return DMDUP_HORIZONTAL;
+    }
+    return DMDUP_SIMPLEX;
+}
+
+BOOL IsFarLongEdgeBinding(const MODELINFO* mi, BYTE orientation, const OEMDEV* oem)
+{
+    if (!IsLongEdgeBinding(mi, orientation, oem)) {
+        return FALSE;
+    }
+    const BYTE b = GetBindingEdgeCode(mi, orientation, oem);
+    return (b == 1 || b == 3 || b == kBindingRight) ? TRUE : FALSE;
+}
+
+BYTE GetFinishingEdge(const MODELINFO* mi, BYTE orientation, const OEMDEV* oem)
+{
+    const BYTE b = GetBindingEdgeCode(mi, orientation, oem);
+    if (b >= kBindingLeft && b <= kBindingTop) {
+        return b;
+    }
+    if (b > 7) {
+        return 0;
+    }
+    return (b == 1 || b == 5) ? kBindingRight : (b == 2 || b == 6) ? kBindingTop : kBindingLeft;
+}
+
 int IsNupSheetLandscape(const OEMDEV* oem)
 {
     const bool portraitPage = IsPortrait(oem->nOrientation);

@@ -71,6 +71,22 @@ BOOL IsDuplexShortEdge(const MODELINFO* mi, BYTE orientation, const OEMDEV* oem)
 BOOL IsDuplexLongEdge(const MODELINFO* mi, BYTE orientation, const OEMDEV* oem);
 BOOL IsBookletShortEdge(const MODELINFO* mi, BYTE orientation, const OEMDEV* oem);
 BOOL IsBookletLongEdge(const MODELINFO* mi, BYTE orientation, const OEMDEV* oem);
+// The public DEVMODE's dmDuplex for the block: DMDUP_VERTICAL (2) for two-sided or booklet printing
+// bound on the sheet's long edge, DMDUP_HORIZONTAL (3) bound on its short edge, DMDUP_SIMPLEX (1)
+// otherwise; the sheet's own rule, so that a DEVMODE read back gives the same edge.
+SHORT GetPublicDuplex(const MODELINFO* mi, BYTE orientation, const OEMDEV* oem);
+// Whether a long-edge binding lies on the long edge that a landscape sheet's page turns away from
+// the paper's left: a landscape page is the portrait page turned a quarter counter-clockwise
+// (DC_ORIENTATION 90), so its top lies on the paper's left edge and its bottom on the right.
+// Portrait sheets: the right edge (1, 16); landscape sheets: the bottom edge (3). False for a
+// binding on a short edge.
+BOOL IsFarLongEdgeBinding(const MODELINFO* mi, BYTE orientation, const OEMDEV* oem);
+// The page edge the staple and punch positions follow (15 left, 16 right, 17 top; the edges of
+// the staple and punch options' per-edge blocks), as the job names it to the device (STAPLEEDGE):
+// the four-edge positions by the page edge they lie on, 1 and 5 right, 2 and 6 top, the others
+// left; 15-17 as they are, 14 resolved. 0 for the hosted sheets' long and short edges (10-13),
+// which name no page edge.
+BYTE GetFinishingEdge(const MODELINFO* mi, BYTE orientation, const OEMDEV* oem);
 // 1 landscape sheet, 0 portrait sheet, -1 for an N-up code it does not know (by the page's own
 // orientation and the N-up code only).
 int IsNupSheetLandscape(const OEMDEV* oem);

@@ -92,7 +92,7 @@ BOOL FixStapleOpDM(const MODELINFO* mi, OEMDEV* oem)
     if (!mi) {
         return FALSE;
     }
-    return SubstituteForPosition(mi->pStaple, GetBindingEdgeCode(mi, oem->nOrientation, oem), oem->nStapleMode);
+    return SubstituteForPosition(mi->pStaple, GetFinishingEdge(mi, oem->nOrientation, oem), oem->nStapleMode);
 }
 
 BOOL FixHolePunchOpDM(const MODELINFO* mi, OEMDEV* oem)
@@ -100,7 +100,7 @@ BOOL FixHolePunchOpDM(const MODELINFO* mi, OEMDEV* oem)
     if (!mi) {
         return FALSE;
     }
-    return SubstituteForPosition(mi->pHolePunch, GetBindingEdgeCode(mi, oem->nOrientation, oem), oem->nPunchNum);
+    return SubstituteForPosition(mi->pHolePunch, GetFinishingEdge(mi, oem->nOrientation, oem), oem->nPunchNum);
 }
 
 BOOL FixBookletBindingDM(OEMDEV* oem)

@@ -105,6 +105,30 @@ const OPTIONHEAD* OptionAt(const OPTIONHEAD* list, LONG pos)
     return nullptr;
 }
 
+namespace {
+
+// A value key that is a whole number in decimal, with an optional minus sign.
+bool IsDecimalKey(const WCHAR* key)
+{
+    const WCHAR* p = key[0] == u'-' ? key + 1 : key;
+    if (!*p) {
+        return false;
+    }
+    for (const WCHAR* end = key + kCstKeyChars; p < end && *p; ++p) {
+        if (*p < u'0' || *p > u'9') {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool IsCheckNumberKey(const WCHAR* key, const FEATUREITEM* row)
+{
+    return key && row && row->nKind == kFeatureCheck && IsDecimalKey(key);
+}
+
 LONG ValueKeyToIndex(const WCHAR* key, const FEATUREITEM* row)
 {
     if (!key || key[0] == 0) {
@@ -125,6 +149,9 @@ LONG ValueKeyToIndex(const WCHAR* key, const FEATUREITEM* row)
     }
     if (CstKeyEquals(key, "DefaultPaper")) {
         return VK_DEFPAPER;
+    }
+    if (IsCheckNumberKey(text, row)) {
+        return ParseRuleNumText(text);
     }
     if (!row->pOptions) {
         return VK_UNKNOWN;

@@ -35,8 +35,12 @@ void WriteBoundValue(const FEATUREITEM* row, void* field, LONG value);
 // `ruleValue` (signed 32-bit); 0 without a field or for an unknown comparison code.
 BOOL CompareFeatureValue(LONG cond, const CSTRULE* rule, const void* field, LONG ruleValue, const FEATUREITEM* row);
 
-// A value key converted for a row: VK_EMPTY, a number (edit rows), VK_DEFPAPER, the position of the
-// option in the row's list, or VK_UNKNOWN.
+// A value key of a check box written as a decimal number: the check box's value itself (0 clear,
+// 1 checked), whatever option list the row has (the N-up check box carries the N-up types').
+bool IsCheckNumberKey(const WCHAR* key, const FEATUREITEM* row);
+
+// A value key converted for a row: VK_EMPTY, a number (edit rows, and check rows' number keys),
+// VK_DEFPAPER, the position of the option in the row's list, or VK_UNKNOWN.
 LONG ValueKeyToIndex(const WCHAR* key, const FEATUREITEM* row);
 
 // The option at position `pos` of a list (null past its end or without a list).

@@ -282,6 +282,9 @@ LONG ConvertRuleValue(const WCHAR* valueKey, const FEATUREITEM* row, LONG* posit
     if (v == VK_DEFPAPER) {
         return TemplatePaperSize();
     }
+    if (IsCheckNumberKey(valueKey, row)) {
+        return v;  // the number itself
+    }
     const OPTIONHEAD* o = OptionAt(row->pOptions, v);
     return o ? o->nId : VK_NOLIST;
 }

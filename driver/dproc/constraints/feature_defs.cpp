@@ -107,7 +107,7 @@ constexpr FEATUREDEF kFeatureDefs[] = {
     D("TreeDomainName", "", 0, kButton, 0, {132}, {}),
     D("ExpenseCode", "", 0, kButton, 0, {132}, {}),
     D("ExpenseCodePassword", "", 0, kButton, 0, {132}, {}),
-    D("Nup", "", 0, kCheck, 0, {101}, {}),
+    D("Nup", "", 1779, kCheck, 0, {101}, {}),
     D("Nup_op", "", 1025, kCombo, 1112, {101, 116}, {1022}),
     D("SetNupStyle", "", 0, kButton, 0, {101}, {}),
     D("Combination", "", 0, kCheck, 0, {101}, {}),

@@ -213,7 +213,7 @@ BOOL CheckStapleEdgeWarning(HWND, const OEMDEV* settings, LONG ctrlId, LPWSTR te
         return FALSE;
     }
     auto* oem = const_cast<OEMDEV*>(settings);
-    const LONG edge = GetBindingEdgeCode(mi, oem->nOrientation, oem);
+    const LONG edge = GetFinishingEdge(mi, oem->nOrientation, oem);
     LONG msg = 0;
     if (ctrlId == kStapleCtrl) {
         msg = GetStapleEdgeMsg(mi, settings->nStapleMode, edge);
@@ -291,8 +291,11 @@ BOOL CollectEdgeFixes(HWND window, LONG ctrlId, std::vector<CSTFIXENTRY>& fixes,
     LONG punchRep = 0;
     const LONG stapleRow = FindCstRowByKey("Staple_op");
     const LONG punchRow = FindCstRowByKey("HolePunch_op");
-    if (ctrlId == kBindingEdgeCtrlId || oem->nBinding == kBindingAutomatic) {
-        const LONG edge = GetBindingEdgeCode(mi, oem->nOrientation, oem);
+    // The staple and punch positions follow the binding whenever it moves: the binding control, an
+    // automatic binding, and the four-edge positions, which the orientation and N-up move with the
+    // sheet (a portrait sheet's left edge becomes a landscape sheet's top).
+    if (ctrlId == kBindingEdgeCtrlId || oem->nBinding == kBindingAutomatic || mi->aFeature[MF_BindingEdge]) {
+        const LONG edge = GetFinishingEdge(mi, oem->nOrientation, oem);
         struct Finish {
             LONG row;
             LONG option;

@@ -263,7 +263,7 @@ LONG CheckPerPageStapleEdge(HWND, LONG, LONG kind, const ISPERPAGE* row, LONG* m
     }
     const MODELINFO* mi = GetModelInfo();
     OEMDEV* oem = GetCstCallContext().settings;
-    const LONG edge = GetBindingEdgeCode(mi, oem->nOrientation, oem);
+    const LONG edge = GetFinishingEdge(mi, oem->nOrientation, oem);
     if (!GetStapleEdgeMsg(mi, option, edge)) {
         return 0;
     }

@@ -83,14 +83,7 @@ void TakeEasySetFirstOEMDev(OEMDEV* oem, const NamedPrinter& printer)
 SHORT TemplateDuplex(const MODELINFO* mi)
 {
     const OEMDEV* t = GetSettingsTemplate();
-    const BYTE o = t->nOrientation;
-    if (IsDuplexLongEdge(mi, o, t) || IsBookletLongEdge(mi, o, t)) {
-        return 2;
-    }
-    if (IsDuplexShortEdge(mi, o, t) || IsBookletShortEdge(mi, o, t)) {
-        return 3;
-    }
-    return 1;
+    return GetPublicDuplex(mi, t->nOrientation, t);
 }
 
 // The public fields of an application's DEVMODE that lie within its dmSize, zero-filled beyond it;
@@ -191,12 +184,19 @@ void MergePaper(const MODELINFO* mi, const PAPERLIST& list, const DEVMODEW& s, O
     }
 }
 
-// Step 7 of the merge: the print type and the binding position that goes with it.
+// Step 7 of the merge: the print type and the binding position that goes with it. Long and short
+// edge are one print type (two-sided) but two bindings: two-sided printing asked for on the other
+// edge than the binding lies on moves the binding as a change of print type does, and a binding
+// already on the asked edge stays as it is.
 void MergeDuplex(const MODELINFO* mi, SHORT dmDuplex, OEMDEV* oem)
 {
-    const int d = (dmDuplex == 2 || dmDuplex == 3) ? dmDuplex : 1;
-    const BYTE p = d == 1 ? kPrintOneSided : kPrintTwoSided;
-    if (oem->nDuplex == kPrintBooklet || oem->nDuplex == p) {
+    const int d = (dmDuplex == DMDUP_VERTICAL || dmDuplex == DMDUP_HORIZONTAL) ? dmDuplex : DMDUP_SIMPLEX;
+    const BYTE p = d == DMDUP_SIMPLEX ? kPrintOneSided : kPrintTwoSided;
+    if (oem->nDuplex == kPrintBooklet) {
+        return;
+    }
+    if (oem->nDuplex == p &&
+        (p == kPrintOneSided || (IsLongEdgeBinding(mi, oem->nOrientation, oem) != FALSE) == (d == DMDUP_VERTICAL))) {
         return;
     }
     oem->nDuplex = p;
@@ -239,8 +239,9 @@ LONG UpdateCmnDModeArea(DEVMODEW* dm, OEMDEV* oem, const DEVDMODE* devDMode, LPC
     dm->dmPrintQuality = oem->nResoH;
     dm->dmColor = 2;
 
-    // The Excel rule holds in EXCEL.EXE only: elsewhere the user's value is not read.
-    dm->dmDuplex = static_cast<SHORT>(oem->nDuplex);
+    // dmDuplex names the edge the sheet binds on, as the Layout page writes it. The Excel rule holds
+    // in EXCEL.EXE only: elsewhere the user's value is not read.
+    dm->dmDuplex = GetPublicDuplex(mi, oem->nOrientation, oem);
     if (IsHostExcel()) {
         DWORD excel = mi ? static_cast<DWORD>(mi->nExcelJobCtrl) : 0;
         if (printer.get()) {
@@ -371,8 +372,11 @@ LONG WINAPI Prc_MergeDMode(DEVMODEW* dm, OEMDEV* oem, ULONG_PTR context, const D
             MergeDuplex(mi, s.dmDuplex, oem);
         }
     }
-    // 8. Fix-ups.
+    // 8. Fix-ups; the staple and punch positions follow a binding that the orientation moved, as
+    // the Finishing page moves them, so that the job staples where the sheet shows.
     FixBindingEdgeDM(mi, oem);
+    FixStapleOpDM(mi, oem);
+    FixHolePunchOpDM(mi, oem);
     FixNupStyleDM(oem);
     FixBookletBindingDM(oem);
     // 9. The public part.

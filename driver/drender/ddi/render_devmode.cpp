@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/paper/paper_geometry.h"
 #include "common/settings/settings_accept.h"
 #include "common/settings/settings_fixups.h"
 #include "common/settings/settings_ranges.h"
@@ -250,7 +251,8 @@ void UpdatePublicFields(SELFDMODE* b, HANDLE, LPCWSTR printerName)
     dm.dmPrintQuality = s.nResoH;
     dm.dmColor = 2;
     if (dm.dmFields & DM_DUPLEX) {
-        dm.dmDuplex = s.nDuplex;
+        // The edge the sheet binds on, as the printer interface's DEVMODE services name it.
+        dm.dmDuplex = GetPublicDuplex(GetRenderModel(), s.nOrientation, &s);
     }
     dm.dmYResolution = s.nResoV;
     dm.dmTTOption = 1;

@@ -326,8 +326,10 @@ const CommandRow kCommands[] = {
     ONE("OutputTray", "OutputTray"),
     CMD("Nup", static constexpr const char* kNames[] = {"", "2up", "4up", "6up", "9up", "16up"};
         if (s.bNup && s.nNup >= 1 && s.nNup <= 5) { out.push_back(kNames[s.nNup]); }),
-    CMD("BindingEdge", const int b = Pjl_BindingCode(c.pdev);
-        out.push_back((b == 1 || b == 5 || b == 16) ? "RightBinding" : (b == 2 || b == 6 || b == 17) ? "TopBinding" : "LeftBinding");),
+    // The edge of the paper: the long edge (on the far side "RightBinding") or the short edge, as
+    // the sheet binds in both orientations.
+    CMD("BindingEdge", out.push_back(!IsLongEdgeBinding(c.mi, s.nOrientation, &s) ? "TopBinding"
+                                     : IsFarLongEdgeBinding(c.mi, s.nOrientation, &s) ? "RightBinding" : "LeftBinding");),
     ONE("Duplex", s.nDuplex == 1 || BookletByDevice(c) ? "DuplexOFF" : "DuplexON"),
     CMD("Layout", if (!s.bLayout) {
             out.push_back(BookletByDevice(c) ? "LayoutBooklet4in1" : s.bMusenToji ? "LayoutAdhesive" : "LayoutNormal");

@@ -1,6 +1,7 @@
 // Paper sizes and orientation: the sheet that N-up and booklets turn, the binding edge, trays, and
 // the sizes, output papers and zoom of a settings block.
 #include <cstring>
+#include <string>
 
 #include "common/paper/paper_geometry.h"
 #include "common/settings/settings_template.h"
@@ -133,6 +134,52 @@ TEST_F(PaperGeometryTest, BindingEdgeAndLongEdge)
     EXPECT_TRUE(IsBookletShortEdge(mi_, kPortrait, &oem_));
     EXPECT_TRUE(IsBookletLongEdge(mi_, kLandscape, &oem_));
     EXPECT_FALSE(IsDuplexLongEdge(mi_, kLandscape, &oem_));
+}
+
+// Where each binding lies, in both orientations: the public dmDuplex names the sheet's edge, the
+// far long edge is the one a landscape page's bottom (a portrait page's right) lies on, and the
+// staple and punch positions follow the page edge the binding lies on.
+TEST_F(PaperGeometryTest, BindingSides)
+{
+    oem_.nPaperSize = 9;
+    oem_.nOutPaperSize = 357;
+    oem_.bNup = 0;
+    struct Case {
+        BYTE binding, orientation, printType;
+        SHORT dmDuplex;
+        BOOL farLong;
+        BYTE finishingEdge;
+    } cases[] = {
+        {0, kPortrait, kPrintTwoSided, DMDUP_VERTICAL, FALSE, kBindingLeft},      // long edge, left
+        {1, kPortrait, kPrintTwoSided, DMDUP_VERTICAL, TRUE, kBindingRight},      // long edge, right
+        {6, kPortrait, kPrintTwoSided, DMDUP_HORIZONTAL, FALSE, kBindingTop},     // short edge, top
+        {7, kPortrait, kPrintTwoSided, DMDUP_HORIZONTAL, FALSE, kBindingLeft},    // short edge, bottom
+        {2, kLandscape, kPrintTwoSided, DMDUP_VERTICAL, FALSE, kBindingTop},      // long edge, top
+        {3, kLandscape, kPrintTwoSided, DMDUP_VERTICAL, TRUE, kBindingLeft},      // long edge, bottom
+        {4, kLandscape, kPrintTwoSided, DMDUP_HORIZONTAL, FALSE, kBindingLeft},   // short edge, left
+        {5, kLandscape, kPrintTwoSided, DMDUP_HORIZONTAL, FALSE, kBindingRight},  // short edge, right
+        {16, kPortrait, kPrintTwoSided, DMDUP_VERTICAL, TRUE, kBindingRight},
+        {16, kLandscape, kPrintTwoSided, DMDUP_HORIZONTAL, FALSE, kBindingRight},
+        {17, kLandscape, kPrintTwoSided, DMDUP_VERTICAL, FALSE, kBindingTop},
+        {kBindingAuto, kLandscape, kPrintTwoSided, DMDUP_VERTICAL, FALSE, kBindingTop},
+        {0, kPortrait, kPrintOneSided, DMDUP_SIMPLEX, FALSE, kBindingLeft},
+        {11, kPortrait, kPrintTwoSided, DMDUP_HORIZONTAL, FALSE, 0},  // a hosted sheet's short edge
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.binding) + (c.orientation == kPortrait ? " portrait" : " landscape"));
+        oem_.nBinding = c.binding;
+        oem_.nOrientation = c.orientation;
+        oem_.nDuplex = c.printType;
+        EXPECT_EQ(GetPublicDuplex(mi_, c.orientation, &oem_), c.dmDuplex);
+        EXPECT_EQ(IsFarLongEdgeBinding(mi_, c.orientation, &oem_), c.farLong);
+        EXPECT_EQ(GetFinishingEdge(mi_, c.orientation, &oem_), c.finishingEdge);
+    }
+    // A booklet made by the driver turns the sheet: bound on its left, a portrait page's booklet
+    // binds on the landscape sheet's short edge.
+    oem_.nBinding = kBindingLeft;
+    oem_.nOrientation = kPortrait;
+    oem_.nDuplex = kPrintBooklet;
+    EXPECT_EQ(GetPublicDuplex(mi_, kPortrait, &oem_), DMDUP_HORIZONTAL);
 }
 
 TEST_F(PaperGeometryTest, NupClasses)

@@ -176,8 +176,16 @@ TEST_F(FixupTest, StapleAndPunchFollowTheBindingPosition)
     oem_.nBinding = kBindingLeft;
     EXPECT_FALSE(FixStapleOpDM(mi, &oem_));
     EXPECT_EQ(oem_.nStapleMode, 4);
+    // The four-edge positions follow the page edge they lie on; the hosted sheets' long and short
+    // edge name none.
     oem_.nStapleMode = 2;
-    oem_.nBinding = 3;  // a variant model's code: nothing
+    oem_.nBinding = 1;  // long edge, right
+    EXPECT_FALSE(FixStapleOpDM(mi, &oem_)) << "right-top at a right binding stays";
+    oem_.nBinding = 4;  // short edge, left
+    EXPECT_TRUE(FixStapleOpDM(mi, &oem_));
+    EXPECT_EQ(oem_.nStapleMode, 1);
+    oem_.nStapleMode = 2;
+    oem_.nBinding = 11;
     EXPECT_FALSE(FixStapleOpDM(mi, &oem_));
 
     oem_.nPunchNum = 1;

@@ -344,7 +344,7 @@ void MarkStapleOptions(HWND dialog)
     if (!mi || !oem || !mi->aFeature[MF_PPS_Staple] || !mi->pPerPageStaple) {
         return;
     }
-    const int edge = GetBindingEdgeCode(mi, oem->nOrientation, oem) - 15;
+    const int edge = GetFinishingEdge(mi, oem->nOrientation, oem) - 15;
     if (edge < 0 || edge > 2) {
         return;
     }

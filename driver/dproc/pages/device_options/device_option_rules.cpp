@@ -4,6 +4,7 @@
 
 #include "common/crypto/cipher.h"
 #include "common/crypto/password_protect.h"
+#include "common/model/dev_options.h"
 #include "common/system/field_text.h"
 #include "common/system/key_compare.h"
 
@@ -62,15 +63,26 @@ int InTrayOptionNumber(LPCSTR key)
     return n;
 }
 
-void ApplyInTrayChain(DEVOPTION* devOption, const DEVOPTIONDEF* options, LPCSTR changedKey, LPCSTR valueKey)
+void ApplyInTrayChain(DEVOPTION* devOption, const DEVOPTIONDEF* options, LPCSTR changedKey, LPCSTR valueKey,
+                      const InTrayUnit& unit)
 {
-    const int changed = InTrayOptionNumber(changedKey);
+    // Places in half steps: tray n at 2n, the unit at 2f - 1 just below its first tray f, the
+    // other options without a number at 0.
+    const auto place = [&unit](LPCSTR key) {
+        const int n = InTrayOptionNumber(key);
+        if (n == 0 && unit.szKey[0] && unit.nFirstTray > 0 && unit.nFirstTray <= kMaxUnitFirstTray &&
+            SameKeyFieldNoCase(unit.szKey, sizeof unit.szKey, key)) {
+            return 2 * static_cast<int>(unit.nFirstTray) - 1;
+        }
+        return n < 0 ? -1 : 2 * n;
+    };
+    const int changed = place(changedKey);
     if (!devOption || !options || changed < 0) {
         return;
     }
     const bool enable = KeyBeginsWith(valueKey, "Ena", 3);
     for (int i = 0; options[i].hd.szKey[0] && i < kDevOptionValues; ++i) {
-        const int m = InTrayOptionNumber(options[i].hd.szKey);
+        const int m = place(options[i].hd.szKey);
         if (m < 0 || (enable ? m >= changed : m <= changed)) {
             continue;
         }
@@ -81,7 +93,8 @@ void ApplyInTrayChain(DEVOPTION* devOption, const DEVOPTIONDEF* options, LPCSTR 
     }
 }
 
-BOOL SetDevOptionValueById(DEVOPTION* devOption, const DEVOPTIONDEF* options, LONG optionId, LONG valueId)
+BOOL SetDevOptionValueById(DEVOPTION* devOption, const DEVOPTIONDEF* options, LONG optionId, LONG valueId,
+                           const InTrayUnit& unit)
 {
     if (!devOption || !options || !options[0].hd.szKey[0]) {
         return FALSE;
@@ -94,7 +107,7 @@ BOOL SetDevOptionValueById(DEVOPTION* devOption, const DEVOPTIONDEF* options, LO
     for (int v = 0; option.pValues && option.pValues[v].hd.szKey[0]; ++v) {
         if (option.pValues[v].hd.nId == valueId) {
             devOption->OptionValue[n] = static_cast<DWORD>(v);
-            ApplyInTrayChain(devOption, options, option.hd.szKey, option.pValues[v].hd.szKey);
+            ApplyInTrayChain(devOption, options, option.hd.szKey, option.pValues[v].hd.szKey, unit);
             return TRUE;
         }
     }

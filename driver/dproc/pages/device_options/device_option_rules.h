@@ -6,6 +6,7 @@
 // current value is the index DEVOPTION::OptionValue[n] in its value list (n below kDevOptionValues).
 #pragma once
 
+#include "common/model/dev_options.h"
 #include "common/model/option_rows.h"
 #include "common/settings/devmode_records.h"
 #include "common/sheet/sheet_instance.h"
@@ -26,14 +27,18 @@ int FindDevOptionIndex(const DEVOPTIONDEF* options, LONG optionId);
 int InTrayOptionNumber(LPCSTR key);
 
 // The chain of the input trays after option `changedKey` took value `valueKey`: with an "Ena"
-// value every input-tray option numbered below it takes its first "Ena" value, otherwise every
-// one numbered above it its first "Dis" value; an option without such a value keeps its value.
-void ApplyInTrayChain(DEVOPTION* devOption, const DEVOPTIONDEF* options, LPCSTR changedKey, LPCSTR valueKey);
+// value every input-tray option placed below it takes its first "Ena" value, otherwise every one
+// placed above it its first "Dis" value; an option without such a value keeps its value. A tray
+// is placed by its number, the other input-tray options (no number) below every tray, except the
+// model's unit that brings trays (GetInTrayUnit), which is placed just below the first it brings.
+void ApplyInTrayChain(DEVOPTION* devOption, const DEVOPTIONDEF* options, LPCSTR changedKey, LPCSTR valueKey,
+                      const InTrayUnit& unit);
 
 // Option `optionId` (the first option when no option has it) takes its value whose option id is
 // `valueId`, followed by the input-tray chain. FALSE, with nothing changed, when the value list
 // has no such value or there are no options.
-BOOL SetDevOptionValueById(DEVOPTION* devOption, const DEVOPTIONDEF* options, LONG optionId, LONG valueId);
+BOOL SetDevOptionValueById(DEVOPTION* devOption, const DEVOPTIONDEF* options, LONG optionId, LONG valueId,
+                           const InTrayUnit& unit);
 
 // Whether the model's password protection keeps a passphrase enciphered (its mode is not plain).
 BOOL IsPassphraseProtected();

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "common/crypto/cipher.h"
+#include "common/model/dev_options.h"
 #include "common/sheet/common_ids.h"
 #include "common/system/field_text.h"
 #include "common/system/host_info.h"
@@ -449,7 +450,7 @@ void OnValueChosen(HWND page, const UICONTEXT* ctx)
         const LRESULT valueId =
             SendDlgItemMessageW(page, IDC_DEVOPT_VALUE_COMBO, CB_GETITEMDATA, static_cast<WPARAM>(sel), 0);
         if (sel != CB_ERR && valueId != CB_ERR) {
-            SetDevOptionValueById(dev, options, optionId, static_cast<LONG>(valueId));
+            SetDevOptionValueById(dev, options, optionId, static_cast<LONG>(valueId), GetInTrayUnit());
         }
     };
     // The chain changes other trays with the value: a refusal puts every option back as it was,

@@ -234,7 +234,7 @@ void MarkFinisherRowsByBinding(HWND page, const UICONTEXT* ctx)
     const OEMDEV* oem = GetSheetOEMDev(ctx);
     const MODELINFO* mi = Model();
     if (oem && mi) {
-        MarkFinisherRowsByEdge(mi, GetBindingEdgeCode(mi, oem->nOrientation, oem));
+        MarkFinisherRowsByEdge(mi, GetFinishingEdge(mi, oem->nOrientation, oem));
     }
     InvalidateRect(page, nullptr, FALSE);
 }

@@ -331,12 +331,21 @@ void OnPrintTypeChange(HWND page, const UICONTEXT* ctx, OEMDEV& oem)
     static const FieldSpan kFields[] = {OEM_FIELD(nDuplex), OEM_FIELD(nScale)};
     static const FieldSpan kPublic[] = {DEVMODE_FIELD(dmDuplex)};
     const BYTE kept = oem.nDuplex;
+    const BYTE keptNup = oem.bNup;
     RunChange(
         page, IDC_LAYOUT_PRINT_TYPE, kFields, kPublic, PH_PrintType,
         [page, ctx](OEMDEV& o, DEVMODEW* dm) { ReadPrintTypeCombo(page, ctx, o, dm); },
         [page, &oem] { SelectComboOption(page, IDC_LAYOUT_PRINT_TYPE, oem.nDuplex); });
     if (oem.nDuplex != kept) {
-        bool fixed = FixNupStyle(ctx) != FALSE;
+        bool fixed = false;
+        if (oem.bNup != keptNup) {
+            // The rules turned N-up off with the print type (a booklet is not printed N-up): the
+            // sheet turns back as with the N-up check box.
+            SetHostNupItems(ctx, oem, kHostNupOff);
+            fixed = FixBindingEdge(ctx) != FALSE;
+            RefillBinding(page, ctx, oem);
+        }
+        fixed = FixNupStyle(ctx) != FALSE || fixed;
         fixed = FixBookletBinding(ctx) != FALSE || fixed;
         if (oem.nDuplex == kPrintBooklet) {
             g_printTypeBeforeBooklet = kept;

@@ -143,8 +143,9 @@ TEST(CstEval, WritesByWidthCode)
     }
 }
 
-// Value keys: option keys by position (without regard to case), numbers for edit rows, the
-// special values, and a list whose row claims no size ends there.
+// Value keys: option keys by position (without regard to case), numbers for edit rows and for
+// check rows (a check box's value, whatever list it has), the special values, and a list whose
+// row claims no size ends there.
 TEST(CstEval, ValueKeys)
 {
     OPTIONROW list[4] = {};
@@ -162,6 +163,9 @@ TEST(CstEval, ValueKeys)
     edit.nKind = kFeatureEdit;
     FEATUREITEM bare{};
     bare.nKind = kFeatureCheck;
+    FEATUREITEM listed{};  // a check box with a list (the N-up check box carries the N-up types)
+    listed.nKind = kFeatureCheck;
+    listed.pOptions = &list[0].hd;
     struct Case {
         const char* key;
         const FEATUREITEM* row;
@@ -175,6 +179,13 @@ TEST(CstEval, ValueKeys)
         {"DefaultPaper", &combo, VK_DEFPAPER},
         {"DefaultPaper", &bare, VK_DEFPAPER},
         {"Off", &bare, VK_UNKNOWN},
+        {"0", &bare, 0},
+        {"1", &bare, 1},
+        {"1x", &bare, VK_UNKNOWN},
+        {"-", &bare, VK_UNKNOWN},
+        {"0", &listed, 0},
+        {"twostaplesleft", &listed, 2},
+        {"2", &combo, VK_UNKNOWN},
         {"120", &edit, 120},
         {"-5", &edit, -5},
         {"", &edit, VK_EMPTY},

@@ -58,6 +58,7 @@ constexpr LONG kAutoTray = 7;
 constexpr LONG kBasicPage = 100;
 constexpr LONG kLayoutPage = 101;
 constexpr LONG kFinishingPage = 110;
+constexpr UINT kPaperSizeCtrl = 1000;
 constexpr UINT kMediaTypeCtrl = 1003;
 constexpr UINT kDoubleSidesCtrl = 1286;
 constexpr UINT kStapleCtrl = 1047;
@@ -683,19 +684,44 @@ TEST_F(DoConstraintsTest, OptionRulesGreyTheirOption)
 }
 
 // Picking a greyed option is refused with the rule's warning (the header, then the message); the
-// settings are left to the caller to undo.
+// settings are left to the caller to undo. A booklet on A3 is refused in either order, each time
+// naming the setting it conflicts with.
 TEST_F(DoConstraintsTest, GreyedChoiceIsRefused)
 {
     Start();
+    struct Order {
+        const char* name;
+        int page;
+        UINT ctrl;
+        SHORT paper;
+        BYTE printType;
+        std::u16string warning;
+    };
+    const Order orders[] = {
+        {"A3, then Booklet", kLayoutPage, kDoubleSidesCtrl, kA3, kBooklet,
+         u"This setting cannot be used together with:Paper Size (a booklet is printed on A4, A5, Letter or "
+         u"Statement paper)"},
+        {"Booklet, then A3", kBasicPage, kPaperSizeCtrl, kA3, kBooklet,
+         u"This setting cannot be used together with:Booklet"},
+    };
+    for (const Order& o : orders) {
+        SCOPED_TRACE(o.name);
+        Page(o.page);
+        Oem().nPaperSize = o.ctrl == kPaperSizeCtrl ? kA4 : o.paper;
+        Oem().nDuplex = o.ctrl == kPaperSizeCtrl ? o.printType : kDuplex;
+        EXPECT_EQ(Call(0), CST_DONE);
+        ClearCstEffects();
+        Oem().nPaperSize = o.paper;
+        Oem().nDuplex = o.printType;
+        EXPECT_EQ(Call(o.ctrl), CST_REFUSED);
+        const auto warnings = Effects(CstEffectKind::Warning);
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_EQ(warnings[0].text, o.warning);
+    }
     Page(kLayoutPage);
     Oem().nPaperSize = kA3;
+    Oem().nDuplex = kDuplex;
     EXPECT_EQ(Call(0), CST_DONE);
-    ClearCstEffects();
-    Oem().nDuplex = kBooklet;
-    EXPECT_EQ(Call(kDoubleSidesCtrl), CST_REFUSED);
-    const auto warnings = Effects(CstEffectKind::Warning);
-    ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_EQ(warnings[0].text, u"This setting cannot be used together with:Booklet");
 
     // Another choice of the same control stands.
     ClearCstEffects();

@@ -435,52 +435,53 @@ TEST_F(DevModeTest, MergeReadsNoFieldBeyondDmSize)
 }
 
 // DM_DUPLEX under a booklet changes nothing; one-sided over two-sided gives print type 1 and moves
-// the binding position.
+// the binding position; two-sided on the other edge than the binding moves it too (long and short
+// edge are one print type), and a binding already on the asked edge stays. The public dmDuplex
+// names the edge the sheet binds on, booklets included.
 TEST_F(DevModeTest, MergeDuplex)
 {
     auto b = AttachedBundle(kTwoEdgeModel);
     OEMDEV* oem = Oem(*b);
-    oem->nDuplex = 3;
-    oem->nBinding = 17;
-    DEVMODEW src = Source(DM_DUPLEX);
-    src.dmDuplex = 2;
-    Merge(*b, src);
-    EXPECT_EQ(+oem->nDuplex, 3);
-    EXPECT_EQ(+oem->nBinding, 17);
-    EXPECT_EQ(+Dm(*b)->dmDuplex, 3);
-
-    oem->nDuplex = 2;
-    src.dmDuplex = 1;
-    Merge(*b, src);
-    EXPECT_EQ(+oem->nDuplex, 1);
-    EXPECT_EQ(+oem->nBinding, 15) << "one-sided, portrait";
-
-    src.dmDuplex = 3;  // short edge
-    Merge(*b, src);
-    EXPECT_EQ(+oem->nDuplex, 2);
-    EXPECT_EQ(+oem->nBinding, 17);
-    src.dmDuplex = 2;  // the same print type: the binding stays
-    Merge(*b, src);
-    EXPECT_EQ(+oem->nBinding, 17);
-
-    // Landscape, and 2-up turning the sheet.
-    oem->nDuplex = 1;
-    oem->nOrientation = 2;
-    Merge(*b, src);
-    EXPECT_EQ(+oem->nBinding, 17);
-    oem->nDuplex = 1;
-    oem->bNup = 1;
-    oem->nNup = 1;
-    Merge(*b, src);
-    EXPECT_EQ(+oem->nBinding, 15) << "2-up turns the sheet";
-    oem->nDuplex = 1;
-    oem->nNup = 7;  // a poster counts as no N-up
-    Merge(*b, src);
-    EXPECT_EQ(+oem->nBinding, 17);
-    // Other values count as one-sided.
-    src.dmDuplex = 9;
-    Merge(*b, src);
-    EXPECT_EQ(+oem->nDuplex, 1);
+    struct Step {
+        const char* name;
+        BYTE orientation, duplex, binding, nup;  // before (nup: nNup with bNup on, 0 for off)
+        SHORT dmDuplex;                          // merged
+        BYTE wantDuplex, wantBinding;
+        SHORT wantPublic;
+    };
+    const Step steps[] = {
+        {"a booklet stays", 1, 3, 17, 0, 2, 3, 17, 2},
+        {"one-sided over two-sided, portrait", 1, 2, 17, 0, 1, 1, 15, 1},
+        {"two-sided on the short edge over one-sided", 1, 1, 15, 0, 3, 2, 17, 3},
+        {"the long edge over the short edge", 1, 2, 17, 0, 2, 2, 15, 2},
+        {"the short edge over the long edge", 1, 2, 15, 0, 3, 2, 17, 3},
+        {"the long edge over a long edge on the right: it stays", 1, 2, 16, 0, 2, 2, 16, 2},
+        {"the short edge over the short edge: it stays", 1, 2, 17, 0, 3, 2, 17, 3},
+        {"landscape: the long edge is the top", 2, 1, 15, 0, 2, 2, 17, 2},
+        {"landscape: the short edge is the left", 2, 2, 17, 0, 3, 2, 15, 3},
+        {"2-up turns the sheet", 2, 1, 17, 1, 2, 2, 15, 2},
+        {"a poster counts as no N-up", 2, 1, 15, 7, 2, 2, 17, 2},
+        {"other values count as one-sided", 2, 2, 17, 0, 9, 1, 17, 1},
+    };
+    for (const Step& t : steps) {
+        SCOPED_TRACE(t.name);
+        oem->nOrientation = t.orientation;
+        oem->nDuplex = t.duplex;
+        oem->nBinding = t.binding;
+        oem->bNup = t.nup ? 1 : 0;
+        oem->nNup = t.nup ? t.nup : 1;
+        DEVMODEW src = Source(DM_DUPLEX);
+        src.dmDuplex = t.dmDuplex;
+        Merge(*b, src);
+        EXPECT_EQ(+oem->nDuplex, t.wantDuplex);
+        EXPECT_EQ(+oem->nBinding, t.wantBinding);
+        EXPECT_EQ(+Dm(*b)->dmDuplex, t.wantPublic);
+        // What the public part says merges back to the same settings.
+        src.dmDuplex = Dm(*b)->dmDuplex;
+        Merge(*b, src);
+        EXPECT_EQ(+oem->nDuplex, t.wantDuplex);
+        EXPECT_EQ(+oem->nBinding, t.wantBinding);
+    }
 }
 
 // On a binding-edge variant model the position follows the same rule with its own codes, then the

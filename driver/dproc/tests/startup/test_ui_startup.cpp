@@ -100,13 +100,13 @@ TEST_F(StartupTest, AttachWithEverythingAndDetach)
     EXPECT_EQ(GetKeySettingsStatus(), static_cast<DWORD>(ERROR_SUCCESS));
     EXPECT_EQ(DataVersion(), "7.4.2.3.3");
     EXPECT_EQ(Version(VT_Driver), "1.0.0");
-    // The sample model's rules: eight control, five option, two hint and one per-page rule.
-    EXPECT_EQ(GetCstRuleCount(), 16);
+    // The sample model's rules: thirteen control, thirteen option, two hint and one per-page rule.
+    EXPECT_EQ(GetCstRuleCount(), 29);
     EXPECT_STREQ(GetCstLoadReason(), "");
-    EXPECT_EQ(GetCstRules()[7].nKind, 1022);
-    EXPECT_EQ(GetCstRules()[8].nKind, 1023);
-    EXPECT_EQ(GetCstRules()[15].nKind, 1025);
-    EXPECT_EQ(GetPpsCstRuleCount(), 16);
+    EXPECT_EQ(GetCstRules()[12].nKind, 1022);
+    EXPECT_EQ(GetCstRules()[13].nKind, 1023);
+    EXPECT_EQ(GetCstRules()[28].nKind, 1025);
+    EXPECT_EQ(GetPpsCstRuleCount(), 29);
 
     const std::u16string devProcPath = PathW("ZUNTAR_D.DLL");
     EXPECT_NE(GetModuleHandleW(devProcPath.c_str()), nullptr);
@@ -331,7 +331,7 @@ TEST_F(StartupTest, DamagedFilesAndLibraries)
             EXPECT_EQ(GetCstRuleCount(), 0);
             EXPECT_STRNE(GetCstLoadReason(), "");
         } else {
-            EXPECT_EQ(GetCstRuleCount(), 16);
+            EXPECT_EQ(GetCstRuleCount(), 29);
         }
         Detach();
         Write(d.file, keep);

@@ -73,18 +73,31 @@ TEST(DeviceOptionRulesTest, InTrayNumbers)
 
 TEST(DeviceOptionRulesTest, TrayChainBothWays)
 {
-    // {changed option, chosen value key, values before, values after} (indexes into each list).
+    // {the unit's first tray (0: none named), changed option, chosen value key, values before,
+    // values after} (indexes into each list).
     const struct {
         const char* name;
+        LONG unitFirstTray;
         int option;
         int value;
         std::vector<DWORD> before;
         std::vector<DWORD> after;
     } cases[] = {
-        {"Ena on tray 3 enables trays 1, 2 and the unit", 4, 0, {0, 0, 0, 0, 0, 1}, {0, 1, 1, 1, 0, 1}},
-        {"Dis on tray 2 disables tray 3 and above only", 3, 0, {0, 1, 1, 1, 0, 0}, {0, 1, 1, 0, 1, 0}},
-        {"Dis on the unit (number 0) disables every numbered tray", 1, 0, {0, 1, 1, 1, 2, 0}, {0, 0, 0, 0, 1, 0}},
-        {"Ena on tray 1 enables the unit only", 2, 1, {0, 0, 0, 0, 1, 0}, {0, 1, 1, 0, 1, 0}},
+        {"Ena on tray 3 enables trays 1, 2 and the unit", 0, 4, 0, {0, 0, 0, 0, 0, 1}, {0, 1, 1, 1, 0, 1}},
+        {"Dis on tray 2 disables tray 3 and above only", 0, 3, 0, {0, 1, 1, 1, 0, 0}, {0, 1, 1, 0, 1, 0}},
+        {"Dis on the unit (number 0) disables every numbered tray", 0, 1, 0, {0, 1, 1, 1, 2, 0}, {0, 0, 0, 0, 1, 0}},
+        {"Ena on tray 1 enables the unit only", 0, 2, 1, {0, 0, 0, 0, 1, 0}, {0, 1, 1, 0, 1, 0}},
+        // A unit that brings trays 3 and up sits between trays 2 and 3.
+        {"Dis on the unit of tray 3 disables tray 3 and above, not 1 and 2",
+         3,
+         1,
+         0,
+         {0, 1, 1, 1, 2, 0},
+         {0, 0, 1, 1, 1, 0}},
+        {"Ena on the unit of tray 3 enables trays 1 and 2", 3, 1, 1, {0, 0, 0, 0, 1, 0}, {0, 1, 1, 1, 1, 0}},
+        {"Ena on tray 3 enables its unit", 3, 4, 0, {0, 0, 0, 0, 1, 1}, {0, 1, 1, 1, 0, 1}},
+        {"Ena on tray 2 leaves the unit of tray 3", 3, 3, 1, {0, 0, 0, 0, 1, 0}, {0, 0, 1, 1, 1, 0}},
+        {"Dis on tray 2 disables the unit of tray 3", 3, 3, 0, {0, 1, 1, 1, 0, 0}, {0, 0, 1, 0, 1, 0}},
     };
     for (const auto& c : cases) {
         OptionTable t = SampleOptions();
@@ -93,7 +106,13 @@ TEST(DeviceOptionRulesTest, TrayChainBothWays)
         for (size_t i = 0; i < c.before.size(); ++i) {
             dev.OptionValue[i] = c.before[i];
         }
-        ASSERT_TRUE(SetDevOptionValueById(&dev, defs, defs[c.option].hd.nId, defs[c.option].pValues[c.value].hd.nId))
+        InTrayUnit unit{};
+        if (c.unitFirstTray) {
+            std::strcpy(unit.szKey, "opintrayunit");  // the model's key, case ignored
+            unit.nFirstTray = c.unitFirstTray;
+        }
+        ASSERT_TRUE(
+            SetDevOptionValueById(&dev, defs, defs[c.option].hd.nId, defs[c.option].pValues[c.value].hd.nId, unit))
             << c.name;
         for (size_t i = 0; i < c.after.size(); ++i) {
             EXPECT_EQ(dev.OptionValue[i], c.after[i]) << c.name << ", option " << defs[i].hd.szKey;
@@ -118,12 +137,12 @@ TEST(DeviceOptionRulesTest, UnknownValueOrOptionChangesNothing)
     DEVOPTION dev{};
     dev.OptionValue[3] = 1;
     DEVOPTION before = dev;
-    EXPECT_FALSE(SetDevOptionValueById(&dev, defs, defs[3].hd.nId, 99999));
+    EXPECT_FALSE(SetDevOptionValueById(&dev, defs, defs[3].hd.nId, 99999, InTrayUnit{}));
     EXPECT_EQ(std::memcmp(&dev, &before, sizeof dev), 0);
     // An unknown option id falls back to the first option, which has no such value either.
-    EXPECT_FALSE(SetDevOptionValueById(&dev, defs, 4242, defs[3].pValues[0].hd.nId));
+    EXPECT_FALSE(SetDevOptionValueById(&dev, defs, 4242, defs[3].pValues[0].hd.nId, InTrayUnit{}));
     EXPECT_EQ(std::memcmp(&dev, &before, sizeof dev), 0);
-    EXPECT_FALSE(SetDevOptionValueById(nullptr, defs, 0, 100));
+    EXPECT_FALSE(SetDevOptionValueById(nullptr, defs, 0, 100, InTrayUnit{}));
 }
 
 TEST(DeviceOptionRulesTest, DeviceAddresses)
@@ -133,22 +152,14 @@ TEST(DeviceOptionRulesTest, DeviceAddresses)
         std::string address;
         bool valid;
     } cases[] = {
-        {"127.0.0.10", true},
-        {"printer-3.example.net", true},
-        {"[fe80::1]", true},
-        {"fe80::1", true},
-        {longest, true},
-        {longest + "a", false},  // 63 characters do not fit the address field
-        {"", false},
-        {"host/path", false},
-        {"host\"x", false},
-        {"host'x", false},
-        {"a b", false},
-        {"user@host", false},
-        {"host:8080", false},
-        {"-host", false},
-        {"host%0a", false},
-        {"[host]", false},
+        {"127.0.0.10", true}, {"printer-3.example.net", true},
+        {"[fe80::1]", true},  {"fe80::1", true},
+        {longest, true},      {longest + "a", false},  // 63 characters do not fit the address field
+        {"", false},          {"host/path", false},
+        {"host\"x", false},   {"host'x", false},
+        {"a b", false},       {"user@host", false},
+        {"host:8080", false}, {"-host", false},
+        {"host%0a", false},   {"[host]", false},
         {"\x1bhost", false},
     };
     for (const auto& c : cases) {
