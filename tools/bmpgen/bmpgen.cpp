@@ -5,19 +5,16 @@
 //       FILL with a one-pixel BORDER frame and a BORDER diagonal from the top-left corner, so
 //       orientation and size can be checked. BITS is 24 (default) or 8 (a palette of the two
 //       colours).
-//   zuntar_bmpgen pair IMAGE.bmp MASK.bmp WIDTH HEIGHT COLOR LABEL
-//       An image/mask pair as the driver draws them (the mask with SRCAND, then the image with
-//       SRCINVERT): the image is a COLOR plate with a darker rim and LABEL (digits) written on
-//       it, black outside the plate; the mask is a 1-bit picture, black on the plate and white
-//       outside. The plate's corners are cut, so the mask's shape can be told from a rectangle.
 //   zuntar_bmpgen list OUT_DIR RC_FILE LIST...
-//       Every picture of the picture lists (bmpgen/picture_list.h) drawn as "pair" draws them (a
-//       single picture is the image alone), labelled with its image id, into OUT_DIR/pic_<id>.bmp,
-//       and the resource script RC_FILE naming each by its id. A faulty list is reported as
-//       "file:line: reason" lines and nothing is written. A list's `bits=` option writes palettised
-//       pictures with a whole colour table, `at=` places the plate, a `layer` is white outside
-//       its plate, and `fill=spectrum` fills the plate with a chart of colours (the list format:
-//       bmpgen/picture_list.h).
+//       Every picture of the picture lists (bmpgen/picture_list.h) as an image/mask pair as the
+//       driver draws them (the mask with SRCAND, then the image with SRCINVERT; a single picture
+//       is the image alone) into OUT_DIR/pic_<id>.bmp, and the resource script RC_FILE naming each
+//       by its id: the image shows what the list's draw= asks for (bmpgen/picture_draw.h; a quiet
+//       plate of the colour without it) and is black around it; the mask is a 1-bit picture,
+//       black on what is drawn and white around it. A faulty list is reported as "file:line:
+//       reason" lines and nothing is written. A list's `bits=` option writes palettised pictures
+//       with a whole colour table, `at=` places the plate, a `layer` is white around what it
+//       draws, and `fill=spectrum` fills the plate with a chart of colours.
 //   zuntar_bmpgen icon OUT.ico SIZE COLOR
 //       An icon file with one SIZE x SIZE image: a COLOR disc on a transparent square.
 //
@@ -30,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "bmpgen/picture_draw.h"
 #include "bmpgen/picture_list.h"
 #include "outfile/output_file.h"
 
@@ -125,54 +123,6 @@ std::vector<uint8_t> Bmp1(int w, int h, const std::vector<bool>& white)
     return b;
 }
 
-// Digits of a 3 x 5 pixel font, one row per 3-bit group, top row first.
-const uint16_t kDigits[10] = {075557, 026227, 071747, 071717, 055711, 074717, 074757, 071222, 075757, 075717};
-
-void DrawLabel(Pixels& p, const std::string& label, uint32_t ink)
-{
-    const int n = static_cast<int>(label.size());
-    if (n == 0) {
-        return;
-    }
-    int scale = std::min((p.w - 4) / (4 * n), (p.h - 4) / 6);
-    if (scale < 1) {
-        scale = 1;
-    }
-    const int tw = (4 * n - 1) * scale;
-    const int th = 5 * scale;
-    const int x0 = (p.w - tw) / 2;
-    const int y0 = (p.h - th) / 2;
-    for (int i = 0; i < n; ++i) {
-        char c = label[static_cast<size_t>(i)];
-        if (c < '0' || c > '9') {
-            continue;
-        }
-        const uint16_t glyph = kDigits[c - '0'];
-        for (int gy = 0; gy < 5; ++gy) {
-            for (int gx = 0; gx < 3; ++gx) {
-                if (!((glyph >> ((4 - gy) * 3 + (2 - gx))) & 1)) {
-                    continue;
-                }
-                for (int sy = 0; sy < scale; ++sy) {
-                    for (int sx = 0; sx < scale; ++sx) {
-                        int x = x0 + (i * 4 + gx) * scale + sx;
-                        int y = y0 + gy * scale + sy;
-                        if (x >= 0 && y >= 0 && x < p.w && y < p.h) {
-                            p.At(x, y) = ink;
-                        }
-                    }
-                }
-            }
-        }
-    }
-}
-
-uint32_t Darker(uint32_t c)
-{
-    uint32_t r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
-    return ((r * 3 / 5) << 16) | ((g * 3 / 5) << 8) | (b * 3 / 5);
-}
-
 // A picture at 1, 4 or 8 bits per pixel with a whole colour table (2^bits entries) of its own
 // colours, or at 24 bits. Empty when it has more colours than the table holds.
 std::vector<uint8_t> BmpAtDepth(const Pixels& p, int bits)
@@ -214,125 +164,39 @@ std::vector<uint8_t> BmpAtDepth(const Pixels& p, int bits)
     return b;
 }
 
-// How a listed picture is drawn: the depths of its image (0: 24) and mask (0: 1), whether it is a
-// layer (white outside its plate), the plate's rectangle (width 0: the whole picture), and whether
-// the plate is a chart of colours.
-struct Style {
-    int bits = 0;
-    int maskBits = 0;
-    bool layer = false;
-    int x = 0, y = 0, w = 0, h = 0;
-    bool spectrum = false;
-};
-
-// The chart of a plate's inside at (x, y) of w x h: 12 hues across (red, orange, ..., magenta),
-// 16 steps of lightness down from dark to light, each hue at full saturation in the middle row.
-uint32_t SpectrumColour(int x, int y, int w, int h)
+// The image of a listed picture (what it draws, black outside it; a layer is white outside) and
+// its mask (black on what is drawn, white outside); writes the mask only when `maskPath` is given.
+bool WritePair(const std::string& imagePath, const std::string* maskPath, const bmpgen::ListedPicture& p)
 {
-    constexpr int kHues = 12;
-    constexpr int kSteps = 16;
-    const int hue = std::min(kHues - 1, x * kHues / std::max(w, 1));
-    const int step = std::min(kSteps - 1, y * kSteps / std::max(h, 1));
-    // The hue's pure colour: one sixth of the circle is two of the twelve hues.
-    const int sector = hue / 2;
-    const int rise = (hue % 2) * 128;  // halfway along the sector for the odd hues
-    int rgb[3] = {};
-    const int up = rise, down = 255 - rise;
-    switch (sector) {
-    case 0:
-        rgb[0] = 255, rgb[1] = up, rgb[2] = 0;
-        break;
-    case 1:
-        rgb[0] = down, rgb[1] = 255, rgb[2] = 0;
-        break;
-    case 2:
-        rgb[0] = 0, rgb[1] = 255, rgb[2] = up;
-        break;
-    case 3:
-        rgb[0] = 0, rgb[1] = down, rgb[2] = 255;
-        break;
-    case 4:
-        rgb[0] = up, rgb[1] = 0, rgb[2] = 255;
-        break;
-    default:
-        rgb[0] = 255, rgb[1] = 0, rgb[2] = down;
-        break;
-    }
-    // Lightness 1/17 to 16/17: toward black in the upper half, toward white in the lower.
-    const int light = (step + 1) * 255 / (kSteps + 1);
-    uint32_t out = 0;
-    for (int c = 0; c < 3; ++c) {
-        const int v = light < 128 ? rgb[c] * light / 128 : rgb[c] + (255 - rgb[c]) * (light - 128) / 127;
-        out = out << 8 | static_cast<uint32_t>(std::min(255, std::max(0, v)));
-    }
-    return out;
-}
-
-// The image of a pair (a COLOR plate with a darker rim and LABEL, black outside it; a layer is white
-// outside) and its mask (black on the plate, white outside); writes the mask only when `maskPath`
-// is given.
-bool WritePair(const std::string& imagePath, const std::string* maskPath, int w, int h, uint32_t color,
-               const std::string& label, const Style& style = {})
-{
-    const int px = style.w ? style.x : 0;
-    const int py = style.w ? style.y : 0;
-    const int pw = style.w ? style.w : w;
-    const int ph = style.w ? style.h : h;
-    const uint32_t outsideColour = style.layer ? 0xFFFFFF : 0x000000;
+    const int w = p.width, h = p.height;
+    const int px = p.plateW ? p.plateX : 0;
+    const int py = p.plateW ? p.plateY : 0;
+    const int pw = p.plateW ? p.plateW : w;
+    const int ph = p.plateW ? p.plateH : h;
+    const uint32_t outsideColour = p.layer ? 0xFFFFFF : 0x000000;
     Pixels image(w, h, outsideColour);
-    Pixels plate(pw, ph, 0);
     Pixels mask(w, h, 0xFFFFFF);
     std::vector<bool> outside(static_cast<size_t>(w * h), true);
+    const bmpgen::Drawing plate = bmpgen::DrawPlate(p, pw, ph);
     for (int y = 0; y < ph; ++y) {
         for (int x = 0; x < pw; ++x) {
-            const bool corner = (x == 0 || x == pw - 1) && (y == 0 || y == ph - 1);
-            const bool rim = x == 0 || y == 0 || x == pw - 1 || y == ph - 1;
-            const uint32_t inside = style.spectrum ? SpectrumColour(x - 1, y - 1, pw - 2, ph - 2) : color;
-            plate.At(x, y) = corner ? outsideColour : rim ? Darker(color) : inside;
-        }
-    }
-    const uint32_t r = (color >> 16) & 0xFF, g = (color >> 8) & 0xFF, b = color & 0xFF;
-    const bool light = r * 30 + g * 59 + b * 11 > 128 * 100;
-    if (!style.spectrum) {
-        DrawLabel(plate, label, light ? 0x000000 : 0xFFFFFF);
-    }
-    for (int y = 0; y < ph; ++y) {
-        for (int x = 0; x < pw; ++x) {
-            const bool corner = (x == 0 || x == pw - 1) && (y == 0 || y == ph - 1);
-            image.At(px + x, py + y) = plate.At(x, y);
-            if (!corner) {
+            const size_t at = static_cast<size_t>(y) * static_cast<size_t>(pw) + static_cast<size_t>(x);
+            if (plate.shape[at]) {
+                image.At(px + x, py + y) = plate.pixels[at];
                 outside[static_cast<size_t>((py + y) * w + px + x)] = false;
                 mask.At(px + x, py + y) = 0;
             }
         }
     }
-    const std::vector<uint8_t> imageBytes = style.bits ? BmpAtDepth(image, style.bits) : Bmp24(image);
+    const std::vector<uint8_t> imageBytes = p.bits ? BmpAtDepth(image, p.bits) : Bmp24(image);
     if (imageBytes.empty()) {
-        std::fprintf(stderr, "bmpgen: %s has more colours than %d bits hold\n", imagePath.c_str(), style.bits);
+        std::fprintf(stderr, "bmpgen: %s has more colours than %d bits hold\n", imagePath.c_str(), p.bits);
         return false;
     }
     if (!WriteFile(imagePath.c_str(), imageBytes)) {
         return false;
     }
-    return !maskPath ||
-           WriteFile(maskPath->c_str(), style.maskBits ? BmpAtDepth(mask, style.maskBits) : Bmp1(w, h, outside));
-}
-
-int Pair(int argc, char** argv)
-{
-    if (argc < 8) {
-        std::fprintf(stderr, "usage: %s pair IMAGE.bmp MASK.bmp WIDTH HEIGHT COLOR LABEL\n", argv[0]);
-        return 2;
-    }
-    const int w = std::atoi(argv[4]);
-    const int h = std::atoi(argv[5]);
-    const uint32_t color = static_cast<uint32_t>(std::strtoul(argv[6], nullptr, 16)) & 0xFFFFFF;
-    if (w < 3 || h < 3 || w > 1024 || h > 1024) {
-        std::fprintf(stderr, "bmpgen: bad size\n");
-        return 2;
-    }
-    const std::string mask = argv[3];
-    return WritePair(argv[2], &mask, w, h, color, argv[7]) ? 0 : 1;
+    return !maskPath || WriteFile(maskPath->c_str(), p.maskBits ? BmpAtDepth(mask, p.maskBits) : Bmp1(w, h, outside));
 }
 
 // Every picture of the lists, as pic_<id>.bmp in OUT_DIR, then the resource script RC_FILE that
@@ -357,9 +221,7 @@ int List(int argc, char** argv)
         const std::string image = "pic_" + std::to_string(p.image) + ".bmp";
         const std::string mask = "pic_" + std::to_string(p.mask) + ".bmp";
         const std::string maskPath = dir + "/" + mask;
-        const Style style{p.bits, p.maskBits, p.layer, p.plateX, p.plateY, p.plateW, p.plateH, p.spectrum};
-        if (!WritePair(dir + "/" + image, p.mask ? &maskPath : nullptr, p.width, p.height, p.colour,
-                       std::to_string(p.image), style)) {
+        if (!WritePair(dir + "/" + image, p.mask ? &maskPath : nullptr, p)) {
             return 1;
         }
         rc += std::to_string(p.image) + " BITMAP \"" + image + "\"\n";
@@ -477,9 +339,6 @@ int Plain(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    if (argc > 1 && std::strcmp(argv[1], "pair") == 0) {
-        return Pair(argc, argv);
-    }
     if (argc > 1 && std::strcmp(argv[1], "list") == 0) {
         return List(argc, argv);
     }

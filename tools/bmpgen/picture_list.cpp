@@ -13,6 +13,14 @@ namespace {
 constexpr int kMaxId = 65535;
 constexpr int kMinSize = 3;
 constexpr int kMaxSize = 1024;
+constexpr int kMaxCount = 99;
+constexpr int kMaxGrid = 16;
+
+// The kinds of picture_draw.h.
+const char* const kDrawKinds[] = {"plate",        "tile",   "sheet",  "poster",  "page", "frame",    "badge",
+                                  "turned-badge", "holes",  "staple", "bar",     "fold", "arrow",    "overlay",
+                                  "tabsheet",     "body",   "feeder", "scanner", "unit", "disk",     "sheets",
+                                  "folds",        "sample", "sign",   "info",    "mark", "position", "shift"};
 
 // A decimal number of at most 9 digits, nothing else.
 bool Decimal(const std::string& s, int* out)
@@ -102,7 +110,29 @@ std::string ParseOptions(const std::vector<std::string>& f, ListedPicture& p)
             p.plateH = v[3];
             continue;
         }
-        return "an option is bits=N, maskbits=N, at=X,Y,W,H or fill=spectrum";
+        if (o.rfind("draw=", 0) == 0) {
+            if (!IsDrawKind(o.substr(5))) {
+                return "draw= is one of the kinds of picture_draw.h";
+            }
+            p.draw = o.substr(5);
+            continue;
+        }
+        if (o.rfind("n=", 0) == 0) {
+            if (!Decimal(o.substr(2), &p.count) || p.count > kMaxCount) {
+                return "n= is 0 to 99";
+            }
+            continue;
+        }
+        if (o.rfind("grid=", 0) == 0) {
+            const std::string g = o.substr(5);
+            const size_t x = g.find('x');
+            if (x == std::string::npos || !Decimal(g.substr(0, x), &p.columns) || !Decimal(g.substr(x + 1), &p.rows) ||
+                p.columns < 1 || p.rows < 1 || p.columns > kMaxGrid || p.rows > kMaxGrid) {
+                return "grid= is CxR, 1 to 16 each";
+            }
+            continue;
+        }
+        return "an option is bits=N, maskbits=N, at=X,Y,W,H, fill=spectrum, draw=KIND, n=N or grid=CxR";
     }
     return "";
 }
@@ -161,6 +191,16 @@ std::string ParseLine(const std::vector<std::string>& f, const std::string& wher
 }
 
 }  // namespace
+
+bool IsDrawKind(const std::string& kind)
+{
+    for (const char* k : kDrawKinds) {
+        if (kind == k) {
+            return true;
+        }
+    }
+    return false;
+}
 
 void ParsePictureList(const std::string& text, const std::string& name, std::vector<ListedPicture>& pictures,
                       std::vector<std::string>& errors)

@@ -13,9 +13,13 @@
 // whole colour table, or 24, the default), `maskbits=N` the masks (default 1), `at=X,Y,W,H` puts
 // the plate at that rectangle of the picture (default: the whole picture), so that pictures drawn
 // over each other show side by side, `fill=spectrum` fills the plate with a chart of colours
-// instead of the one colour (hues across, dark to light down; no label; at most 194 colours, so it
-// fits an 8-bit colour table): the sample pictures whose colours the driver adjusts. Outside the
-// plate an image is black (kept by SRCINVERT), a mask and a layer white (kept by SRCAND).
+// instead of the one colour (hues across, dark to light down; at most 194 colours, so it fits an
+// 8-bit colour table): the sample pictures whose colours the driver adjusts. `draw=KIND` says what
+// the plate shows (picture_draw.h: a sheet, a page of text lines, a printer's body, staples,
+// holes, a tab sheet...; without it a quiet plate of the colour), `n=N` (0 to 99) how many of its
+// parts it has or the number it shows, `grid=CxR` (1 to 16 each) the cells of a page or frame.
+// Outside what is drawn an image is black (kept by SRCINVERT), a mask and a layer white (kept by
+// SRCAND).
 //
 // Ids are 1 to 65535 (resource ids), sizes 3 to 1024 pixels, colours RRGGBB in six hexadecimal
 // digits; a run holds at most kMaxRun ids, and no id may be listed twice in all the lists read.
@@ -40,8 +44,14 @@ struct ListedPicture {
     bool layer = false;                                  // white outside the plate
     bool spectrum = false;                               // the plate a chart of colours
     int plateX = 0, plateY = 0, plateW = 0, plateH = 0;  // plateW 0: the whole picture
+    std::string draw;                                    // what the plate shows; empty: a plain plate
+    int count = 0;                                       // n=: parts, or the number shown
+    int columns = 1, rows = 1;                           // grid=
     std::string where;                                   // "file:line"
 };
+
+// The kinds `draw=` takes.
+bool IsDrawKind(const std::string& kind);
 
 // The pictures of a list's text, in order, each run taken apart; every problem is one line
 // "name:line: reason" in `errors` (the pictures of a faulty line are left out).

@@ -274,6 +274,114 @@ TEST_F(CliPrintTest, EachOptionReachesTheJob)
     }
 }
 
+// The options meet the model's rules between settings and the printer's stored settings as the
+// sheet would: two-sided on the short edge over a printer that prints two-sided on the long edge
+// moves the binding (in both orientations the PJL binding names the edge the pages turn on); a
+// booklet on A3 is refused whichever option names which (nothing printed, the conflict named); a
+// booklet turns N-up off and stapling without a finisher is turned off, each said on stderr, and
+// the job carries neither.
+TEST_F(CliPrintTest, OptionsMeetTheModelsRules)
+{
+    const std::string file = Write("hello.txt", kHello);
+    const Result stored = Run({"printer", "settings", kPrinter, "--set", "nDuplex=2"});
+    ASSERT_EQ(stored.status, 0) << stored.err;
+    struct Case {
+        const char* what;
+        std::vector<std::string> options;
+        int status;
+        std::string err;                  // what stderr holds (after "zuntar: ")
+        std::vector<std::string> pjl;     // lines the PJL header holds
+        std::vector<std::string> absent;  // lines it does not hold
+        long long duplexPageMode;         // of the first BeginPage; -1 not looked at
+    };
+    const Case cases[] = {
+        {"the stored long edge", {}, 0, "", {"@PJL SET BINDING=LONGEDGE"}, {"@PJL SET BINDING=SHORTEDGE"}, 1},
+        {"the short edge over it",
+         {"-o", "sides=two-sided-short-edge"},
+         0,
+         "",
+         {"@PJL SET DUPLEX=ON", "@PJL SET BINDING=SHORTEDGE"},
+         {"@PJL SET BINDING=LONGEDGE"},
+         0},
+        {"landscape, the long edge: the pages' top",
+         {"-o", "orientation-requested=landscape"},
+         0,
+         "",
+         {"@PJL SET BINDING=LONGEDGE"},
+         {"@PJL SET BINDING=SHORTEDGE"},
+         0},
+        {"landscape, the short edge: the pages' left",
+         {"-o", "orientation-requested=landscape", "-o", "sides=two-sided-short-edge"},
+         0,
+         "",
+         {"@PJL SET BINDING=SHORTEDGE"},
+         {"@PJL SET BINDING=LONGEDGE"},
+         1},
+        {"A3, then a booklet",
+         {"-o", "media=A3", "-o", "nDuplex=3"},
+         1,
+         "the model's rules refuse the options: This setting cannot be used together with:Paper Size (a booklet is "
+         "printed on A4, A5, Letter or Statement paper): nothing is printed",
+         {},
+         {},
+         -1},
+        {"a booklet, then A3",
+         {"-o", "nDuplex=3", "-o", "media=A3"},
+         1,
+         "the model's rules refuse the options: This setting cannot be used together with:Paper Size",
+         {},
+         {},
+         -1},
+        {"a booklet with N-up",
+         {"-o", "nDuplex=3", "-o", "number-up=2"},
+         0,
+         "note: the job has bNup 0, not 1 as asked: To use this setting, the following settings will be changed:N-up "
+         "will be set to Off.",
+         {"@PJL SET DUPLEX=ON"},
+         {"@PJL SET NUP=2"},
+         -1},
+        {"stapling without a finisher",
+         {"-o", "bStaple=1", "-o", "nStapleMode=5"},
+         0,
+         "note: the job has bStaple 0, not 1 as asked",
+         {},
+         {"@PJL SET STAPLE=ANY2POINT"},
+         -1},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string output = At("rules-" + std::to_string(++n) + ".prn");
+        std::vector<std::string> args = {"print"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.insert(args.end(), {"--output", output, file});
+        const Result r = Run(args);
+        ASSERT_EQ(r.status, c.status) << r.err;
+        if (c.err.empty()) {
+            EXPECT_EQ(r.err, "");
+        } else {
+            EXPECT_NE(r.err.find("zuntar: " + c.err), std::string::npos) << r.err;
+        }
+        if (c.status != 0) {
+            EXPECT_FALSE(Exists(output));
+            continue;
+        }
+        const pxl::Job job = Parse(testkit::ReadFileBytes(output));
+        const std::vector<std::string> lines = pxl::PjlLines(job.pjlHeader);
+        for (const std::string& line : c.pjl) {
+            EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
+        }
+        for (const std::string& line : c.absent) {
+            EXPECT_EQ(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
+        }
+        if (c.duplexPageMode >= 0) {
+            const auto begins = job.stream.All("BeginPage");
+            ASSERT_FALSE(begins.empty());
+            EXPECT_EQ(Attr(begins[0], "DuplexPageMode"), c.duplexPageMode);
+        }
+    }
+}
+
 TEST_F(CliPrintTest, ATextFileWithAFormFeedPrintsTwoPages)
 {
     const Result r = Run({"print", Write("hello.txt", kHello)});

@@ -235,12 +235,18 @@ BOOL CheckHostLimits(HWND window, LONG ctrlId, LPWSTR text, size_t capacity, BOO
 {
     const UICONTEXT* ui = GetDlgUIContext(window);
     const CstCallContext& ctx = GetCstCallContext();
-    if (IsUICoreInstance(ui) || !ctx.features) {
+    if (!ctx.features) {
         return FALSE;
     }
     collect = collect && text;
+    // A staple or punch position that the binding edge rules out is refused in every sheet, the
+    // printer interface's own included: the job names the staple edge by the binding, so the
+    // position would not print where the sheet shows it.
     if (ctrlId == kStapleCtrl || ctrlId == kPunchCtrl || ctrlId == kPerPageChangeCtrl) {
         return collect ? CheckStapleEdgeWarning(window, ctx.settings, ctrlId, text, capacity) : FALSE;
+    }
+    if (IsUICoreInstance(ui)) {
+        return FALSE;
     }
     const MODELINFO* mi = GetModelInfo();
     const bool driverBooklet = mi && mi->aFeature[MF_BookletPrint];

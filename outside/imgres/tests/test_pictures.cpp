@@ -1,6 +1,7 @@
 // The pictures of ZUNTAR_R: every picture of the picture lists is in the module with its size; a
 // pair's mask is monochrome and its image is black wherever the mask lets the background through,
-// so that drawing the mask with SRCAND and the image with SRCINVERT leaves the background there.
+// so that drawing the mask with SRCAND and the image with SRCINVERT leaves the background there,
+// and every picture draws something.
 #include <sstream>
 
 #include "bmpgen/picture_list.h"
@@ -35,7 +36,6 @@ TEST_F(PictureLibraryTest, EveryListedPictureIsThereAndPairsDrawOverABackground)
     ASSERT_GT(rows.size(), 10u);
     for (const bmpgen::ListedPicture& r : rows) {
         SCOPED_TRACE(r.where);
-        const COLORREF colour = RGB((r.colour >> 16) & 0xFF, (r.colour >> 8) & 0xFF, r.colour & 0xFF);
         HBITMAP image = LoadBitmapW(mod, MAKEINTRESOURCEW(r.image));
         ASSERT_NE(image, nullptr);
         BITMAP bi{};
@@ -73,11 +73,20 @@ TEST_F(PictureLibraryTest, EveryListedPictureIsThereAndPairsDrawOverABackground)
         SelectObject(mem, old);
         DeleteDC(mem);
         testkit::Picture p = c.Pixels();
-        EXPECT_EQ(p.At(0, 0), mask ? RGB(128, 128, 128) : RGB(0, 0, 0)) << "the cut corner";
-        if (!r.spectrum) {
-            EXPECT_EQ(p.At(r.width / 2, 1), colour) << "the plate, above its label";
+        // Where a pair's mask lets the background through the picture shows it; the picture
+        // draws something.
+        const testkit::Picture m = mask ? testkit::Capture(mask) : testkit::Picture{};
+        bool drawn = false;
+        for (int y = 0; y < r.height; ++y) {
+            for (int x = 0; x < r.width; ++x) {
+                if (mask && m.At(x, y) == RGB(255, 255, 255)) {
+                    ASSERT_EQ(p.At(x, y), RGB(128, 128, 128)) << x << "," << y;
+                } else {
+                    drawn = drawn || p.At(x, y) != RGB(128, 128, 128);
+                }
+            }
         }
-        EXPECT_NE(p.At(r.width / 2, 0), RGB(128, 128, 128)) << "the rim";
+        EXPECT_TRUE(drawn);
         DeleteObject(image);
         if (mask) {
             DeleteObject(mask);

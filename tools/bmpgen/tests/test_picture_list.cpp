@@ -78,7 +78,14 @@ TEST(PictureList, RefusesFaultyLinesWithPlaceAndReason)
         const char* reason;
     } cases[] = {
         {"192 193 32 40", "a line is IMAGE MASK"},
-        {"192 193 32 40 3A7BD5 extra", "an option is bits=N, maskbits=N, at=X,Y,W,H or fill=spectrum"},
+        {"192 193 32 40 3A7BD5 extra", "an option is bits=N, maskbits=N, at=X,Y,W,H, fill=spectrum, draw=KIND, n=N or"},
+        {"192 193 32 40 3A7BD5 draw=picture", "draw= is one of the kinds of picture_draw.h"},
+        {"192 193 32 40 3A7BD5 draw=", "draw= is one of the kinds of picture_draw.h"},
+        {"192 193 32 40 3A7BD5 n=100", "n= is 0 to 99"},
+        {"192 193 32 40 3A7BD5 n=-1", "n= is 0 to 99"},
+        {"192 193 32 40 3A7BD5 grid=2", "grid= is CxR, 1 to 16 each"},
+        {"192 193 32 40 3A7BD5 grid=0x2", "grid= is CxR, 1 to 16 each"},
+        {"192 193 32 40 3A7BD5 grid=2x17", "grid= is CxR, 1 to 16 each"},
         {"192 193 32 40 3A7BD5 maskbits=2", "maskbits= is 1, 4, 8 or 24"},
         {"192 193 32 40 3A7BD5 bits=16", "bits= is 1, 4, 8 or 24"},
         {"192 193 32 40 3A7BD5 bits=", "bits= is 1, 4, 8 or 24"},
@@ -185,6 +192,24 @@ TEST(PictureList, OptionsAndLayers)
     }
 }
 
+// What a plate shows: the kind, its count and its grid are kept with each picture of the line.
+TEST(PictureList, DrawKinds)
+{
+    std::vector<ListedPicture> pictures;
+    std::vector<std::string> errors;
+    bmpgen::ParsePictureList(
+        "307-310 pairs 12 12 1F618D draw=badge n=13\n217 single 66 100 5DADE2 draw=page grid=2x3\n", "a.list", pictures,
+        errors);
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    ASSERT_EQ(pictures.size(), 3u);
+    EXPECT_EQ(pictures[1].draw, "badge");
+    EXPECT_EQ(pictures[1].count, 13);
+    EXPECT_EQ(pictures[2].draw, "page");
+    EXPECT_EQ(pictures[2].columns, 2);
+    EXPECT_EQ(pictures[2].rows, 3);
+    EXPECT_EQ(pictures[0].columns * pictures[0].rows, 1) << "one cell by default";
+}
+
 // A palettised picture: its header, a whole colour table and the pixel at a point, read back.
 struct ReadBack {
     int bits = 0;
@@ -259,6 +284,61 @@ TEST_F(PictureFiles, GeneratorWritesDepthsAndPlates)
         EXPECT_EQ(r.Pixel(c.outside.x, c.outside.y), c.outsideColour);
         const bool mask = c.id == 112 || c.id == 208;
         EXPECT_NE(r.Pixel(c.inside.x, c.inside.y), mask ? 0xFFFFFFu : c.outsideColour) << "the plate";
+    }
+}
+
+// The drawn kinds, each read back where it shows itself: a sheet with its shadow, a page with its
+// heading and a text line, a badge with its number in white (upside down when turned), punch holes
+// in their cells, staples down a side, a printer body with its drawers; around each, the image is
+// black and the mask white.
+TEST_F(PictureFiles, GeneratorDrawsEachKind)
+{
+    const std::string list = Write("kinds.list", "213 214 84 118 FDFEFE draw=sheet\n"
+                                                 "217 single 66 100 5DADE2 draw=page\n"
+                                                 "307 308 12 12 1F618D draw=badge n=1\n"
+                                                 "509 510 12 12 1F618D draw=turned-badge n=1\n"
+                                                 "10010 10011 10 10 17202A draw=holes grid=1x2\n"
+                                                 "9998 9999 10 10 B03A2E draw=staple grid=1x2\n"
+                                                 "101 layer 120 92 A6ACAF draw=body n=2\n");
+    const std::string cmd =
+        std::string(BMPGEN_PROGRAM) + " list " + dir_.string() + " " + (dir_ / "p.rc").string() + " " + list;
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    auto pic = [&](int id) { return Read(dir_ / ("pic_" + std::to_string(id) + ".bmp")); };
+    const struct {
+        const char* what;
+        int id;
+        int x, y;
+        uint32_t colour;
+    } points[] = {
+        {"the paper", 213, 40, 60, 0xFDFEFE},         {"its edge", 213, 0, 60, 0x9AA0A6},
+        {"the shadow", 213, 82, 60, 0x6B7177},        {"nothing beyond the shadow's corner", 213, 1, 116, 0},
+        {"the heading", 217, 12, 8, 0x5DADE2},        {"white paper around it", 217, 1, 1, 0xFFFFFF},
+        {"the badge", 307, 6, 2, 0x1F618D},           {"the digit 1's stem", 307, 6, 8, 0xFFFFFF},
+        {"outside the round", 307, 0, 0, 0},          {"the upper hole", 10010, 5, 2, 0x17202A},
+        {"between the holes", 10010, 0, 5, 0},        {"the lower hole", 10010, 5, 7, 0x17202A},
+        {"the upper staple", 9998, 5, 2, 0xB03A2E},   {"the staples run down", 9998, 2, 2, 0},
+        {"a drawer's handle", 101, 60, 63, 0x47494A}, {"the body's rim", 101, 0, 0, 0x6C7072},
+    };
+    for (const auto& p : points) {
+        SCOPED_TRACE(p.what);
+        EXPECT_EQ(pic(p.id).Pixel(p.x, p.y), p.colour) << std::hex << pic(p.id).Pixel(p.x, p.y);
+    }
+    // The turned badge is the badge upside down; each mask is white exactly where its image is black.
+    const ReadBack badge = pic(307), turned = pic(509);
+    for (int y = 0; y < 12; ++y) {
+        for (int x = 0; x < 12; ++x) {
+            ASSERT_EQ(turned.Pixel(x, y), badge.Pixel(11 - x, 11 - y)) << x << "," << y;
+        }
+    }
+    for (int id : {213, 307, 10010, 9998}) {
+        const ReadBack image = pic(id), mask = pic(id + 1);
+        for (int y = 0; y < image.height; ++y) {
+            for (int x = 0; x < image.width; ++x) {
+                if (mask.Pixel(x, y) == 0xFFFFFF) {
+                    ASSERT_EQ(image.Pixel(x, y), 0u) << id << " " << x << "," << y;
+                }
+            }
+        }
     }
 }
 

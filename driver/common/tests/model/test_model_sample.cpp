@@ -88,7 +88,7 @@ TEST_F(SampleModelBuildTest, OptionLists)
     EXPECT_EQ(paper[8].bMapped, 1);
     EXPECT_STREQ(paper[8].szMappedText, "Letter");
     EXPECT_EQ(paper[2].bRotatedFeed, 1);
-    EXPECT_EQ(U8(paper[6].szSubText), "Letter (8.5 x 11 in)");
+    EXPECT_EQ(U8(paper[6].szSubText), "Letter");
     EXPECT_EQ(paper[11].hd.nId, 256);
 
     ASSERT_EQ(CountOptionRows(m.pOutPaperSize), 11u);

@@ -191,9 +191,9 @@ TEST_F(SummaryTest, PaperTexts)
         const char16_t* paperText;
         const char16_t* outText;
     } cases[] = {
-        {"A4, output same as paper", 9, 357, 0, 0, 0, 0, 0, 0, u"A4 (210 x 297 mm)", u"Same as Paper Size"},
-        {"output 356, not listed", 9, 356, 0, 0, 0, 0, 0, 0, u"A4 (210 x 297 mm)", u"A4 (210 x 297 mm)"},
-        {"output spread", 9, 358, 0, 0, 0, 0, 0, 0, u"A4 (210 x 297 mm)", u"Two pages on the spread paper"},
+        {"A4, output same as paper", 9, 357, 0, 0, 0, 0, 0, 0, u"A4", u"Same as Paper Size"},
+        {"output 356, not listed", 9, 356, 0, 0, 0, 0, 0, 0, u"A4", u"A4"},
+        {"output spread", 9, 358, 0, 0, 0, 0, 0, 0, u"A4", u"Two pages on the spread paper"},
         {"user size mm with decimals", 256, 9, 0, 0, 2105, 2970, 0, 0, u" (210.5x297mm)", u"A4 (210 x 297 mm)"},
         {"user size mm whole", 256, 357, 0, 0, 2100, 2970, 0, 0, u" (210x297mm)", u"Same as Paper Size"},
         {"user size inches, hundredths", 256, 9, 1, 0, 2159, 2794, 850, 1100, u" (8.5x11\")", nullptr},
@@ -864,8 +864,9 @@ TEST_F(SummaryEndToEndTest, PresetSavedThroughTheSheetShowsItsSettings)
               IDOK);
     OEMDEV& s = reinterpret_cast<DOCDMODE*>(start.data())->oemDev;
     s.bNup = 1;
-    s.nNup = 1;        // 2-up
-    s.nDuplex = 3;     // booklet
+    s.nNup = 1;     // 2-up
+    s.nDuplex = 2;  // two-sided (a booklet would turn N-up off: the model's rules)
+    reinterpret_cast<DEVMODEW*>(start.data())->dmDuplex = DMDUP_VERTICAL;
     s.nColorMode = 1;  // grayscale
     s.bWmk = 1;
     WMINFO wm = s.WmkInfo;
@@ -884,7 +885,7 @@ TEST_F(SummaryEndToEndTest, PresetSavedThroughTheSheetShowsItsSettings)
     SETTINGREC* rec = BuildEasySetSummaryRec(printer_, preset, &blank);
     ASSERT_NE(rec, nullptr);
     const std::string text = EasySummaryText(EasySummaryEnvOf(nullptr), rec);
-    const char* const kLines[] = {"N-up: on; 2 in 1", "Print type: Booklet", "Colour mode: Grayscale",
+    const char* const kLines[] = {"N-up: on; 2 in 1", "Print type: 2-Sided", "Colour mode: Grayscale",
                                   "Watermark: on; Secret", "  Text: TOP SECRET"};
     for (const char* line : kLines) {
         EXPECT_NE(text.find(std::string(line) + "\n"), std::string::npos) << line << "\n" << text;

@@ -726,8 +726,8 @@ TEST_F(PaperViewTest, LabelTexts)
         std::u16string line2;
     };
     const std::vector<Case> cases = {
-        {"model paper in millimetres; output the same", DMPAPER_A4, kOutPaperSameAsPaper2,
-         u"A4 (210 x 297 mm) (210x297mm)", u"A4 (210 x 297 mm) (210x297mm)"},
+        {"model paper in millimetres; output the same", DMPAPER_A4, kOutPaperSameAsPaper2, u"A4 (210x297mm)",
+         u"A4 (210x297mm)"},
         {"custom paper at the minimum width (rounded up) and maximum length (truncated); model output: the name", 512,
          DMPAPER_A3, u"Card (3.544x11.692\")", u"A3 (297 x 420 mm)"},
         {"a server form: rounded to nearest", 0x1001, 512, u"Form (3.543x11.693\")", u"Card (3.544x11.692\")"},

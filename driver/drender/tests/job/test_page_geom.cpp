@@ -17,13 +17,12 @@ namespace {
 const char kA4Tables[] =
     "pixels_on=1 px1_res=600 px1_width=4961 px1_length=7016 px2_res=1200 px2_width=9921 px2_length=14031 "
     "res_margins_on=1 rm1_res=600 rm1_left=100 rm1_top=100 rm1_right=100 rm1_bottom=100 rm2_res=1200 rm2_left=200 "
-    "rm2_top=200 rm2_right=200 rm2_bottom=200 text2=\"A4 (210 x 297 mm)\"";
+    "rm2_top=200 rm2_right=200 rm2_bottom=200 text2=\"A4\"";
 
 std::string A4Margins(int left, int top, int right, int bottom)
 {
     return "res_margins_on=1 rm1_res=600 rm1_left=" + std::to_string(left) + " rm1_top=" + std::to_string(top) +
-           " rm1_right=" + std::to_string(right) + " rm1_bottom=" + std::to_string(bottom) +
-           " text2=\"A4 (210 x 297 mm)\"";
+           " rm1_right=" + std::to_string(right) + " rm1_bottom=" + std::to_string(bottom) + " text2=\"A4\"";
 }
 
 class PageGeometry : public rendertest::RenderModelTest {

@@ -341,10 +341,11 @@ TEST_F(BasicPageTest, TemplateIsMadeHeadlessDrivenByTheScriptAndPainted)
     POINT mid{(preview.left + preview.right) / 2, (preview.top + preview.bottom) / 2};
     ScreenToClient(sheet, &mid);
     EXPECT_EQ(p.At(mid.x + nx, mid.y + ny), RGB(255, 255, 255));
-    // The orientation picture is the landscape pair (plate colour 2E9E6B).
+    // The orientation picture is the landscape pair: a page 40 x 32 whose heading (colour 2E9E6B)
+    // runs from 4 pixels in at its top-left corner.
     RECT pic;
     GetWindowRect(GetDlgItem(page, IDC_BASIC_ORIENTATION_PICTURE), &pic);
-    POINT pc{(pic.left + pic.right) / 2 - 18, (pic.top + pic.bottom) / 2 - 14};
+    POINT pc{(pic.left + pic.right) / 2 - 20 + 6, (pic.top + pic.bottom) / 2 - 16 + 4};
     ScreenToClient(sheet, &pc);
     EXPECT_EQ(p.At(pc.x + nx, pc.y + ny), RGB(0x2E, 0x9E, 0x6B));
     EXPECT_EQ(p.At(2, 2), GetSysColor(COLOR_3DFACE)) << "the frame of the sheet";
@@ -432,7 +433,7 @@ TEST_F(BasicPageTest, StaticsShowPicturesNamedByTheirTemplates)
     GetClientRect(icon, &r);
     EXPECT_EQ(r.right, 32);
     Picture p = testkit::SnapshotWindow(bitmap);
-    EXPECT_EQ(p.At(16, 1), RGB(0x3A, 0x7B, 0xD5)) << "the portrait plate of pictures/page_basic.list";
+    EXPECT_EQ(p.At(6, 4), RGB(0x3A, 0x7B, 0xD5)) << "the heading of the portrait page of pictures/page_basic.list";
 }
 
 // The version dialog's procedure: Close and OK end it with IDOK, Cancel with IDCANCEL.

@@ -73,7 +73,15 @@ TEST_F(DeviceOptionsPageTest, TrayChainStoredOnOk)
         std::vector<Choice> choices;
         DWORD unit, t1, t2, t3, t4;
     } cases[] = {
-        {"Dis on tray 2 disables trays 3 and 4", {{u"Tray 2", u"Not Installed"}}, kEna, kEna, kDis, kDis, kDis},
+        // The paper feed unit brings trays 3 and 4: it stands between trays 2 and 3 in the chain.
+        {"Dis on the unit disables trays 3 and 4 only",
+         {{u"Paper Feed Unit", u"Not Installed"}},
+         kDis,
+         kEna,
+         kEna,
+         kDis,
+         kDis},
+        {"Dis on tray 2 disables trays 3 and 4", {{u"Tray 2", u"Not Installed"}}, kDis, kEna, kDis, kDis, kDis},
         // The unit's installed value is not an "Ena" value: the chain leaves the unit as it is.
         {"then Ena on tray 3 enables trays 1 and 2",
          {{u"Paper Feed Unit", u"Not Installed"}, {u"Tray 3", u"Installed"}},

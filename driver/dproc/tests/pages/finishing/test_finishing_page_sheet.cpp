@@ -10,6 +10,8 @@
 #include "common/settings/devmode_records.h"
 #include "dproc/pages/basic/basic_ids.h"
 #include "dproc/pages/finishing/finishing_ids.h"
+#include "dproc/pages/layout/layout_ids.h"
+#include "dproc/sheet/sheet_context.h"
 #include "dproc/tests/combo_items.h"
 #include "testkit/pictures.h"
 #include "testsupport/device_options.h"
@@ -19,7 +21,6 @@ namespace {
 
 using dproctest::ComboIndexOf;
 
-using sheettest::SheetKind;
 using sheettest::SheetSession;
 
 class FinishingPageSheetTest : public sheettest::SheetSessionTest {};
@@ -28,7 +29,7 @@ TEST_F(FinishingPageSheetTest, FinishingChoicesReachThePrintedJob)
 {
     sampletest::InstallDeviceOptions(printer_, sampletest::FullFinisher());
     const auto r = RunSheet(
-        SheetKind::Document,
+        sheettest::SheetKind::Document,
         [&](SheetSession& s) {
             HWND page = s.Page(IDD_FINISHING_PAGE);
             ASSERT_NE(page, nullptr);
@@ -93,7 +94,7 @@ TEST_F(FinishingPageSheetTest, SwitchedOnControlsStayEnabledWhenThePageComesBack
     };
     sampletest::InstallDeviceOptions(printer_, sampletest::FullFinisher());
     const auto first = RunSheet(
-        SheetKind::Document,
+        sheettest::SheetKind::Document,
         [&](SheetSession& s) {
             HWND page = s.Page(IDD_FINISHING_PAGE);
             ASSERT_NE(page, nullptr);
@@ -116,7 +117,7 @@ TEST_F(FinishingPageSheetTest, SwitchedOnControlsStayEnabledWhenThePageComesBack
     EXPECT_EQ(oem.nPageLoopNum, 4);
 
     const auto second = RunSheet(
-        SheetKind::Document,
+        sheettest::SheetKind::Document,
         [&](SheetSession& s) {
             HWND page = s.Page(IDD_FINISHING_PAGE);
             ASSERT_NE(page, nullptr);
@@ -127,6 +128,130 @@ TEST_F(FinishingPageSheetTest, SwitchedOnControlsStayEnabledWhenThePageComesBack
         PSBTN_OK, reinterpret_cast<const DEVMODEW*>(first.devMode.data()));
     ASSERT_EQ(second.result, IDOK);
     EXPECT_EQ(reinterpret_cast<const DOCDMODE*>(second.devMode.data())->oemDev.nFoldingMode, 3);
+}
+
+// The staple position follows the binding, or the user is told: with two staples on the left, a
+// binding on the right long edge asks to move them to the right (No keeps the binding, Yes moves
+// both), and two staples on the left beside that binding are refused with the reason. One user
+// action a row; OK then prints the binding and the staples on the same edge.
+TEST_F(FinishingPageSheetTest, StaplesFollowTheBindingOrTheUserIsTold)
+{
+    constexpr LONG kTwoStaplesLeft = 5;
+    constexpr LONG kTwoStaplesRight = 6;
+    constexpr LONG kLongEdgeLeft = 0;
+    constexpr LONG kLongEdgeRight = 1;
+    const std::u16string kMove =
+        u"To use this setting, the following settings will be changed:\r\nStaple will be set to 2 Staples (Right).";
+    const std::u16string kRefuse =
+        u"This setting cannot be used together with:\r\nBinding Edge (staples and holes on the "
+        u"left edge need the binding on the left)";
+    struct Row {
+        const char* what;
+        int page;
+        int control;
+        LONG option;  // the item's option id; -1: a click
+        int answer;
+        std::u16string box;
+        BYTE binding;  // the settings after the action
+        BYTE staple;
+    };
+    const Row rows[] = {
+        {"Staple on", IDD_FINISHING_PAGE, IDC_FIN_STAPLE, -1, 0, u"", kLongEdgeLeft, 0},
+        {"2 Staples (Left)", IDD_FINISHING_PAGE, IDC_FIN_STAPLE_MODE, kTwoStaplesLeft, 0, u"", kLongEdgeLeft,
+         kTwoStaplesLeft},
+        {"Long Edge (Right), No", IDD_LAYOUT_PAGE, IDC_LAYOUT_BINDING, kLongEdgeRight, IDNO, kMove, kLongEdgeLeft,
+         kTwoStaplesLeft},
+        {"Long Edge (Right), Yes", IDD_LAYOUT_PAGE, IDC_LAYOUT_BINDING, kLongEdgeRight, IDYES, kMove, kLongEdgeRight,
+         kTwoStaplesRight},
+        {"2 Staples (Left) beside it: refused", IDD_FINISHING_PAGE, IDC_FIN_STAPLE_MODE, kTwoStaplesLeft, IDOK, kRefuse,
+         kLongEdgeRight, kTwoStaplesRight},
+    };
+    sampletest::InstallDeviceOptions(printer_, sampletest::FullFinisher());
+    const auto r = RunSheet(
+        sheettest::SheetKind::Document,
+        [&](SheetSession& s) {
+            for (const Row& row : rows) {
+                SCOPED_TRACE(row.what);
+                HWND page = s.Page(row.page);
+                ASSERT_NE(page, nullptr);
+                s.Ui().Forget();
+                if (row.answer) {
+                    s.Ui().AnswerMessageBox(u"", row.answer);
+                }
+                if (row.option < 0) {
+                    ASSERT_TRUE(s.Ui().Click(page, row.control));
+                } else {
+                    ASSERT_TRUE(s.Ui().Choose(page, row.control, ComboIndexOf(page, row.control, row.option)));
+                }
+                const auto boxes = s.Ui().MessageBoxes();
+                ASSERT_EQ(boxes.size(), row.box.empty() ? 0u : 1u);
+                if (!boxes.empty()) {
+                    EXPECT_EQ(boxes[0].text, row.box);
+                }
+                const OEMDEV* oem = GetSheetOEMDev(GetDlgUIContext(page));
+                ASSERT_NE(oem, nullptr);
+                EXPECT_EQ(oem->nBinding, row.binding);
+                if (row.staple) {
+                    EXPECT_EQ(oem->nStapleMode, row.staple);
+                    HWND finishing = s.Page(IDD_FINISHING_PAGE);
+                    const LRESULT sel = SendDlgItemMessageW(finishing, IDC_FIN_STAPLE_MODE, CB_GETCURSEL, 0, 0);
+                    ASSERT_GE(sel, 0);
+                    EXPECT_EQ(dproctest::ComboItemIds(finishing, IDC_FIN_STAPLE_MODE)[static_cast<size_t>(sel)],
+                              row.staple)
+                        << "the list shows the staples the job gets";
+                }
+            }
+            testkit::SaveWindowPicture(s.Sheet(), "sheets", "finishing-staples-right");
+        },
+        PSBTN_OK);
+    ASSERT_EQ(r.result, IDOK);
+    const std::string listing = PrintText(r.devMode, "stapled\n", "staples_right", ZUNTAR_EXE, PXLDUMP_EXE);
+    for (const char* line : {"@PJL SET BINDINGSIDE=RIGHT", "@PJL SET STAPLE=ANY2POINT", "@PJL SET STAPLEEDGE=RIGHT"}) {
+        EXPECT_NE(listing.find(line), std::string::npos) << line << "\n" << listing;
+    }
+}
+
+// Without a finisher the finishing it would do cannot be chosen: the check boxes of stapling, hole
+// punching, folding and centre stapling take no click (their stop icons tell why), and settings
+// that ask for them (an application's DEVMODE) are turned off when the sheet shows them, so the
+// job carries none.
+TEST_F(FinishingPageSheetTest, FinishingWithoutTheFinisherIsOffAndCannotBeChosen)
+{
+    std::u16string name = kPrinter;
+    const LONG size = DocumentPropertiesW(nullptr, printer_, name.data(), nullptr, nullptr, 0);
+    ASSERT_GT(size, 0);
+    std::vector<BYTE> in(static_cast<size_t>(size));
+    ASSERT_EQ(DocumentPropertiesW(nullptr, printer_, name.data(), reinterpret_cast<DEVMODEW*>(in.data()), nullptr,
+                                  DM_OUT_BUFFER),
+              IDOK);
+    OEMDEV& asked = reinterpret_cast<DOCDMODE*>(in.data())->oemDev;
+    asked.bStaple = 1;
+    asked.nStapleMode = 5;
+    asked.bFolding = 1;
+    asked.bCenterStapleFold = 1;
+    const int checks[] = {IDC_FIN_STAPLE, IDC_FIN_PUNCH, IDC_FIN_FOLDING, IDC_FIN_CENTER_STAPLE};
+    const auto r = RunSheet(
+        sheettest::SheetKind::Document,
+        [&](SheetSession& s) {
+            HWND page = s.Page(IDD_FINISHING_PAGE);
+            ASSERT_NE(page, nullptr);
+            for (int check : checks) {
+                SCOPED_TRACE(check);
+                EXPECT_FALSE(s.Ui().Click(page, check)) << "disabled";
+                EXPECT_EQ(IsDlgButtonChecked(page, check), 0u);
+            }
+            testkit::SaveWindowPicture(s.Sheet(), "sheets", "finishing-no-finisher");
+        },
+        PSBTN_OK, reinterpret_cast<const DEVMODEW*>(in.data()));
+    ASSERT_EQ(r.result, IDOK);
+    const OEMDEV& oem = reinterpret_cast<const DOCDMODE*>(r.devMode.data())->oemDev;
+    EXPECT_EQ(oem.bStaple, 0);
+    EXPECT_EQ(oem.bFolding, 0);
+    EXPECT_EQ(oem.bCenterStapleFold, 0);
+    const std::string listing = PrintText(r.devMode, "plain\n", "no_finisher", ZUNTAR_EXE, PXLDUMP_EXE);
+    for (const char* line : {"@PJL SET STAPLE", "@PJL SET FOLD"}) {
+        EXPECT_EQ(listing.find(line), std::string::npos) << line << "\n" << listing;
+    }
 }
 
 }  // namespace

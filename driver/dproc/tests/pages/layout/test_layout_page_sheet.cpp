@@ -8,7 +8,9 @@
 
 #include "common/model/option_rows.h"
 #include "common/settings/devmode_records.h"
+#include "dproc/pages/basic/basic_ids.h"
 #include "dproc/pages/layout/layout_ids.h"
+#include "dproc/sheet/sheet_context.h"
 #include "dproc/tests/combo_items.h"
 #include "testkit/pictures.h"
 #include "testsupport/sheet_session.h"
@@ -18,7 +20,6 @@ namespace {
 using dproctest::ComboIndexOf;
 using dproctest::ComboItemIds;
 
-using sheettest::SheetKind;
 using sheettest::SheetSession;
 
 class LayoutPageSheetTest : public sheettest::SheetSessionTest {
@@ -71,7 +72,7 @@ protected:
 TEST_F(LayoutPageSheetTest, FourUpWithChaptersThenBookletReachThePrintedJob)
 {
     const auto r = RunSheet(
-        SheetKind::Document,
+        sheettest::SheetKind::Document,
         [&](SheetSession& s) {
             HWND page = s.Page(IDD_LAYOUT_PAGE);
             ASSERT_NE(page, nullptr);
@@ -100,7 +101,7 @@ TEST_F(LayoutPageSheetTest, FourUpWithChaptersThenBookletReachThePrintedJob)
 
     // Booklet on the same settings, chosen on the page.
     const auto b = RunSheet(
-        SheetKind::Document,
+        sheettest::SheetKind::Document,
         [&](SheetSession& s) {
             HWND page = s.Page(IDD_LAYOUT_PAGE);
             ASSERT_NE(page, nullptr);
@@ -143,7 +144,7 @@ TEST_F(LayoutPageSheetTest, NupSwitchedOnShowsTheDefaultType)
         SCOPED_TRACE(in == &defaults ? "new printer" : "no type");
         LONG shown = -1;
         const auto r = RunSheet(
-            SheetKind::Document,
+            sheettest::SheetKind::Document,
             [&](SheetSession& s) {
                 HWND page = s.Page(IDD_LAYOUT_PAGE);
                 ASSERT_NE(page, nullptr);
@@ -160,4 +161,93 @@ TEST_F(LayoutPageSheetTest, NupSwitchedOnShowsTheDefaultType)
         EXPECT_EQ(Oem(r.devMode).nNup, 1);
         EXPECT_EQ(Oem(r.devMode).byPosterPages, 1);
     }
+}
+
+// The model's rules between paper size, booklet and N-up give one verdict whichever is chosen
+// first, and name the setting the choice conflicts with: a booklet on A3 is refused from either
+// side, and N-up is turned off by a booklet (after a question) and cannot be turned on beside one.
+// One user action a row, the sheet's state carrying from row to row; OK then prints a booklet on
+// Letter without N-up.
+TEST_F(LayoutPageSheetTest, PaperBookletAndNupRulesHoldInEitherOrder)
+{
+    constexpr LONG kA3 = 8;
+    constexpr LONG kLetter = 1;
+    const std::u16string kPaperConflict = u"This setting cannot be used together with:Paper Size (a booklet is printed "
+                                          u"on A4, A5, Letter or Statement paper)";
+    const std::u16string kBookletConflict = u"This setting cannot be used together with:Booklet";
+    const std::u16string kNupOff =
+        u"To use this setting, the following settings will be changed:N-up will be set to Off.";
+    enum Action { kChoose, kClick };
+    struct Row {
+        const char* what;
+        int page;
+        Action action;
+        int control;
+        LONG option;  // kChoose: the item's option id
+        int answer;   // the button that answers the box (0: none shown)
+        std::u16string box;
+        SHORT paper;  // the settings after the action
+        BYTE printType;
+        BYTE nup;
+    };
+    const Row rows[] = {
+        {"A3", IDD_BASIC_PAGE, kChoose, IDC_BASIC_PAPER_SIZE, kA3, 0, u"", kA3, 1, 0},
+        {"Booklet on A3: refused, naming the paper", IDD_LAYOUT_PAGE, kChoose, IDC_LAYOUT_PRINT_TYPE, 3, IDOK,
+         kPaperConflict, kA3, 1, 0},
+        {"Letter", IDD_BASIC_PAGE, kChoose, IDC_BASIC_PAPER_SIZE, kLetter, 0, u"", kLetter, 1, 0},
+        {"Booklet on Letter", IDD_LAYOUT_PAGE, kChoose, IDC_LAYOUT_PRINT_TYPE, 3, 0, u"", kLetter, 3, 0},
+        {"A3 for a booklet: refused, naming the booklet", IDD_BASIC_PAGE, kChoose, IDC_BASIC_PAPER_SIZE, kA3, IDOK,
+         kBookletConflict, kLetter, 3, 0},
+        {"2-Sided", IDD_LAYOUT_PAGE, kChoose, IDC_LAYOUT_PRINT_TYPE, 2, 0, u"", kLetter, 2, 0},
+        {"N-up on", IDD_LAYOUT_PAGE, kClick, IDC_LAYOUT_NUP, 0, 0, u"", kLetter, 2, 1},
+        {"Booklet with N-up, No: nothing changes", IDD_LAYOUT_PAGE, kChoose, IDC_LAYOUT_PRINT_TYPE, 3, IDNO, kNupOff,
+         kLetter, 2, 1},
+        {"Booklet with N-up, Yes: N-up off", IDD_LAYOUT_PAGE, kChoose, IDC_LAYOUT_PRINT_TYPE, 3, IDYES, kNupOff,
+         kLetter, 3, 0},
+        {"N-up beside a booklet: its check box takes no click", IDD_LAYOUT_PAGE, kClick, IDC_LAYOUT_NUP, 0, 0, u"",
+         kLetter, 3, 0},
+    };
+    const auto r = RunSheet(
+        sheettest::SheetKind::Document,
+        [&](SheetSession& s) {
+            for (const Row& row : rows) {
+                SCOPED_TRACE(row.what);
+                HWND page = s.Page(row.page);
+                ASSERT_NE(page, nullptr);
+                s.Ui().Forget();
+                if (row.answer) {
+                    s.Ui().AnswerMessageBox(u"", row.answer);
+                }
+                if (row.action == kChoose) {
+                    ASSERT_TRUE(s.Ui().Choose(page, row.control, ComboIndexOf(page, row.control, row.option)));
+                } else {
+                    EXPECT_EQ(s.Ui().Click(page, row.control), row.control != IDC_LAYOUT_NUP || row.nup == 1);
+                }
+                const auto boxes = s.Ui().MessageBoxes();
+                ASSERT_EQ(boxes.size(), row.box.empty() ? 0u : 1u);
+                if (!boxes.empty()) {
+                    EXPECT_EQ(boxes[0].text, row.box);
+                    EXPECT_TRUE(boxes[0].answered);
+                }
+                const OEMDEV* oem = GetSheetOEMDev(GetDlgUIContext(page));
+                ASSERT_NE(oem, nullptr);
+                EXPECT_EQ(oem->nPaperSize, row.paper);
+                EXPECT_EQ(oem->nDuplex, row.printType);
+                EXPECT_EQ(oem->bNup, row.nup);
+                // The controls show the settings.
+                HWND layout = s.Page(IDD_LAYOUT_PAGE);
+                const LRESULT sel = SendDlgItemMessageW(layout, IDC_LAYOUT_PRINT_TYPE, CB_GETCURSEL, 0, 0);
+                EXPECT_EQ(ComboItemIds(layout, IDC_LAYOUT_PRINT_TYPE)[static_cast<size_t>(sel)], row.printType);
+                EXPECT_EQ(IsDlgButtonChecked(layout, IDC_LAYOUT_NUP), row.nup);
+                EXPECT_EQ(IsWindowEnabled(GetDlgItem(layout, IDC_LAYOUT_NUP)) != FALSE, row.printType != 3);
+            }
+            testkit::SaveWindowPicture(s.Sheet(), "sheets", "layout-booklet-rules");
+        },
+        PSBTN_OK);
+    ASSERT_EQ(r.result, IDOK);
+    EXPECT_EQ(Oem(r.devMode).nDuplex, 3);
+    EXPECT_EQ(Oem(r.devMode).bNup, 0);
+    const std::string listing = PrintText(r.devMode, EightPages(), "booklet_rules", ZUNTAR_EXE, PXLDUMP_EXE);
+    EXPECT_EQ(listing.find("@PJL SET NUP="), std::string::npos) << listing;
+    EXPECT_NE(listing.find("@PJL SET DUPLEX=ON"), std::string::npos) << listing;
 }
