@@ -120,13 +120,16 @@ bool MakeTabGeometry(const TABPAPER& paper, bool portrait, bool rot, TabGeometry
     return true;
 }
 
-TabPoint TabOrigin(const TabGeometry& g, const LONG margins[4])
+TabPoint TabOrigin(const TabGeometry& g, const LONG margins[4], LONG bodyWidth)
 {
     const long long s = static_cast<long long>(margins[0]) + margins[2] + g.tabW;
+    // The strip lies past the body's width on the tab sheet; on a body narrower than that the
+    // drawing moves in by the difference, so that it lands on the body's surface.
+    const long long narrower = std::max<long long>(0, static_cast<long long>(g.paper.ofsHorzTab) - bodyWidth);
     if (g.portrait) {
-        return {s, 0};
+        return {s + narrower, 0};
     }
-    return {0, g.rot ? s : -s};
+    return {0, g.rot ? s + narrower : -s};
 }
 
 TabPoint TabPosition(const TabGeometry& g, long long t, bool v)
