@@ -962,11 +962,9 @@ bool TextEngine::Layout(const Operator& op, const CharState& chars, const TextMa
         error = "no font is set";
         return false;
     }
+    // SetFont found the font: one not found now, or another of its name, was removed since.
     Font* font = FindFont(chars.font, error);
-    if (!font) {
-        return false;
-    }
-    if (font->serial != chars.fontSerial) {
+    if (!font || font->serial != chars.fontSerial) {
         error = "font " + DescribeName(chars.font) + " was removed after SetFont chose it";
         return false;
     }

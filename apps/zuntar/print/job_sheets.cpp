@@ -31,8 +31,8 @@ constexpr size_t kValueKept = 256;
 
 size_t ElementSize(unsigned char tag)
 {
-    static constexpr size_t kSizes[] = {1, 2, 4, 2, 4, 4};
-    return kSizes[(tag & 0x0F) % 6];
+    static constexpr size_t kSizes[] = {1, 2, 4, 2, 4, 4, 1, 1};
+    return kSizes[(tag & 0x0F) % 8];  // arrays (0xC8 - 0xCD) as their scalars
 }
 
 bool IsSpace(unsigned char c) { return c == 0 || (c >= 0x09 && c <= 0x0D) || c == 0x20; }
