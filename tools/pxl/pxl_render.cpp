@@ -155,6 +155,11 @@ const MediaEntry kMedia[] = {
     {18, "JB6", 128, 182},         {19, "JIS8K", 260, 368},
     {20, "JIS16K", 184, 260},      {21, "JISEXEC", 216, 330},
     {96, "DEFAULT", 215.9, 279.4},
+    // Sizes of later protocol classes that printers and drivers send.
+    {42, "4X6", 101.6, 152.4},     {70, "11X14", 279.4, 355.6},
+    {202, "C6", 114, 162},         {226, "ISOB5", 176, 250},
+    {232, "STATEMENT", 139.7, 215.9}, {233, "FOLIO", 215.9, 330.2},
+    {239, "USGOVTLETTER", 203.2, 266.7}, {246, "12X18", 304.8, 457.2},
 };
 
 // Where the protocol lets an operator stand: outside a session, in a session between pages, or

@@ -125,7 +125,8 @@ TabPoint TabOrigin(const TabGeometry& g, const LONG margins[4], LONG bodyWidth)
     const long long s = static_cast<long long>(margins[0]) + margins[2] + g.tabW;
     // The strip lies past the body's width on the tab sheet; on a body narrower than that the
     // drawing moves in by the difference, so that it lands on the body's surface.
-    const long long narrower = std::max<long long>(0, static_cast<long long>(g.paper.ofsHorzTab) - bodyWidth);
+    const long long narrower =
+        bodyWidth > 0 ? std::max<long long>(0, static_cast<long long>(g.paper.ofsHorzTab) - bodyWidth) : 0;
     if (g.portrait) {
         return {s + narrower, 0};
     }

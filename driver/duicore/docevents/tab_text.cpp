@@ -225,7 +225,9 @@ TabSurface SurfaceOf(const TabJob& j, const TabGeometry& g)
     t.width = GetDeviceCaps(j.dc, HORZRES);
     t.height = GetDeviceCaps(j.dc, VERTRES);
     t.along = g.portrait ? t.height : t.width;
-    const long long longer = std::max<long long>(0, static_cast<long long>(g.paper.sizPaper_cy) - j.oem.sizPaper.cy);
+    const long long longer =
+        j.oem.sizPaper.cy > 0 ? std::max<long long>(0, static_cast<long long>(g.paper.sizPaper_cy) - j.oem.sizPaper.cy)
+                              : 0;
     LONG extra = 0;
     if (!ToDots(longer, g.portrait ? j.dpiY : j.dpiX, &extra)) {
         extra = 0;

@@ -379,6 +379,10 @@ TEST_F(TabTextTest, EscapesAtPageEnd)
         o.nPaperSize = kA4;
     };
     auto unknownPaper = [](OEMDEV& o) { o.nOutPaperSize = 1234; };
+    auto a5 = [](OEMDEV& o) {
+        o.sizPaper.cx = 1480;
+        o.sizPaper.cy = 2100;
+    };
     PageState afterTab4 = first;
     afterTab4.tabNumber = 4;
     // Tab 1 along the strip: its cell at (2100, 638), no shift; the origin 214 there and back.
@@ -480,6 +484,18 @@ TEST_F(TabTextTest, EscapesAtPageEnd)
          unknownPaper,
          {"GETPDEV", "TABDRAW 1", "CTM", "CLIP", "ORIGIN 130 0", "ORIGIN -130 0", "ORIGIN 130 0", "ORIGIN -130 0",
           "TABNUMBER 1", "TABDRAW 0"},
+         1},
+        // An A5 body (1480 x 2100): the drawing moves in by 2100 - 1480 = 620 more, so that the strip
+        // and the text land on its surface; the strip runs the tab sheet's 2970, 870 past the
+        // body's length, so a second piece is blanked with the page moved by the surface's length
+        // (the recorder's 3,000 dots).
+        {"a body narrower and shorter than the tab sheet",
+         kPage,
+         {TabRow(u"1", 1, u"One")},
+         first,
+         a5,
+         {"GETPDEV", "TABDRAW 1", "CTM", "CLIP", "ORIGIN 834 0", "ORIGIN -834 0", "ORIGIN 834 3000",
+          "ORIGIN -834 -3000", "ORIGIN 834 0", "ORIGIN -834 0", "TABNUMBER 1", "TABDRAW 0"},
          1},
         {"a two-line text", kPage, {TabRow(u"1", 1, u"One\r\nTwo")}, first, nullptr, onPageTab1, 2},
         {"a row for another page",
