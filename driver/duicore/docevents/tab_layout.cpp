@@ -155,7 +155,10 @@ TabPoint TabSpan(const TabGeometry& g, long long t)
         return {0, (t - 1) * g.pitch};
     }
     if (g.rot) {
-        return {g.pitch * (g.paper.nNumberOfTab - t + 1), 0};
+        // The cells are counted from the sheet's far end: moved by the cells after tab t, each
+        // tab's text is drawn near the surface's start, as in portrait (one pitch more would put
+        // it before the surface's left edge, where nothing is drawn).
+        return {g.pitch * (g.paper.nNumberOfTab - t), 0};
     }
     return {(t - 1) * g.pitch, 0};
 }

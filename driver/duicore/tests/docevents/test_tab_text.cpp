@@ -238,10 +238,6 @@ protected:
     int textOuts_ = 0;
 };
 
-// The recording driver does not move its drawing by the origin escapes, so text placed for a
-// landscape cell may lie off its surface: such a case does not count the text drawn.
-constexpr int kOffTheRecorder = -1;
-
 struct EventCase {
     const char* what;
     int event;
@@ -452,15 +448,16 @@ TEST_F(TabTextTest, EscapesAtPageEnd)
          {"GETPDEV", "TABDRAW 1", "CTM", "CLIP", "ORIGIN 214 0", "ORIGIN -214 0", "ORIGIN 214 2232",
           "ORIGIN -214 -2232", "TABNUMBER 5", "TABDRAW 0"},
          1},
-        // Landscape turned by 270: origin (0, 214); tab 1 shifted by 5 x 558 = 2790 across.
+        // Landscape turned by 270: origin (0, 214); tab 1 shifted by 4 x 558 = 2232 across, the four
+        // cells after it, so that its text lands near the surface's start and is drawn.
         {"landscape",
          kPage,
          {TabRow(u"1", 1, u"One")},
          first,
          landscape,
-         {"GETPDEV", "TABDRAW 1", "CTM", "CLIP", "ORIGIN 0 214", "ORIGIN 0 -214", "ORIGIN 2790 214",
-          "ORIGIN -2790 -214", "TABNUMBER 1", "TABDRAW 0"},
-         kOffTheRecorder},
+         {"GETPDEV", "TABDRAW 1", "CTM", "CLIP", "ORIGIN 0 214", "ORIGIN 0 -214", "ORIGIN 2232 214",
+          "ORIGIN -2232 -214", "TABNUMBER 1", "TABDRAW 0"},
+         1},
         {"landscape turned by 90",
          kPage,
          {TabRow(u"1", 1, u"One")},
@@ -521,9 +518,7 @@ TEST_F(TabTextTest, EscapesAtPageEnd)
         StoreList(c.rows);
         state_ = c.state;
         EXPECT_EQ(Run(c.event), c.sent);
-        if (c.textOuts != kOffTheRecorder) {
-            EXPECT_EQ(textOuts_, c.textOuts);
-        }
+        EXPECT_EQ(textOuts_, c.textOuts);
     }
 }
 
