@@ -11,7 +11,7 @@
 
 #include "outfile/input_file.h"
 
-namespace print {
+namespace zuntar::print {
 namespace {
 
 // Protocol numbers: data-type tags, attribute tags and the operators and attributes counted.
@@ -296,4 +296,4 @@ bool CountJobSheets(const std::string& path, unsigned long long& sheets, std::st
     return counter.Finish(sheets, error);
 }
 
-}  // namespace print
+}  // namespace zuntar::print

@@ -16,7 +16,7 @@
 #include <map>
 #include <string>
 
-namespace print {
+namespace zuntar::print {
 
 class SheetCounter {
 public:
@@ -64,4 +64,4 @@ private:
 // file cannot be read or is not a job.
 bool CountJobSheets(const std::string& path, unsigned long long& sheets, std::string& error);
 
-}  // namespace print
+}  // namespace zuntar::print

@@ -57,7 +57,7 @@ std::string Job(const std::string& pjl, const std::vector<Face>& faces)
 
 unsigned long long Count(const std::string& job, size_t piece)
 {
-    print::SheetCounter c;
+    zuntar::print::SheetCounter c;
     for (size_t at = 0; at < job.size(); at += piece) {
         c.Feed(job.data() + at, std::min(piece, job.size() - at));
     }
@@ -112,7 +112,7 @@ TEST(JobSheets, JobsCutShortOrDamagedAreNotCounted)
         {Job("", {}).insert(Job("", {}).find("\x49\x42"), "\x03"), "offset "},
     };
     for (const auto& [bytes, error] : cases) {
-        print::SheetCounter c;
+        zuntar::print::SheetCounter c;
         c.Feed(bytes.data(), bytes.size());
         unsigned long long sheets = 0;
         std::string why;
