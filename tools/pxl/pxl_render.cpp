@@ -143,23 +143,38 @@ struct MediaEntry {
     double w, h;
 };
 const MediaEntry kMedia[] = {
-    {0, "LETTER", 215.9, 279.4},   {1, "LEGAL", 215.9, 355.6},
-    {2, "A4", 210, 297},           {3, "EXEC", 184.15, 266.7},
-    {4, "LEDGER", 279.4, 431.8},   {5, "A3", 297, 420},
-    {6, "COM10", 104.775, 241.3},  {7, "MONARCH", 98.425, 190.5},
-    {8, "C5", 162, 229},           {9, "DL", 110, 220},
-    {10, "JB4", 257, 364},         {11, "JB5", 182, 257},
-    {12, "B5ENV", 176, 250},       {13, "B5", 176, 250},
-    {14, "JPOSTCARD", 100, 148},   {15, "JDBLPOSTCARD", 200, 148},
-    {16, "A5", 148, 210},          {17, "A6", 105, 148},
-    {18, "JB6", 128, 182},         {19, "JIS8K", 260, 368},
-    {20, "JIS16K", 184, 260},      {21, "JISEXEC", 216, 330},
+    {0, "LETTER", 215.9, 279.4},
+    {1, "LEGAL", 215.9, 355.6},
+    {2, "A4", 210, 297},
+    {3, "EXEC", 184.15, 266.7},
+    {4, "LEDGER", 279.4, 431.8},
+    {5, "A3", 297, 420},
+    {6, "COM10", 104.775, 241.3},
+    {7, "MONARCH", 98.425, 190.5},
+    {8, "C5", 162, 229},
+    {9, "DL", 110, 220},
+    {10, "JB4", 257, 364},
+    {11, "JB5", 182, 257},
+    {12, "B5ENV", 176, 250},
+    {13, "B5", 176, 250},
+    {14, "JPOSTCARD", 100, 148},
+    {15, "JDBLPOSTCARD", 200, 148},
+    {16, "A5", 148, 210},
+    {17, "A6", 105, 148},
+    {18, "JB6", 128, 182},
+    {19, "JIS8K", 260, 368},
+    {20, "JIS16K", 184, 260},
+    {21, "JISEXEC", 216, 330},
     {96, "DEFAULT", 215.9, 279.4},
     // Sizes of later protocol classes that printers and drivers send.
-    {42, "4X6", 101.6, 152.4},     {70, "11X14", 279.4, 355.6},
-    {202, "C6", 114, 162},         {226, "ISOB5", 176, 250},
-    {232, "STATEMENT", 139.7, 215.9}, {233, "FOLIO", 215.9, 330.2},
-    {239, "USGOVTLETTER", 203.2, 266.7}, {246, "12X18", 304.8, 457.2},
+    {42, "4X6", 101.6, 152.4},
+    {70, "11X14", 279.4, 355.6},
+    {202, "C6", 114, 162},
+    {226, "ISOB5", 176, 250},
+    {232, "STATEMENT", 139.7, 215.9},
+    {233, "FOLIO", 215.9, 330.2},
+    {239, "USGOVTLETTER", 203.2, 266.7},
+    {246, "12X18", 304.8, 457.2},
 };
 
 // Where the protocol lets an operator stand: outside a session, in a session between pages, or
@@ -170,9 +185,9 @@ enum Place : unsigned { kOutsideSession = 1, kBetweenPages = 2, kInsidePage = 4 
 unsigned PlacesOf(const std::string& name)
 {
     static const char* const kSessionWide[] = {
-        "Comment",  "OpenDataSource", "CloseDataSource", "VendorUnique", "BeginFontHeader", "ReadFontHeader",
-        "EndFontHeader", "BeginChar", "ReadChar",    "EndChar",         "RemoveFont",   "BeginStream",
-        "ReadStream",    "EndStream", "ExecStream",
+        "Comment",        "OpenDataSource", "CloseDataSource", "VendorUnique", "BeginFontHeader",
+        "ReadFontHeader", "EndFontHeader",  "BeginChar",       "ReadChar",     "EndChar",
+        "RemoveFont",     "BeginStream",    "ReadStream",      "EndStream",    "ExecStream",
     };
     if (name == "BeginSession") {
         return kOutsideSession;
@@ -1035,8 +1050,8 @@ private:
         if (compress == kNoCompression) {
             rows = &op.data;
             if (op.data.size() < padded * count) {
-                error = what + " data of " + std::to_string(op.data.size()) + " bytes for " +
-                        std::to_string(lines) + " lines of " + std::to_string(padded);
+                error = what + " data of " + std::to_string(op.data.size()) + " bytes for " + std::to_string(lines) +
+                        " lines of " + std::to_string(padded);
                 decoded = false;
             }
         } else if (compress == kRunLength) {
@@ -1137,8 +1152,8 @@ private:
         const Image& im = *image_;
         const long long bandRows = std::max<long long>(1, (4LL << 20) / im.width);
         const auto edge = [&](long long row) {
-            return static_cast<LONG>(std::lround(std::clamp(im.origin.y + im.size.y * static_cast<double>(row) / im.height,
-                                                            -1e8, 1e8)));
+            return static_cast<LONG>(
+                std::lround(std::clamp(im.origin.y + im.size.y * static_cast<double>(row) / im.height, -1e8, 1e8)));
         };
         const POINT at = Round(im.origin);
         const LONG width = Round({im.origin.x + im.size.x, 0}).x - at.x;

@@ -31,9 +31,9 @@ struct TextSegment {
 
 // The character attributes of the graphics state (saved and restored with it).
 struct CharState {
-    std::string font;  // the FontName of the last SetFont; empty: none
+    std::string font;          // the FontName of the last SetFont; empty: none
     long long fontSerial = 0;  // which font of that name SetFont chose (a font removed is not used)
-    double size = 0;   // CharSize: the em in user units
+    double size = 0;           // CharSize: the em in user units
     int symbolSet = 0;
     double angle = 0;  // degrees, counterclockwise on the page
     double scaleX = 1, scaleY = 1;

@@ -235,8 +235,8 @@ void SheetCounter::Operator(unsigned char code)
         } else if (attributes_.count(kDuplexPageMode)) {
             duplex_ = true;
         }
-        const std::string paper = source_ + '|' + value(kMediaSize) + value(kCustomMediaSize) +
-                                  value(kCustomMediaSizeUnits) + '|' + type_;
+        const std::string paper =
+            source_ + '|' + value(kMediaSize) + value(kCustomMediaSize) + value(kCustomMediaSizeUnits) + '|' + type_;
         faceStartsSheet_ = !(duplex_ && frontOpen_ && paper == frontPaper_);
         frontOpen_ = duplex_ && faceStartsSheet_;
         frontPaper_ = paper;

@@ -41,10 +41,10 @@ private:
     Part part_ = Part::Pjl;
     Want want_ = Want::None;
     uint64_t offset_ = 0;
-    std::string line_;      // the PJL line being read (its first 256 bytes)
-    std::string bytes_;     // what is being collected
-    size_t need_ = 0;       // bytes still to collect (Bytes) or to step over (Skip)
-    std::string value_;     // the last value, tag first
+    std::string line_;   // the PJL line being read (its first 256 bytes)
+    std::string bytes_;  // what is being collected
+    size_t need_ = 0;    // bytes still to collect (Bytes) or to step over (Skip)
+    std::string value_;  // the last value, tag first
     size_t arrayElement_ = 0;
     std::map<unsigned, std::string> attributes_;  // of the operator being read, by id
     std::string error_;

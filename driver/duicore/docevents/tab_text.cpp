@@ -311,7 +311,8 @@ bool DrawTabs(const TabJob& j, const TabGeometry& g, const TabPoint& origin, con
         // Each tab's text is drawn at its cell's place on the surface: one that lies off it is not.
         if (viewport.x < 0 || viewport.y < 0 || viewport.x > surface.width || viewport.y > surface.height) {
             const std::string number = std::to_string(t);
-            LogTabLine(j.oem.CoverMFP.nPerPageList, u": the text of tab " + std::u16string(number.begin(), number.end()) +
+            LogTabLine(j.oem.CoverMFP.nPerPageList, u": the text of tab " +
+                                                        std::u16string(number.begin(), number.end()) +
                                                         u" lies outside the page's printable area; it is not printed");
         }
         POINT before{};

@@ -529,7 +529,8 @@ TEST(PxlRender, RefusesDamagedJobsWithAMessage)
          "EndPage: 1 PushGS without PopGS at the page's end"},
         {"a reversed landscape page", [](Writer& w) { NextPage(w, 3); }, ""},
         {"an orientation that is not one", [](Writer& w) { NextPage(w, 5); }, "Orientation 5 is not known"},
-        {"PageCopies 0", [](Writer& w) { w.UInt16(0, "PageCopies").Op("EndPage").UByte(0, "MediaSize").Op("BeginPage"); },
+        {"PageCopies 0",
+         [](Writer& w) { w.UInt16(0, "PageCopies").Op("EndPage").UByte(0, "MediaSize").Op("BeginPage"); },
          "PageCopies 0 prints no page"},
         {"a second BeginPage inside a page",
          [](Writer& w) { w.UByte(0, "Orientation").UByte(0, "MediaSize").Op("BeginPage"); }, "inside a page"},
@@ -630,15 +631,14 @@ TEST(PxlRender, OperatorsStandOnlyWhereTheProtocolAllowsThem)
          "NewPath: not allowed between pages"},
         {"PushGS between pages", [&](Writer& w) { session(w), w.Op("PushGS"), end(w); },
          "PushGS: not allowed between pages"},
-        {"a page outside a session", [&](Writer& w) { page(w), endPage(w); }, "BeginPage: not allowed outside a session"},
+        {"a page outside a session", [&](Writer& w) { page(w), endPage(w); },
+         "BeginPage: not allowed outside a session"},
         {"a session inside a session", [&](Writer& w) { session(w), session(w), end(w); },
          "BeginSession: not allowed between pages"},
         {"EndSession inside a page", [&](Writer& w) { session(w), page(w), w.Op("EndSession"); },
          "EndSession: not allowed inside a page"},
         {"a font header read with a page begun in it",
-         [&](Writer& w) {
-             session(w), w.Bytes("F", "FontName").UByte(0, "FontFormat").Op("BeginFontHeader"), page(w);
-         },
+         [&](Writer& w) { session(w), w.Bytes("F", "FontName").UByte(0, "FontFormat").Op("BeginFontHeader"), page(w); },
          "BeginPage: only ReadFontHeader and EndFontHeader may follow BeginFontHeader"},
         {"a stream defined inside a running stream",
          [&](Writer& w) {
@@ -731,9 +731,9 @@ TEST(PxlRender, ImagesOfEverySizeTheProtocolGivesAreDrawnInBands)
     const Rendered r = RenderStream(w.s);
     ASSERT_TRUE(r.result.ok) << r.result.error;
     ASSERT_EQ(r.pages.size(), 1u);
-    EXPECT_TRUE(testkit::SamePicture(r.pages[0], testkit::FromArt({"..#####.....", "..#####.....", "..#####.....",
-                                                                   "..#####.....", "............", "............",
-                                                                   "............", "............"})));
+    EXPECT_TRUE(testkit::SamePicture(
+        r.pages[0], testkit::FromArt({"..#####.....", "..#####.....", "..#####.....", "..#####.....", "............",
+                                      "............", "............", "............"})));
 }
 
 }  // namespace

@@ -12,12 +12,12 @@ namespace {
 // A face's paper and duplex attributes, written before BeginPage as the driver writes them (the
 // source and the media type only when they change).
 struct Face {
-    int source = -1;  // MediaSource, -1: not sent
-    int size = 2;     // MediaSize (A4)
-    std::string type; // MediaType, empty: not sent
-    int duplex = -1;  // -1 nothing, 0 SimplexPageMode, 1 DuplexPageMode
+    int source = -1;   // MediaSource, -1: not sent
+    int size = 2;      // MediaSize (A4)
+    std::string type;  // MediaType, empty: not sent
+    int duplex = -1;   // -1 nothing, 0 SimplexPageMode, 1 DuplexPageMode
     int copies = 1;
-    std::string data; // a ReadImage's embedded data drawn on the face
+    std::string data;  // a ReadImage's embedded data drawn on the face
 };
 
 std::string UByte(int v, int attr) { return {'\xC0', static_cast<char>(v), '\xF8', static_cast<char>(attr)}; }
@@ -26,7 +26,7 @@ std::string Job(const std::string& pjl, const std::vector<Face>& faces)
 {
     std::string j = "\x1B%-12345X@PJL JOB\r\n" + pjl + "@PJL ENTER LANGUAGE=PCLXL\r\n) HP-PCL XL;3;0;\n";
     j += std::string("\xD1\x58\x02\x58\x02\xF8\x89", 7) + UByte(0, 134) + UByte(0, 143) + "\x41";  // BeginSession
-    j += UByte(0, 136) + UByte(1, 130) + "\x48";                                                  // OpenDataSource
+    j += UByte(0, 136) + UByte(1, 130) + "\x48";                                                   // OpenDataSource
     for (const Face& f : faces) {
         if (f.source >= 0) {
             j += UByte(f.source, 38);
@@ -82,18 +82,28 @@ TEST(JobSheets, FacesCopiesAndTwoSidedSheets)
         {"two one-sided faces", "", {simplex, back}, 2},
         {"the same, three copies the printer collates", "@PJL SET QTY=3\r\n", {simplex, back}, 6},
         {"three two-sided faces: two sheets", "", {duplex, back, back}, 2},
-        {"four two-sided faces, two uncollated copies each", "",
-         {Face{.duplex = 1, .copies = 2}, Face{.copies = 2}, Face{.copies = 2}, Face{.copies = 2}}, 4},
-        {"a one-sided tab sheet between two-sided faces", "",
-         {duplex, Face{.size = 50, .duplex = 0}, Face{.duplex = 1}, back}, 3},
-        {"a cover from another tray starts a sheet of its own", "",
-         {Face{.source = 5, .duplex = 1}, Face{.source = 1}, back, back}, 3},
+        {"four two-sided faces, two uncollated copies each",
+         "",
+         {Face{.duplex = 1, .copies = 2}, Face{.copies = 2}, Face{.copies = 2}, Face{.copies = 2}},
+         4},
+        {"a one-sided tab sheet between two-sided faces",
+         "",
+         {duplex, Face{.size = 50, .duplex = 0}, Face{.duplex = 1}, back},
+         3},
+        {"a cover from another tray starts a sheet of its own",
+         "",
+         {Face{.source = 5, .duplex = 1}, Face{.source = 1}, back, back},
+         3},
         {"another media type starts a sheet", "", {duplex, Face{.type = "Thick"}}, 2},
-        {"a media type named by 192 characters (its length byte the ubyte tag)", "",
-         {Face{.type = std::string(192, 'x'), .duplex = 1}, back}, 1},
+        {"a media type named by 192 characters (its length byte the ubyte tag)",
+         "",
+         {Face{.type = std::string(192, 'x'), .duplex = 1}, back},
+         1},
         {"two-sided from the PJL header without duplex attributes", "@PJL SET DUPLEX=ON\r\n", {back, back, back}, 2},
-        {"image data holding every operator's byte is stepped over", "",
-         {Face{.duplex = 0, .data = std::string("\x43\x44\x1B\x43\xFA\xFF\xFF\xFF\xFF", 9)}, back}, 2},
+        {"image data holding every operator's byte is stepped over",
+         "",
+         {Face{.duplex = 0, .data = std::string("\x43\x44\x1B\x43\xFA\xFF\xFF\xFF\xFF", 9)}, back},
+         2},
     };
     for (const Case& c : cases) {
         const std::string job = Job(c.pjl, c.faces);

@@ -324,8 +324,12 @@ TEST_F(PrintTabs, TabSheetsOfDocumentsOnSmallerPapersCarryTheirText)
         LONG width, length;  // 0.1 mm
     };
     const Body bodies[] = {
-        {"A4", 9, 2100, 2970},        {"A5", 11, 1480, 2100},     {"A6", 70, 1050, 1480},
-        {"B5", 13, 1820, 2570},       {"Executive", 7, 1841, 2667}, {"Statement", 6, 1397, 2159},
+        {"A4", 9, 2100, 2970},
+        {"A5", 11, 1480, 2100},
+        {"A6", 70, 1050, 1480},
+        {"B5", 13, 1820, 2570},
+        {"Executive", 7, 1841, 2667},
+        {"Statement", 6, 1397, 2159},
         {"200 x 250 mm", 256, 2000, 2500},
     };
     StoreList({TabRow(u"1", 0, u"Cover\r\nTab")});

@@ -183,13 +183,18 @@ TEST(TabLayout, TabNumbersPastTheLastShareAPositionButNotASpan)
         long long px, py;  // TabPosition along the strip
         long long sx, sy;  // TabSpan
     } cases[] = {
-        {kPortrait, 1, 2100, 638, 0, 0},          {kPortrait, 3, 2100, 1754, 0, 1116},
-        {kPortrait, 6, 2100, 3428, 0, 2790},      {kPortrait, 7, 2100, 3428, 0, 3348},
+        {kPortrait, 1, 2100, 638, 0, 0},
+        {kPortrait, 3, 2100, 1754, 0, 1116},
+        {kPortrait, 6, 2100, 3428, 0, 2790},
+        {kPortrait, 7, 2100, 3428, 0, 3348},
         // Turned by 270 degrees the cells count from the far end: tab 1's text anchored at
         // 2332 - 2232 = 100 (the space below), like tab 3's (1216 - 1116).
-        {kPortrait, 100, 2100, 3428, 0, 55242},   {kLandscapeRot, 1, 2332, 2100, 2232, 0},
-        {kLandscapeRot, 3, 1216, 2100, 1116, 0},  {kLandscapeRot, 6, -458, 2100, -558, 0},
-        {kLandscapeRot, 7, -458, 2100, -1116, 0}, {kLandscapeNoRot, 3, 1754, 130, 1116, 0},
+        {kPortrait, 100, 2100, 3428, 0, 55242},
+        {kLandscapeRot, 1, 2332, 2100, 2232, 0},
+        {kLandscapeRot, 3, 1216, 2100, 1116, 0},
+        {kLandscapeRot, 6, -458, 2100, -558, 0},
+        {kLandscapeRot, 7, -458, 2100, -1116, 0},
+        {kLandscapeNoRot, 3, 1754, 130, 1116, 0},
         {kLandscapeNoRot, 7, 3428, 130, 3348, 0},
     };
     for (const auto& c : cases) {
