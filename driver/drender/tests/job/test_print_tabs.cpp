@@ -180,6 +180,17 @@ void ExpectTabbedStrip(const testkit::Picture& page)
     EXPECT_EQ(inStrip, inTab1) << "no ink in the strip outside tab 1's cell";
 }
 
+// A tab sheet of its own: the tab text in tab 1's cell, and nothing else.
+void ExpectOnlyTheTabText(const testkit::Picture& tabSheet)
+{
+    ExpectTabbedStrip(tabSheet);
+    const RECT ink = testkit::InkBox(tabSheet);
+    EXPECT_GE(ink.left, kTab1.left) << "nothing but the tab text on the tab sheet";
+    EXPECT_GE(ink.top, kTab1.top);
+    EXPECT_LE(ink.right, kTab1.right);
+    EXPECT_LE(ink.bottom, kTab1.bottom);
+}
+
 // A page printed on tab paper (print type 1, page 2): its strip is blanked over the application's
 // drawing and holds the tab text; the pages around it keep the bar across the strip.
 TEST_F(PrintTabs, TabTextOnThePageItself)
@@ -236,12 +247,7 @@ TEST_F(PrintTabs, ApplicationJobWithACoverTab)
     const std::vector<testkit::Picture> pages = Render(bytes, "cover-tab");
     ASSERT_EQ(pages.size(), 4u) << "three pages and the tab sheet";
     const testkit::Picture& tabSheet = pages[1];
-    ExpectTabbedStrip(tabSheet);
-    const RECT ink = testkit::InkBox(tabSheet);
-    EXPECT_GE(ink.left, kTab1.left) << "nothing but the tab text on the tab sheet";
-    EXPECT_GE(ink.top, kTab1.top);
-    EXPECT_LE(ink.right, kTab1.right);
-    EXPECT_LE(ink.bottom, kTab1.bottom);
+    ExpectOnlyTheTabText(tabSheet);
     for (size_t i : {size_t{0}, size_t{2}, size_t{3}}) {
         SCOPED_TRACE("page " + std::to_string(i + 1));
         EXPECT_EQ(InkIn(pages[i], kTab1), 0) << "the application's pages carry no tab text";
@@ -303,13 +309,8 @@ TEST_F(PrintTabs, ApplicationJobWithAWatermarkAndACoverTab)
         }
     }
     const testkit::Picture& tabSheet = pages[1];
-    ExpectTabbedStrip(tabSheet);
     EXPECT_EQ(blue(tabSheet, Box{0, 0, tabSheet.width, tabSheet.height}), 0) << "no watermark on the tab sheet";
-    const RECT ink = testkit::InkBox(tabSheet);
-    EXPECT_GE(ink.left, kTab1.left);
-    EXPECT_GE(ink.top, kTab1.top);
-    EXPECT_LE(ink.right, kTab1.right);
-    EXPECT_LE(ink.bottom, kTab1.bottom);
+    ExpectOnlyTheTabText(tabSheet);
 }
 
 // A cover tab of a document on a paper narrower or shorter than the tab sheet (the tab sheet of
@@ -354,12 +355,7 @@ TEST_F(PrintTabs, TabSheetsOfDocumentsOnSmallerPapersCarryTheirText)
         const std::vector<testkit::Picture> pages = Render(bytes, std::string("cover-tab-") + b.name);
         ASSERT_EQ(pages.size(), 4u) << "three pages and the tab sheet";
         const testkit::Picture& tabSheet = pages[1];
-        ExpectTabbedStrip(tabSheet);
-        const RECT ink = testkit::InkBox(tabSheet);
-        EXPECT_GE(ink.left, kTab1.left) << "nothing but the tab text on the tab sheet";
-        EXPECT_GE(ink.top, kTab1.top);
-        EXPECT_LE(ink.right, kTab1.right);
-        EXPECT_LE(ink.bottom, kTab1.bottom);
+        ExpectOnlyTheTabText(tabSheet);
         EXPECT_NEAR(pages[0].width, ToPicture(b.width), 2) << "the document's pages on their paper";
     }
 }
