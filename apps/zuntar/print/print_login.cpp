@@ -175,7 +175,10 @@ std::string LoginResponder::Reason() const
                " that --login gave" + (failedWhy_.empty() ? std::string() : ": " + failedWhy_) +
                ": the job is cancelled";
     case Failure::OkDisabled:
-        return "did not accept the login that --login gave" + missing + ": the job is cancelled";
+        return "did not accept the login that --login gave" +
+               (missing.empty() && !failedAnswer_.empty() ? " (" + failedAnswer_ + " does not pass its input rule)"
+                                                          : missing) +
+               ": the job is cancelled";
     case Failure::PrinterRefused:
         return "refused the login that --login gave" + (failedWhy_.empty() ? std::string() : ": " + failedWhy_) +
                ": the job is cancelled";
@@ -186,6 +189,14 @@ std::string LoginResponder::Reason() const
         return "asks for a login at print time and nobody answered it" + missing + ": give --login FILE";
     }
     return {};
+}
+
+std::string LoginResponder::TakenNote() const
+{
+    if (takenNote_.empty()) {
+        return {};
+    }
+    return takenNote_ + (unanswered_.empty() ? std::string() : " (no answer for " + unanswered_ + ")");
 }
 
 void LoginResponder::NotTaken(const std::string& name, const std::string& why)
@@ -211,6 +222,7 @@ void LoginResponder::OnModal(void* self, HWND dialog, UINT templateId)
         r->asked_ = true;
         if (middleServer) {
             r->NoteMissingItems(dialog, false);
+            r->unanswered_ = r->missing_;
         }
         if (given && !r->answered_) {
             r->answered_ = true;
@@ -495,10 +507,14 @@ void LoginResponder::AnswerMiddleServer(HWND dialog)
             }
         }
     }
-    // OK stays disabled while a required item lacks its answer: those are the ones named.
+    // OK stays disabled while a required item lacks its answer: those are the ones named. When
+    // every required item has one, OK carries the tag of the item whose answer its rule refuses.
     NoteMissingItems(dialog, true);
-    if (!IsWindowEnabled(GetDlgItem(dialog, IDOK))) {
+    HWND ok = GetDlgItem(dialog, IDOK);
+    if (!IsWindowEnabled(ok)) {
         failure_ = Failure::OkDisabled;
+        const LONG_PTR n = GetWindowLongPtrW(ok, GWLP_USERDATA) & kMsPosition;
+        failedAnswer_ = n >= 1 && n <= kLoginItems ? ItemName(static_cast<int>(n)) : std::string();
         return;
     }
     PressOk(dialog, true);
@@ -508,7 +524,12 @@ void LoginResponder::PressOk(HWND dialog, bool middleServer)
 {
     boxText_.clear();
     platctl::Click(GetDlgItem(dialog, IDOK));
-    if (!IsWindowVisible(dialog) || Failing()) {
+    if (!IsWindowVisible(dialog) && !Failing()) {
+        // Taken: a message shown on the way out is the dialog's notice.
+        takenNote_ = boxText_;
+        return;
+    }
+    if (Failing()) {
         return;
     }
     // The dialog stayed open: it refused an answer (its message said which rule), with the focus

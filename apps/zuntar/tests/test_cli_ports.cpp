@@ -124,7 +124,7 @@ TEST_F(CliPortTest, AJobNeverGoesThroughALinkInItsPortsPlace)
 // A printer goes with its jobs: their rows and the files they have in the state folder.
 TEST_F(CliPortTest, RemovingAPrinterRemovesItsJobs)
 {
-    ASSERT_EQ(Run({"printer", "add", "Net", "--ip", "192.0.2.9"}).status, 0);
+    ASSERT_EQ(Run({"printer", "add", "Net", "--ip", "192.0.2.9"}).status, 3) << "added; no device answers there";
     testkit::WriteFileBytes(At("hello.txt"), "Hello\n");
     for (int i = 0; i < 2; ++i) {
         const Result r = Run({"print", "-P", "Net", At("hello.txt")});

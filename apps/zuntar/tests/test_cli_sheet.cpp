@@ -128,10 +128,10 @@ TEST_F(CliSheetTest, PlainUserSeesTheDeviceSheetReadOnly)
         const char* script;
         const char* refusal;
     } locked[] = {
-        {"page 156\nclick 1062\nok\n", "control 1062 cannot be clicked (hidden or disabled)"},
+        {"page 156\nclick 1062\nok\n", "control 1062 is disabled"},
         {"page 156\nchoose 1081 QLM720 (45 ppm)\nok\n",
          "control 1081 has no item \"QLM720 (45 ppm)\" that can be chosen"},
-        {"page 157\ntype 1093 host\nok\n", "control 1093 cannot take typing (hidden or disabled)"},
+        {"page 157\ntype 1093 host\nok\n", "control 1093 is disabled"},
     };
     for (const auto& c : locked) {
         const Result r = Run({"printer", "sheet", kPrinter, "--device", "--script", Script(c.script)});
@@ -274,7 +274,7 @@ TEST_F(CliSheetTest, PagesOpenedAloneEndWithOkOrCancel)
 // device address.
 TEST_F(CliSheetTest, TheInitializePageWebButtonNeedsADeviceAddress)
 {
-    ASSERT_EQ(Run({"printer", "add", "Networked", "--ip", "192.0.2.7"}).status, 0);
+    ASSERT_EQ(Run({"printer", "add", "Networked", "--ip", "192.0.2.7"}).status, 3) << "added; no device answers there";
     const struct {
         const char* printer;
         const char* page;
@@ -295,7 +295,7 @@ TEST_F(CliSheetTest, TheInitializePageWebButtonNeedsADeviceAddress)
         const Result r = Run(args);
         EXPECT_EQ(r.status, c.clicks ? 0 : 1) << r.err;
         if (!c.clicks) {
-            EXPECT_NE(r.err.find(":2: control 1201 cannot be clicked (hidden or disabled)"), std::string::npos)
+            EXPECT_NE(r.err.find(":2: control 1201 is disabled"), std::string::npos)
                 << r.err;
         }
     }
@@ -368,7 +368,7 @@ TEST_F(CliSheetTest, BadArguments)
     } cases[] = {
         {{}, "usage: zuntar printer sheet NAME"},
         {{kPrinter, "--page", "abc"}, "--page takes a page id from 1 to 65535, once"},
-        {{kPrinter, "--png", root_ + "/none"}, "not a folder"},
+        {{kPrinter, "--png", root_ + "/none/deeper"}, "cannot make the folder"},
         {{kPrinter, "--png", root_ + "/file"}, "not a folder"},
         {{kPrinter, "--script", root_}, "is not a regular file"},
         {{"No such printer"}, "printer \"No such printer\""},
