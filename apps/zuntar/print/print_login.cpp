@@ -127,7 +127,8 @@ std::vector<HWND> ItemControls(HWND dialog, int n)
 {
     std::vector<HWND> controls;
     for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
-        if ((GetWindowLongPtrW(c, GWLP_USERDATA) & kMsPosition) == n) {
+        // OK carries the tag of the item that keeps it disabled; it is no control of that item.
+        if (GetDlgCtrlID(c) != IDOK && (GetWindowLongPtrW(c, GWLP_USERDATA) & kMsPosition) == n) {
             controls.push_back(c);
         }
     }
@@ -222,7 +223,6 @@ void LoginResponder::OnModal(void* self, HWND dialog, UINT templateId)
         r->asked_ = true;
         if (middleServer) {
             r->NoteMissingItems(dialog, false);
-            r->unanswered_ = r->missing_;
         }
         if (given && !r->answered_) {
             r->answered_ = true;
@@ -501,6 +501,10 @@ void LoginResponder::AnswerMiddleServer(HWND dialog)
         }
     }
     if (!a.isPublic) {
+        // The items no answer fills, as the named user sees them (the public user's box disables
+        // every item).
+        NoteMissingItems(dialog, false);
+        unanswered_ = missing_;
         for (int n = 1; n <= kLoginItems; ++n) {
             if (a.hasItem[n - 1] && !AnswerMsItem(dialog, n)) {
                 return;

@@ -281,12 +281,14 @@ TEST_F(CliPrintLoginTest, ALoginTheDeviceRefusesCancelsTheJob)
     }
 }
 
-// The lines of the device simulator's record that are logins.
+// The logins with a password in the device simulator's record (a connection that logs in tries the
+// account alone first, without one).
 int Logins(const std::string& record)
 {
     int n = 0;
     for (size_t at = record.find("VLNTLogin "); at != std::string::npos; at = record.find("VLNTLogin ", at + 1)) {
-        ++n;
+        const std::string line = record.substr(at, record.find('\n', at) - at);
+        n += line.find(" password=given") != std::string::npos ? 1 : 0;
     }
     return n;
 }

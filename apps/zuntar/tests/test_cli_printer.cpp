@@ -857,7 +857,7 @@ TEST_F(CliTest, AFailedDeviceAnswerStoresNothing)
         {"fail = QdcGetDevOptionInfo", "did not answer its installed options"},
         {"fail-entries = QdcGetDevOptionInfo", "did not answer its installed options"},
         {"fail-entries = QdcGetDevFinisherInfo", "did not answer its installed options"},
-        {"fail-entries = QdcGetDevInputTrayInfoEx", "did not answer its input trays' media"},
+        {"fail = QdcGetDevInputTrayInfoEx", "did not answer its input trays' media"},
     };
     for (const auto& f : faults) {
         SCOPED_TRACE(f.fault);
@@ -876,7 +876,7 @@ TEST_F(CliTest, AFailedDeviceAnswerStoresNothing)
 
         r = Run({"printer", "add", "Added", "--ip", "127.0.0.6"}, device);
         EXPECT_EQ(r.status, 3);
-        EXPECT_EQ(r.out, "added printer \"Added\" on VORANTHEX QLM720_2ND PCL XL, port IP_127.0.0.6\n"
+        EXPECT_EQ(r.out, "added printer \"Added\" on VORANTHEX QLM720 PCL XL, port IP_127.0.0.6\n"
                          "device configuration:\n  the device at 127.0.0.6 " +
                              std::string(f.why) + ": the model's defaults are stored\n");
         EXPECT_NE(r.err.find("was added without its device's settings"), std::string::npos) << r.err;
