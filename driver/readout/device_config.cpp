@@ -282,8 +282,7 @@ ConfigureResult ConfigurePrinterFromDevice(LPCWSTR uiCoreModulePath, const std::
     return result;
 }
 
-FirstConfiguration ShowFirstConfiguration(LPCWSTR uiCoreModulePath, const std::u16string& printerName,
-                                          std::string& out)
+FirstConfiguration ShowFirstConfiguration(LPCWSTR uiCoreModulePath, const std::u16string& printerName, std::string& out)
 {
     FirstConfiguration shown = FirstConfiguration::NotShown;
     WithUiCore(uiCoreModulePath, [&] {
@@ -299,8 +298,7 @@ FirstConfiguration ShowFirstConfiguration(LPCWSTR uiCoreModulePath, const std::u
             if (ReadStoredDevDMode(printer, &stored.Get()->devDMode)) {
                 const DEVOPTION& now = stored.Get()->devDMode.DevOption;
                 bool silent = false;
-                const std::string why =
-                    WhyNotAsked(printerName.c_str(), stock.Get()->devDMode.DevOption, now, silent);
+                const std::string why = WhyNotAsked(printerName.c_str(), stock.Get()->devDMode.DevOption, now, silent);
                 if (why.empty()) {
                     ShowChanges(stock.Get()->devDMode.DevOption, now, out);
                     // A printer that holds no DEVMODE (the spooler stores the driver's default for

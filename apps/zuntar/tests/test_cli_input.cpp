@@ -126,8 +126,8 @@ TEST_F(CliInputTest, NewPrinterNamesAreChecked)
     EXPECT_FALSE(ZPlat_GetPort(WindowsPath(root_ + "/office.prn").c_str(), nullptr, 0, nullptr, 0));
 
     // --ip takes an IPv4 address: four numbers from 0 to 255; nothing is added for anything else.
-    for (const char* address : {"999.1.1.1", "1.2.3", "1.2.3.4.5", "1.2.3.", "01.2.3.4", "1.2.3.-4", "printer.lan",
-                                "256.0.0.1", ""}) {
+    for (const char* address :
+         {"999.1.1.1", "1.2.3", "1.2.3.4.5", "1.2.3.", "01.2.3.4", "1.2.3.-4", "printer.lan", "256.0.0.1", ""}) {
         SCOPED_TRACE(address);
         r = Run({"printer", "add", "Net", "--ip", address});
         EXPECT_EQ(r.status, 1);

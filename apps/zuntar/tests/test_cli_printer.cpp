@@ -994,8 +994,8 @@ TEST_F(CliTest, ConfigureTakesTheTrayMediaFromTheDevice)
         r = Run({"printer", "configure", c.name}, device);
         EXPECT_EQ(r.status, 3);
         EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, "zuntar: cannot configure printer \"" + std::string(c.name) + "\": " + c.why +
-                             "; nothing stored\n");
+        EXPECT_EQ(r.err,
+                  "zuntar: cannot configure printer \"" + std::string(c.name) + "\": " + c.why + "; nothing stored\n");
         ASSERT_EQ(Run({"printer", "data", "get", c.name, "Private DevMode01", "--out", after, "--force"}).status, 0);
         EXPECT_EQ(testkit::ReadFileBytes(after), testkit::ReadFileBytes(before));
     }

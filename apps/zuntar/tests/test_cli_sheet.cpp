@@ -109,6 +109,18 @@ std::string StoredState(const std::string& state)
     return all;
 }
 
+// A line naming a control the user cannot reach stops the script before anything is played: the
+// Basic page's hidden "Media Detail..." button (1898) lies over the media type list (1003), which a
+// click at the button's place would open; the sheet is cancelled and nothing is stored.
+TEST_F(CliSheetTest, AHiddenControlIsNotClickedThrough)
+{
+    const Result r = Run({"printer", "sheet", kPrinter, "--script", Script("page 100\nclick 1898\nok\n")});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("script.txt:2: control 1898 is hidden"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("came up"), std::string::npos) << r.out;
+    EXPECT_EQ(UserDevModes(), 0);
+}
+
 // A plain user opens the device sheet read-only, as the spooler gives it to a user who may not
 // administer the printer: both pages are painted, the lists and buttons that change the device
 // settings are disabled (a script that uses one stops at its line), and OK stores nothing.
@@ -295,8 +307,7 @@ TEST_F(CliSheetTest, TheInitializePageWebButtonNeedsADeviceAddress)
         const Result r = Run(args);
         EXPECT_EQ(r.status, c.clicks ? 0 : 1) << r.err;
         if (!c.clicks) {
-            EXPECT_NE(r.err.find(":2: control 1201 is disabled"), std::string::npos)
-                << r.err;
+            EXPECT_NE(r.err.find(":2: control 1201 is disabled"), std::string::npos) << r.err;
         }
     }
 }

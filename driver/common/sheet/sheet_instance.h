@@ -153,7 +153,7 @@ struct SHEETWORK {
     EASYSETLIST* pEasySets;      // the sheet's presets (null: none)
     SubDlgBackups* pDlgBackups;  // the settings backups of the open sub-dialogs (null: none open)
     BYTE byReserved984[17];
-    LONG nExcelJobCtrl;  // the user's "ExcelJobCtrl" value, filled when the sheet opens
+    LONG nExcelJobCtrl;        // the user's "ExcelJobCtrl" value, filled when the sheet opens
     SheetDevLogin* pDevLogin;  // the sheet's one login to its device and what it read (null: none yet)
     BYTE byReserved1013[1584];
     // What the constraint check asked of the sheet's printer, once per sheet (none of it changes

@@ -15,7 +15,7 @@
 
 // What the sheet's login answered. A read that failed leaves its flag 0 and its bytes zero.
 struct SheetDevLogin {
-    BOOL bLoggedIn;  // the device took the login (the reads below were made)
+    BOOL bLoggedIn;          // the device took the login (the reads below were made)
     BYTE abCredentials[32];  // the SHA-256 digest of the credentials and the address it was made with
     BOOL bHFRead;
     BYTE abHF[kVlntHeaderFooterBytes];  // permanent setting kind 5

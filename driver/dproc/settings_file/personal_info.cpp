@@ -188,7 +188,8 @@ const char* StoreValue(HANDLE printer, const PersonalKey& k, const WCHAR* value,
             std::memcpy(block + k.length, &length, sizeof length);
         }
         WipeSecret(ansi.data(), ansi.size());
-        return fits ? nullptr : "it cannot be protected: it is too long once enciphered, or the printer's key is missing";
+        return fits ? nullptr
+                    : "it cannot be protected: it is too long once enciphered, or the printer's key is missing";
     }
     }
     return "it cannot be stored";

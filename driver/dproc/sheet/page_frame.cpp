@@ -1,5 +1,5 @@
-#include "dproc/auth/sheet_login.h"
 #include "dproc/sheet/page_frame.h"
+#include "dproc/auth/sheet_login.h"
 
 #include <algorithm>
 #include <cassert>

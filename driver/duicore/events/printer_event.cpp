@@ -49,8 +49,8 @@ void RunUiProcStep(const char* exportName, LPCWSTR printerName)
 }  // namespace
 
 DeviceAnswer AcquireDeviceAnswers(HMODULE zuntarD, LPCWSTR printerName, const DEVOPTIONDEF* options,
-                                  const MODELINFO* model, const MEDIALISTSET* media, DEVOPTION* devOption, LONG* changed,
-                                  char (&address)[kDeviceAddressBytes])
+                                  const MODELINFO* model, const MEDIALISTSET* media, DEVOPTION* devOption,
+                                  LONG* changed, char (&address)[kDeviceAddressBytes])
 {
     std::memset(address, 0, sizeof address);
     if (!zuntarD || !printerName || !options || !model || !media || !devOption) {

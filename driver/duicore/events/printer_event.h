@@ -42,8 +42,8 @@ constexpr size_t kDeviceAddressBytes = 64;
 // AcquireDeviceOptions, saying which step stopped it; `address` gets the device address asked
 // (empty when there is none).
 DeviceAnswer AcquireDeviceAnswers(HMODULE zuntarD, LPCWSTR printerName, const DEVOPTIONDEF* options,
-                                  const MODELINFO* model, const MEDIALISTSET* media, DEVOPTION* devOption, LONG* changed,
-                                  char (&address)[kDeviceAddressBytes]);
+                                  const MODELINFO* model, const MEDIALISTSET* media, DEVOPTION* devOption,
+                                  LONG* changed, char (&address)[kDeviceAddressBytes]);
 
 // The device's passphrase through ZUNTAR_U's VLNT_GetEncryption: at most 20 bytes of it into `out`
 // (len bytes, zeroed first), its length in *len and its key state (1 factory default, 2 user

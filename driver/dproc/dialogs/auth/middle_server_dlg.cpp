@@ -571,8 +571,7 @@ void CutUtf8(char* text, size_t max)
 // The value of one date field: typed when it passes its rule (or the item is required), else the
 // previous value or the default (*stoodIn set for a field the format uses); clamped and printed with
 // "%d".
-void DateFieldValue(HWND dialog, const MSDLGCTX* ctx, const MSITEMNODE& n, int f, bool* stoodIn, char* out,
-                    size_t size)
+void DateFieldValue(HWND dialog, const MSDLGCTX* ctx, const MSITEMNODE& n, int f, bool* stoodIn, char* out, size_t size)
 {
     const MSITEM* item = n.item;
     const MsNumberRule& rule = kMsDateRules[f];
@@ -1084,7 +1083,8 @@ void UpdateMsOkButton(HWND dialog)
     EnableWindow(ok, on);
     // OK carries the tag of the control whose item keeps it disabled (0 when none does), so that
     // whoever answers the dialog can name that item.
-    SetWindowLongPtrW(ok, GWLP_USERDATA, !on && failing ? GetWindowLongPtrW(GetDlgItem(dialog, failing), GWLP_USERDATA) : 0);
+    SetWindowLongPtrW(ok, GWLP_USERDATA,
+                      !on && failing ? GetWindowLongPtrW(GetDlgItem(dialog, failing), GWLP_USERDATA) : 0);
 }
 
 BOOL SaveMsValues(HWND dialog)
@@ -1247,8 +1247,9 @@ int OpenMiddleServerDlg(HWND owner, HANDLE printer, OEMDEV* oem)
         }
         name[MAX_PATH - 1] = 0;
         WCHAR line[MAX_PATH + 160];
-        wsprintfW(line, u"ZUNTAR_U: %s: the middle-server login cannot be shown: the device's setting has %d items, "
-                        u"and the login shows at most %d",
+        wsprintfW(line,
+                  u"ZUNTAR_U: %s: the middle-server login cannot be shown: the device's setting has %d items, "
+                  u"and the login shows at most %d",
                   name, static_cast<int>(setting->nCount), static_cast<int>(kMsCachedItems));
         OutputDebugStringW(line);
         return IDCANCEL;

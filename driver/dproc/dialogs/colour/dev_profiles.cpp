@@ -1,5 +1,5 @@
-#include "dproc/auth/sheet_login.h"
 #include "dproc/dialogs/colour/dev_profiles.h"
+#include "dproc/auth/sheet_login.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,5 +1,5 @@
-#include "dproc/auth/sheet_login.h"
 #include "dproc/dialogs/stamps/copy_protect_stamps.h"
+#include "dproc/auth/sheet_login.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,5 +1,5 @@
-#include "dproc/auth/sheet_login.h"
 #include "dproc/pages/device_options/device_acquisition.h"
+#include "dproc/auth/sheet_login.h"
 
 #include <cstring>
 
