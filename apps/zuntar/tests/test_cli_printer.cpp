@@ -883,6 +883,15 @@ TEST_F(CliTest, AFailedDeviceAnswerStoresNothing)
         // What a printer on a file port has: the model's defaults, not the options as not installed.
         EXPECT_EQ(stored("Added"), stored("Stock"));
         ASSERT_EQ(Run({"printer", "remove", "Added"}).status, 0);
+
+        // The device sheet: its automatic acquisition at the Device Options page, and its refresh
+        // button, which says the device did not answer; OK stores the settings as they were.
+        const std::string script = root_ + "/refresh.txt";
+        testkit::WriteFileBytes(script, "page 156\nclick 1062\nanswer yes\nok\n");
+        r = Run({"printer", "sheet", "Full", "--device", "--script", script}, device);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.err.find("The printer could not be reached."), std::string::npos) << r.err;
+        EXPECT_EQ(stored("Full"), configured);
     }
 }
 

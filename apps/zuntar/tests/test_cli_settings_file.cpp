@@ -234,16 +234,22 @@ TEST_F(CliSettingsFileTest, PersonalInformationStoresTheGoodValuesAndNamesTheRef
         << r.err;
     EXPECT_NE(r.err.find("(14)"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("dept-toolong"), std::string::npos) << "no value is repeated";
-    const std::string all = Run({"printer", "defaults", kFirst, "--all"}).out;
-    EXPECT_NE(all.find("szUserName \"alice\""), std::string::npos) << all;
-    EXPECT_NE(all.find("szBoxNum \"1234\""), std::string::npos) << all;
-    EXPECT_EQ(all.find("nServerSetting 21"), std::string::npos) << all;
-    EXPECT_EQ(all.find("dept-toolong"), std::string::npos) << all;
+    // The value of a field as `printer defaults --all` shows it ("  NAME   VALUE").
+    const auto field = [this](const std::string& name) {
+        const std::string all = Run({"printer", "defaults", kFirst, "--all"}).out;
+        const size_t at = all.find("  " + name + " ");
+        const size_t from = at == std::string::npos ? at : all.find_first_not_of(' ', at + name.size() + 2);
+        return from == std::string::npos ? std::string() : all.substr(from, all.find('\n', from) - from);
+    };
+    EXPECT_EQ(field("szUserName"), "\"alice\"");
+    EXPECT_EQ(field("szBoxNum"), "\"1234\"");
+    EXPECT_EQ(field("nServerSetting"), "1") << "as it was";
+    EXPECT_EQ(field("szDepartmentName"), "\"\"") << "as it was";
     // All of it good: exit 0, nothing named.
     const Result good = Settings("personal", kFirst, Write("good.ini", "[PersonalInfo]\r\nServerSetting=20\r\n"));
     EXPECT_EQ(good.status, 0) << good.err;
     EXPECT_EQ(good.err, "");
-    EXPECT_NE(Run({"printer", "defaults", kFirst, "--all"}).out.find("nServerSetting 20"), std::string::npos);
+    EXPECT_EQ(field("nServerSetting"), "20");
 }
 
 // Values no page of the document sheet could set refuse the file whole (7, nothing stored), and the

@@ -110,13 +110,14 @@ std::string StoredState(const std::string& state)
 }
 
 // A line naming a control the user cannot reach stops the script before anything is played: the
-// Basic page's hidden "Media Detail..." button (1898) lies over the media type list (1003), which a
-// click at the button's place would open; the sheet is cancelled and nothing is stored.
+// sample model hides the Basic page's media type list (1003) under its "Media Detail..." button,
+// which a click at the list's place would press (its dialog, 164, would come up); the sheet is
+// cancelled and nothing is stored.
 TEST_F(CliSheetTest, AHiddenControlIsNotClickedThrough)
 {
-    const Result r = Run({"printer", "sheet", kPrinter, "--script", Script("page 100\nclick 1898\nok\n")});
+    const Result r = Run({"printer", "sheet", kPrinter, "--script", Script("page 100\nclick 1003\nok\n")});
     EXPECT_EQ(r.status, 1) << r.err;
-    EXPECT_NE(r.err.find("script.txt:2: control 1898 is hidden"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("script.txt:2: control 1003 is hidden"), std::string::npos) << r.err;
     EXPECT_EQ(r.out.find("came up"), std::string::npos) << r.out;
     EXPECT_EQ(UserDevModes(), 0);
 }
