@@ -142,8 +142,7 @@ TEST_F(CliSheetTest, PlainUserSeesTheDeviceSheetReadOnly)
         const char* refusal;
     } locked[] = {
         {"page 156\nclick 1062\nok\n", "control 1062 is disabled"},
-        {"page 156\nchoose 1081 QLM720 (45 ppm)\nok\n",
-         "control 1081 has no item \"QLM720 (45 ppm)\" that can be chosen"},
+        {"page 156\nchoose 1081 QLM720 (45 ppm)\nok\n", "control 1081 is disabled"},
         {"page 157\ntype 1093 host\nok\n", "control 1093 is disabled"},
     };
     for (const auto& c : locked) {
