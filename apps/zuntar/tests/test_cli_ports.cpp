@@ -147,9 +147,10 @@ TEST_F(CliPortTest, HelpListsEveryCommand)
     const Result r = Run({"help"});
     EXPECT_EQ(r.status, 0);
     for (const char* line :
-         {"  print [-P PRINTER] [-n COPIES] [-o NAME=VALUE]... [--output PATH [--force]] FILE...\n", "  version\n",
-          "  model show [--file NAME] [--as SHAPE] [SECTION]\n", "  model show [--file NAME] --lists [LIST]\n",
-          "  model show --texts [TABLE]\n", "  model show [--file NAME] --rules\n", "  printer list|show [NAME]\n",
+         {"  print [-P PRINTER] [-n COPIES] [-o NAME=VALUE]... [--output PATH [--force]] [--login FILE|-] FILE...\n",
+          "  version\n", "  model show [--file NAME] [--as SHAPE] [SECTION]\n",
+          "  model show [--file NAME] --lists [LIST]\n", "  model show --texts [TABLE]\n",
+          "  model show [--file NAME] --rules\n", "  printer list|show [NAME]\n",
           "  printer add NAME [--file PATH|--ip ADDR]\n", "  printer configure NAME\n", "  printer remove NAME\n",
           "  printer data list|get|set|delete\n", "  printer defaults [NAME] [--all]\n", "  printer caps [NAME]\n",
           "  printer settings NAME [--set FIELD=VALUE ...]\n", "  user show|set NAME [--admin|--plain]\n",
