@@ -31,6 +31,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "outfile/input_file.h"
 #include "outfile/output_file.h"
 #include "readout/readout.h"
 #include "winplat/devmode.h"
@@ -253,24 +254,29 @@ ssize_t ReadSome(int fd, void* into, size_t size)
     }
 }
 
-// Opens a regular file of at most kMaxInputBytes. Empty when done; else why not.
+// Opens a regular file of at most kMaxInputBytes, decided on before it is opened (the one reader's
+// rules, any owner's file: printing a file another user shares is normal use). Empty when done;
+// else why not.
 std::string OpenInput(const std::string& path, FileHold& file)
 {
-    file.Reset(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (file.Get() < 0) {
-        return std::strerror(errno);
-    }
+    infile::OpenRules rules;
+    rules.maxBytes = kMaxInputBytes;
+    rules.usersOwn = false;
     struct stat st {};
-    if (fstat(file.Get(), &st) != 0) {
-        return std::strerror(errno);
-    }
-    if (!S_ISREG(st.st_mode)) {
-        return S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a regular file";
-    }
-    if (static_cast<unsigned long long>(st.st_size) > kMaxInputBytes) {
+    infile::ReadResult refused;
+    file.Reset(infile::OpenFile(path, rules, st, refused));
+    switch (refused.refusal) {
+    case infile::Refusal::None:
+        return {};
+    case infile::Refusal::Folder:
+        return "it is a folder";
+    case infile::Refusal::NotRegular:
+        return "it is not a regular file";
+    case infile::Refusal::TooLarge:
         return "larger than " + std::to_string(kMaxInputBytes >> 20) + " MiB";
+    default:
+        return refused.error ? std::strerror(refused.error) : refused.problem;
     }
-    return {};
 }
 
 // Appends the rest of an open file to `bytes`, up to kMaxInputBytes in all. Empty when done; else

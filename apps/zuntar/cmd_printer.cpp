@@ -379,18 +379,7 @@ std::string PortFileProblem(const std::string& file)
         return problem + " (a file port writes only a file of yours, new or holding a job, in a folder nobody "
                          "else can write)";
     }
-    const int fd = open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        return errno == ENOENT ? std::string() : std::strerror(errno);
-    }
-    static constexpr char kJobStart[] = "\x1B%-12345X";
-    char head[sizeof kJobStart - 1] = {};
-    const ssize_t n = read(fd, head, sizeof head);
-    close(fd);
-    if (n != 0 && (n != static_cast<ssize_t>(sizeof head) || std::memcmp(head, kJobStart, sizeof head) != 0)) {
-        return "it holds something other than a print job, and each job would replace it (name a new file)";
-    }
-    return {};
+    return outfile::PortFileContentProblem(file);
 }
 
 int Add(const Args& args)

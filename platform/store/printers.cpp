@@ -577,7 +577,8 @@ std::string StateSubfolder(const char* name)
 {
     std::string dir = StateFolder() + "/" + name;
     if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
-        Fail(zplat::ErrnoToWin(errno));
+        const int error = errno;
+        FailBecause(zplat::ErrnoToWin(error), "cannot make the folder " + dir + ": " + std::strerror(error));
     }
     return dir;
 }

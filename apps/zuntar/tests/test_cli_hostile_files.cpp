@@ -413,4 +413,116 @@ TEST_F(CliHostileFileTest, TheCommandsStreamedReaders)
     EXPECT_EQ(taken.status, 0) << taken.err;
 }
 
+// The other commands that take a path to read: `model show --file`, `printer data set --file`,
+// `printer sheet --script` and `printer add --file` (a port file is read for the job it holds).
+// Each refuses the table's files at once and names the file; a regular file of the user's that the
+// command takes as it is (data, a model file cut short that it shows as far as it goes) is only
+// required to end.
+TEST_F(CliHostileFileTest, TheOtherPathsReadAreRefused)
+{
+    using testkit::HostileKind;
+    const std::string model = testkit::ReadFileBytes(testkit::DriverDir() + "/ZUNTAR_D.VPD");
+    ASSERT_FALSE(model.empty());
+    struct Reader {
+        const char* what;
+        std::string good;
+        uint64_t cap;
+        std::vector<HostileKind> mayEndWell;  // the command may take these as they are
+        std::function<std::vector<std::string>(const std::string&)> args;
+    };
+    const Reader readers[] = {
+        {"model show --file",
+         model,
+         16u << 20,
+         {HostileKind::OtherUsersFile, HostileKind::Truncated, HostileKind::WithNull},
+         [](const std::string& path) {
+             return std::vector<std::string>{"model", "show", "--file", path};
+         }},
+        {"printer data set --file",
+         "value bytes",
+         64u << 20,
+         {HostileKind::Truncated, HostileKind::WithNull},
+         [](const std::string& path) {
+             return std::vector<std::string>{"printer", "data", "set", kPrinter, "FromFile", "--file", path};
+         }},
+        {"printer sheet --script",
+         "page 100\nok\n",
+         1u << 20,
+         {HostileKind::Truncated},
+         [](const std::string& path) {
+             return std::vector<std::string>{"printer", "sheet", kPrinter, "--script", path};
+         }},
+        {"printer add --file",
+         "\x1B%-12345X@PJL\r\n",
+         1u << 20,
+         {},
+         [](const std::string& path) {
+             return std::vector<std::string>{"printer", "add", "Hostile", "--file", path};
+         }},
+    };
+    int folder = 0;
+    for (const Reader& reader : readers) {
+        SCOPED_TRACE(reader.what);
+        testkit::HostileFileSet hostileSet;
+        hostileSet.good = reader.good;
+        hostileSet.cap = reader.cap;
+        for (const auto& f : Make(hostileSet, "others" + std::to_string(folder++))) {
+            if (std::find(reader.mayEndWell.begin(), reader.mayEndWell.end(), f.kind) != reader.mayEndWell.end()) {
+                SCOPED_TRACE(f.what);
+                RunOptions options;
+                options.timeoutSeconds = kTimeout;
+                const std::string before = testkit::FileSnapshot(f.path);
+                EXPECT_NE(Run(reader.args(f.path), options).status, clitest::kTimedOut);
+                EXPECT_EQ(testkit::FileSnapshot(f.path), before);
+                continue;
+            }
+            Try(f, reader.args(f.path), 0, [&](const Result& r) {
+                EXPECT_NE(r.err.find(f.path), std::string::npos) << "names the file: " << r.err;
+            });
+        }
+    }
+}
+
+// The state folder's own files (its database and the database's log and index, the log, the job
+// files) are never a target: each writer refuses them whatever --force says, with the reason, and
+// the state works on as before.
+TEST_F(CliHostileFileTest, TheStateFoldersOwnFilesAreNeverReplaced)
+{
+    mkdir((state_ + "/jobs").c_str(), 0700);
+    const struct {
+        std::string name;
+        std::string reason;
+    } files[] = {
+        {"zuntar.db", "it is the state's database"},
+        {"zuntar.db-wal", "it is the state database's log"},
+        {"zuntar.db-shm", "it is the state database's shared-memory index"},
+        {"zuntar.log", "it is the state's log"},
+        {"jobs/1.prn", "it is a job file of the state"},
+    };
+    for (const auto& file : files) {
+        const std::string path = state_ + "/" + file.name;
+        const std::vector<std::vector<std::string>> writers = {
+            {"settings", "export", kPrinter, path, "--force"},
+            {"print", "--output", path, "--force", At("hello.txt")},
+            {"printer", "data", "get", kPrinter, "Blob", "--out", path, "--force"},
+            {"jpeg", At("in.pgm"), path, "--force"},
+        };
+        for (const auto& args : writers) {
+            SCOPED_TRACE(args[0] + " " + args[1] + " " + file.name);
+            const std::string before = testkit::FileSnapshot(path);
+            const std::string state = State();
+            RunOptions options;
+            options.timeoutSeconds = kTimeout;
+            const Result r = Run(args, options);
+            EXPECT_NE(r.status, 0) << r.err;
+            EXPECT_NE(r.err.find(file.reason), std::string::npos) << r.err;
+            EXPECT_EQ(testkit::FileSnapshot(path), before);
+            EXPECT_EQ(State(), state);
+        }
+    }
+    const Result list = Run({"printer", "list"});
+    EXPECT_EQ(list.status, 0) << list.err;
+    EXPECT_NE(list.out.find(kPrinter), std::string::npos) << list.out;
+}
+
 }  // namespace
