@@ -938,7 +938,12 @@ int RunPrint(const Args& args)
         return FailWith(kJobFailed, "printer " + Utf8(name) + " " + loginRefused);
     }
     if (jobId <= 0) {
-        return FailWith(kJobFailed, "the job did not start: " + ErrorText(GetLastError()));
+        // The store says which file or folder refused the job, when one did.
+        const DWORD error = GetLastError();
+        char reason[1024];
+        const bool named = ZPlat_StoreLastReason(reason, sizeof reason) != 0;
+        return FailWith(kJobFailed,
+                        "the job did not start: " + ErrorText(error) + (named ? ": " + std::string(reason) : ""));
     }
     // The pages in order, each text laid out again as it is read and its pages drawn as they come;
     // the first failure abandons the job.

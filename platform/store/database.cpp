@@ -381,14 +381,6 @@ void CloseConnection(bool closeHandle)
     ForgetHandles();
 }
 
-[[noreturn]] void FailBecause(DWORD code, const std::string& reason)
-{
-    t_lastReason = reason;
-    Fail(code);
-}
-
-void SetLastReason(const std::string& reason) { t_lastReason = reason; }
-
 [[noreturn]] void Broken(DWORD code, const std::string& reason)
 {
     Connection& c = C();
@@ -1361,6 +1353,15 @@ bool Stmt::IsNull(int column)
 int64_t LastInsertId() { return Sqlite().last_insert_rowid(C().db); }
 
 std::string StateFolder() { return C().stateDir; }
+
+[[noreturn]] void FailBecause(DWORD code, const std::string& reason)
+{
+    t_lastReason = reason;
+    Fail(code);
+}
+
+void SetLastReason(const std::string& reason) { t_lastReason = reason; }
+
 
 std::u16string Fold(const std::u16string& s)
 {

@@ -499,6 +499,7 @@ TEST_F(CliHostileFileTest, TheStateFoldersOwnFilesAreNeverReplaced)
         {"zuntar.log", "it is the state's log"},
         {"jobs/1.prn", "it is a job file of the state"},
     };
+    std::string logBefore = testkit::ReadFileBytes(state_ + "/zuntar.log");
     for (const auto& file : files) {
         const std::string path = state_ + "/" + file.name;
         const std::vector<std::vector<std::string>> writers = {
@@ -516,7 +517,14 @@ TEST_F(CliHostileFileTest, TheStateFoldersOwnFilesAreNeverReplaced)
             const Result r = Run(args, options);
             EXPECT_NE(r.status, 0) << r.err;
             EXPECT_NE(r.err.find(file.reason), std::string::npos) << r.err;
-            EXPECT_EQ(testkit::FileSnapshot(path), before);
+            if (file.name == "zuntar.log") {
+                // The log takes the refusal's line after what it held.
+                const std::string bytes = testkit::ReadFileBytes(path);
+                EXPECT_EQ(bytes.rfind(logBefore, 0), 0u) << "appended to, not replaced";
+                logBefore = bytes;
+            } else {
+                EXPECT_EQ(testkit::FileSnapshot(path), before);
+            }
             EXPECT_EQ(State(), state);
         }
     }
