@@ -9,7 +9,7 @@
 // target does.
 //
 // A job records the process that spools it (leftovers.cpp), so that a later process removes it
-// when that process ended without finishing it, and the temporary file of its copy to its target
+// when that process ended without finishing it, and the temporary file of its delivery to its target
 // with it (CopyTemporary). Finished jobs keep no DEVMODE, and only the newest of them are kept:
 // the last "JobHistory" to finish (a REG_DWORD of the spooler's key, default kDefaultJobHistory,
 // at least 1), the older ones going with their files in "jobs/".
@@ -80,11 +80,12 @@ std::string KeepSpoolFile(ActiveJob& job, DWORD& result)
     return file;
 }
 
-// The temporary file of a job's delivery to its target (the spool file moved there, or a copy), held in the state (a work path, leftovers.cpp)
-// by a transaction of its own before the copy starts. The copy runs inside the job's transaction,
-// which a process killed meanwhile never commits: the job is then removed as a job never finished,
-// and the temporary file, which only the state knows by its whole name, as a work path of a process
-// that has ended. The job's transaction releases it as it finishes the job.
+// The temporary file of a job's delivery to its target (the spool file moved there, or a copy),
+// held in the state (a work path, leftovers.cpp) by a transaction of its own before the delivery
+// starts. The delivery runs inside the job's transaction, which a process killed meanwhile never
+// commits: the job is then removed as a job never finished, and the temporary file, which only the
+// state knows by its whole name, as a work path of a process that has ended. The job's transaction
+// releases it as it finishes the job.
 struct CopyTemporary {
     std::string name;  // in the target's folder
     std::string held;  // the whole path held; empty when none is
@@ -172,8 +173,8 @@ DWORD Deliver(ActiveJob& job, const CopyTemporary& temp, std::string& why)
         return ERROR_WRITE_FAULT;
     }
     // Handed over when the spool file's name still stands for the file this job wrote, of one link.
-    struct stat mine {
-    }, named{};
+    struct stat mine {};
+    struct stat named {};
     if (fstat(job.fd, &mine) == 0 && lstat(job.spoolPath.c_str(), &named) == 0 && S_ISREG(named.st_mode) &&
         named.st_dev == mine.st_dev && named.st_ino == mine.st_ino && named.st_nlink == 1) {
         if (fsync(job.fd) != 0) {

@@ -206,6 +206,38 @@ TEST_F(CliPortTest, ACopiedStateFolderPrintsIntoItsOwnPortFiles)
     EXPECT_EQ(testkit::ReadFileBytes(At("old-port.prn")).rfind(kJob.substr(0, 9), 0), 0u);
 }
 
+// A state that cannot be written where a job needs it (its folder, its database, its output
+// folder read-only) fails the job with the file or folder that refused it named, never a bare
+// "access denied". Run without the right to override file modes, so that the modes bind as they
+// bind any user.
+TEST_F(CliPortTest, AReadOnlyStateNamesWhatRefusedTheJob)
+{
+    testkit::WriteFileBytes(At("hello.txt"), "Hello\n");
+    clitest::RunOptions bound;
+    bound.modesBind = true;
+    ASSERT_EQ(Run({"printer", "list"}).status, 0);
+    struct Case {
+        std::string readOnly;  // made read-only for the run
+        mode_t mode;
+        std::string named;  // what the message names
+    };
+    const Case cases[] = {
+        {state_, 0500, state_ + "/jobs"},
+        {state_ + "/zuntar.db", 0400, state_ + "/zuntar.db"},
+        {state_ + "/output", 0500, state_ + "/output"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.readOnly);
+        struct stat st {};
+        ASSERT_EQ(stat(c.readOnly.c_str(), &st), 0);
+        ASSERT_TRUE(testkit::SetFileMode(c.readOnly, c.mode));
+        const Result r = Run({"print", At("hello.txt")}, bound);
+        ASSERT_TRUE(testkit::SetFileMode(c.readOnly, st.st_mode & 07777));
+        EXPECT_NE(r.status, 0) << r.err;
+        EXPECT_NE(r.err.find(c.named), std::string::npos) << "names " << c.named << ": " << r.err;
+    }
+}
+
 // A printer goes with its jobs: their rows and the files they have in the state folder.
 TEST_F(CliPortTest, RemovingAPrinterRemovesItsJobs)
 {
