@@ -180,11 +180,9 @@ std::string OpenPicture(const std::string& path, FdCloser* in, PnmHeader* pnm, s
 {
     // Regular files only, decided on before they are opened: a FIFO or a device would wait for a
     // writer or never end. Any owner's file: encoding a picture another user shares is normal use.
-    infile::OpenRules rules;
-    rules.usersOwn = false;
     struct stat st {};
     infile::ReadResult refused;
-    in->fd = infile::OpenFile(path, rules, st, refused);
+    in->fd = infile::OpenFile(path, {.usersOwn = false}, st, refused);
     if (refused.refusal == infile::Refusal::Folder) {
         return path + ": it is a folder";
     }

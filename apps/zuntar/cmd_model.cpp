@@ -151,12 +151,9 @@ int RunShow(const Args& args)
     // kMaxModelFileBytes (a FIFO, a device, a socket, a folder or a larger file is refused at once,
     // never opened), which the driver's reader then opens as that same file, through the name of
     // the descriptor the reader opened.
-    infile::OpenRules reading;
-    reading.maxBytes = kMaxModelFileBytes;
-    reading.usersOwn = false;
     struct stat st {};
     infile::ReadResult refused;
-    const int fd = infile::OpenFile(path, reading, st, refused);
+    const int fd = infile::OpenFile(path, {.maxBytes = kMaxModelFileBytes, .usersOwn = false}, st, refused);
     if (fd < 0) {
         return Fail("cannot open model file " + path + ": " + refused.problem);
     }

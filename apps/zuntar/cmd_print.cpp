@@ -252,12 +252,9 @@ ssize_t ReadSome(int fd, void* into, size_t size)
 // else why not.
 std::string OpenInput(const std::string& path, FileHold& file)
 {
-    infile::OpenRules rules;
-    rules.maxBytes = kMaxInputBytes;
-    rules.usersOwn = false;
     struct stat st {};
     infile::ReadResult refused;
-    file.Reset(infile::OpenFile(path, rules, st, refused));
+    file.Reset(infile::OpenFile(path, {.maxBytes = kMaxInputBytes, .usersOwn = false}, st, refused));
     switch (refused.refusal) {
     case infile::Refusal::None:
         return {};

@@ -35,11 +35,10 @@ std::shared_ptr<const std::string> FileBytes(const std::string& path)
     if (auto p = (*cache)[path].lock()) {
         return p;
     }
-    infile::OpenRules rules;
-    rules.maxBytes = kMaxFontFileBytes;
-    rules.usersOwn = false;  // the system's fonts
+    // Any owner's file: the system's fonts belong to root or to whoever installed them.
     std::string all;
-    if (infile::ReadWholeFile(path, rules, all).refusal != infile::Refusal::None) {
+    if (infile::ReadWholeFile(path, {.maxBytes = kMaxFontFileBytes, .usersOwn = false}, all).refusal !=
+        infile::Refusal::None) {
         return nullptr;
     }
     auto p = std::make_shared<const std::string>(std::move(all));

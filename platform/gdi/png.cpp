@@ -60,12 +60,9 @@ constexpr uint64_t kMaxPngFileBytes = uint64_t(kMaxBitmapBytes);
 // The whole of a regular file of at most kMaxPngFileBytes; false when there is none such.
 bool ReadPngFile(const char* posixPath, std::vector<uint8_t>& bytes)
 {
-    infile::OpenRules rules;
-    rules.maxBytes = kMaxPngFileBytes;
-    rules.usersOwn = false;
     struct stat st {};
     infile::ReadResult refused;
-    const int fd = infile::OpenFile(posixPath, rules, st, refused);
+    const int fd = infile::OpenFile(posixPath, {.maxBytes = kMaxPngFileBytes, .usersOwn = false}, st, refused);
     if (fd < 0) {
         return false;
     }

@@ -350,11 +350,8 @@ HANDLE CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
     // only a regular file opens, so that no FIFO waits and no device's driver runs. A new file is
     // created by its name alone, never through anything that stands there.
     const auto openExisting = [&] {
-        infile::OpenRules rules;
-        rules.usersOwn = false;
-        rules.access = oflags & O_ACCMODE;
         infile::ReadResult refused;
-        fd = infile::OpenFile(*path, rules, st, refused);
+        fd = infile::OpenFile(*path, {.usersOwn = false, .access = oflags & O_ACCMODE}, st, refused);
         switch (refused.refusal) {
         case infile::Refusal::None:
             break;

@@ -56,12 +56,9 @@ void AppendToFile(const std::string& message)
     const std::string path = dir + "/" + kLogFileName;
     // The log as it stands, decided on before it is opened (a regular file of the user's, no link),
     // else made new: nothing put in its place (a FIFO would hold every command up) is opened.
-    infile::OpenRules rules;
-    rules.followLinks = false;
-    rules.access = O_WRONLY | O_APPEND;
     struct stat st {};
     infile::ReadResult refused;
-    int fd = infile::OpenFile(path, rules, st, refused);
+    int fd = infile::OpenFile(path, {.followLinks = false, .access = O_WRONLY | O_APPEND}, st, refused);
     if (fd < 0 && refused.refusal == infile::Refusal::Missing) {
         fd = outfile::CreateNewFile(path, 0600, O_WRONLY | O_APPEND);
     }

@@ -340,11 +340,9 @@ HMODULE LoadLibraryExW(LPCWSTR lpLibFileName, HANDLE, DWORD dwFlags)
     // Decided on before the dynamic linker opens it: only a regular file is loaded (a FIFO in a
     // module's place would hold the process up, a device would be opened).
     {
-        infile::OpenRules rules;
-        rules.usersOwn = false;
         struct stat st {};
         infile::ReadResult refused;
-        const int fd = infile::OpenFile(*path, rules, st, refused);
+        const int fd = infile::OpenFile(*path, {.usersOwn = false}, st, refused);
         if (fd < 0) {
             delete m;
             SetLastError(refused.refusal == infile::Refusal::Missing ? ERROR_MOD_NOT_FOUND : ERROR_BAD_EXE_FORMAT);

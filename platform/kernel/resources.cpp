@@ -33,11 +33,9 @@ bool ReadAt(std::string_view bytes, size_t off, T& out)
 // with `inPlace`, else copied. Nothing is left when there is none.
 void ReadRsrcSection(const std::string& posixPath, bool inPlace, ResourceSet& set)
 {
-    infile::OpenRules rules;
-    rules.usersOwn = false;
     struct stat st {};
     infile::ReadResult refused;
-    const int fd = infile::OpenFile(posixPath, rules, st, refused);
+    const int fd = infile::OpenFile(posixPath, {.usersOwn = false}, st, refused);
     if (fd < 0) {
         return;
     }

@@ -640,11 +640,9 @@ void UseWriteAheadLog(sqlite3* db)
 // write versions 2).
 bool CheckHeader(const std::string& path)
 {
-    infile::OpenRules rules;
-    rules.usersOwn = false;
     struct stat st {};
     infile::ReadResult refused;
-    int fd = infile::OpenFile(path, rules, st, refused);
+    int fd = infile::OpenFile(path, {.usersOwn = false}, st, refused);
     if (fd < 0) {
         t_lastReason = "cannot open " + path + ": " + refused.problem;
         Fail(refused.error ? zplat::ErrnoToWin(refused.error) : ERROR_BADDB);
@@ -1361,7 +1359,6 @@ std::string StateFolder() { return C().stateDir; }
 }
 
 void SetLastReason(const std::string& reason) { t_lastReason = reason; }
-
 
 std::u16string Fold(const std::u16string& s)
 {

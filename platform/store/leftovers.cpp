@@ -28,11 +28,10 @@ constexpr size_t kMaxWorkPath = 4096;
 // The first line of a small file of /proc; empty when it cannot be read.
 std::string ReadLine(const std::string& path)
 {
-    infile::OpenRules rules;
-    rules.usersOwn = false;  // another user's process
+    // Any owner's file: the process may be another user's.
     struct stat st {};
     infile::ReadResult refused;
-    const int fd = infile::OpenFile(path, rules, st, refused);
+    const int fd = infile::OpenFile(path, {.usersOwn = false}, st, refused);
     if (fd < 0) {
         return {};
     }

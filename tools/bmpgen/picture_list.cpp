@@ -190,10 +190,8 @@ std::vector<ListedPicture> ReadPictureLists(const std::vector<std::string>& path
 {
     std::vector<ListedPicture> pictures;
     for (const std::string& path : paths) {
-        infile::OpenRules rules;
-        rules.usersOwn = false;
         std::string text;
-        if (infile::ReadWholeFile(path, rules, text).refusal != infile::Refusal::None) {
+        if (infile::ReadWholeFile(path, {.usersOwn = false}, text).refusal != infile::Refusal::None) {
             errors.push_back(path + ": cannot read the picture list");
             continue;
         }

@@ -52,10 +52,8 @@ struct Face {
 
 std::vector<Face> ReadMetrics(const std::string& path)
 {
-    infile::OpenRules rules;
-    rules.usersOwn = false;
     std::string text;
-    if (infile::ReadWholeFile(path, rules, text).refusal != infile::Refusal::None) {
+    if (infile::ReadWholeFile(path, {.usersOwn = false}, text).refusal != infile::Refusal::None) {
         throw std::runtime_error("cannot read " + path);
     }
     std::istringstream in(text);

@@ -191,11 +191,9 @@ std::string TargetProblem(const std::string& path, Ownership ownership)
 
 std::string PortFileContentProblem(const std::string& path)
 {
-    infile::OpenRules rules;
-    rules.followLinks = false;
     struct stat st {};
     infile::ReadResult refused;
-    const int fd = infile::OpenFile(path, rules, st, refused);
+    const int fd = infile::OpenFile(path, {.followLinks = false}, st, refused);
     if (fd < 0) {
         return refused.refusal == infile::Refusal::Missing ? std::string() : refused.problem;
     }

@@ -11,10 +11,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: pxldump FILE\n");
         return 2;
     }
-    infile::OpenRules rules;
-    rules.usersOwn = false;
     std::string bytes;
-    if (const infile::ReadResult r = infile::ReadWholeFile(argv[1], rules, bytes); r.refusal != infile::Refusal::None) {
+    if (const infile::ReadResult r = infile::ReadWholeFile(argv[1], {.usersOwn = false}, bytes);
+        r.refusal != infile::Refusal::None) {
         std::fprintf(stderr, "pxldump: cannot read %s: %s\n", argv[1], r.problem.c_str());
         return 1;
     }

@@ -46,10 +46,9 @@ int main(int argc, char** argv)
     if (input.empty() || percent == std::string::npos || pattern.find('%', percent + 1) != std::string::npos) {
         return Usage();
     }
-    infile::OpenRules rules;
-    rules.usersOwn = false;
     std::string bytes;
-    if (const infile::ReadResult r = infile::ReadWholeFile(input, rules, bytes); r.refusal != infile::Refusal::None) {
+    if (const infile::ReadResult r = infile::ReadWholeFile(input, {.usersOwn = false}, bytes);
+        r.refusal != infile::Refusal::None) {
         std::fprintf(stderr, "pxlrender: cannot read %s: %s\n", input.c_str(), r.problem.c_str());
         return 1;
     }

@@ -144,9 +144,7 @@ void AppendUtf8(std::string& out, uint32_t cp)
 // A regular file only: a FIFO or device named by an include would never end.
 bool ReadWholeFile(const std::string& path, std::string* out)
 {
-    infile::OpenRules rules;
-    rules.usersOwn = false;
-    return infile::ReadWholeFile(path, rules, *out).refusal == infile::Refusal::None;
+    return infile::ReadWholeFile(path, {.usersOwn = false}, *out).refusal == infile::Refusal::None;
 }
 
 // ---------------------------------------------------------------- lines

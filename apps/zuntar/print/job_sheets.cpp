@@ -270,11 +270,9 @@ bool SheetCounter::Finish(unsigned long long& sheets, std::string& error) const
 bool CountJobSheets(const std::string& path, unsigned long long& sheets, std::string& error)
 {
     // Decided on by the reader before it is opened (the job file the spooler reported).
-    infile::OpenRules rules;
-    rules.usersOwn = false;
     struct stat st {};
     infile::ReadResult refused;
-    const int fd = infile::OpenFile(path, rules, st, refused);
+    const int fd = infile::OpenFile(path, {.usersOwn = false}, st, refused);
     if (fd < 0) {
         error = "cannot read " + path;
         return false;

@@ -206,12 +206,9 @@ std::string ReadLoginAnswer(const std::string& source, LoginAnswer& out)
     int fd = STDIN_FILENO;
     if (source != "-") {
         // Decided on before it is opened: no link, FIFO or device is ever opened.
-        infile::OpenRules rules;
-        rules.maxBytes = kMaxAnswerBytes;
-        rules.followLinks = false;
         struct stat st {};
         infile::ReadResult refused;
-        fd = infile::OpenFile(source, rules, st, refused);
+        fd = infile::OpenFile(source, {.maxBytes = kMaxAnswerBytes, .followLinks = false}, st, refused);
         if (refused.refusal == infile::Refusal::Missing || refused.refusal == infile::Refusal::NoAccess) {
             return what + ": " + std::strerror(refused.error);
         }

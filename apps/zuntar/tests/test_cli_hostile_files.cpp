@@ -425,36 +425,31 @@ TEST_F(CliHostileFileTest, TheOtherPathsReadAreRefused)
     ASSERT_FALSE(model.empty());
     struct Reader {
         const char* what;
-        std::string good;
-        uint64_t cap;
+        testkit::HostileFileSet files;        // the good file of the kind and the reader's cap
         std::vector<HostileKind> mayEndWell;  // the command may take these as they are
         std::function<std::vector<std::string>(const std::string&)> args;
     };
     const Reader readers[] = {
         {"model show --file",
-         model,
-         16u << 20,
+         {model, 16u << 20},
          {HostileKind::OtherUsersFile, HostileKind::Truncated, HostileKind::WithNull},
          [](const std::string& path) {
              return std::vector<std::string>{"model", "show", "--file", path};
          }},
         {"printer data set --file",
-         "value bytes",
-         64u << 20,
+         {"value bytes", 64u << 20},
          {HostileKind::Truncated, HostileKind::WithNull},
          [](const std::string& path) {
              return std::vector<std::string>{"printer", "data", "set", kPrinter, "FromFile", "--file", path};
          }},
         {"printer sheet --script",
-         "page 100\nok\n",
-         1u << 20,
+         {"page 100\nok\n", 1u << 20},
          {HostileKind::Truncated},
          [](const std::string& path) {
              return std::vector<std::string>{"printer", "sheet", kPrinter, "--script", path};
          }},
         {"printer add --file",
-         "\x1B%-12345X@PJL\r\n",
-         1u << 20,
+         {"\x1B%-12345X@PJL\r\n", 1u << 20},
          {},
          [](const std::string& path) {
              return std::vector<std::string>{"printer", "add", "Hostile", "--file", path};
@@ -463,10 +458,7 @@ TEST_F(CliHostileFileTest, TheOtherPathsReadAreRefused)
     int folder = 0;
     for (const Reader& reader : readers) {
         SCOPED_TRACE(reader.what);
-        testkit::HostileFileSet hostileSet;
-        hostileSet.good = reader.good;
-        hostileSet.cap = reader.cap;
-        for (const auto& f : Make(hostileSet, "others" + std::to_string(folder++))) {
+        for (const auto& f : Make(reader.files, "others" + std::to_string(folder++))) {
             if (std::find(reader.mayEndWell.begin(), reader.mayEndWell.end(), f.kind) != reader.mayEndWell.end()) {
                 SCOPED_TRACE(f.what);
                 RunOptions options;

@@ -519,13 +519,11 @@ protected:
     }
 };
 
-// The bytes arrive whole and in order whatever the sizes of the writes: the driver's pieces of a
-// few hundred bytes, single bytes, and blocks below, at and above the 64 KiB the spooler gathers
-// before it writes, with and without smaller pieces waiting before them.
 // The finished job becomes its port file: on the state's file system the spool file itself is put in
 // place (the port file is the very file the job was spooled to, of one link, owner-only, nothing left
 // beside it), on another file system it is copied. A port file that now holds something other than a
-// job (or is empty) is refused and left as it is, and the job's bytes are kept in its own file.
+// job (neither empty nor beginning with a job's start) is refused and left as it is, and the job's
+// bytes are kept in its own file.
 TEST_F(JobTest, TheFinishedJobIsHandedToItsPortFile)
 {
     const std::string job = "\x1B%-12345X@PJL\r\n" + Pattern(300000);
@@ -612,6 +610,9 @@ TEST_F(JobTest, TheFinishedJobIsHandedToItsPortFile)
     testkit::RemoveTree(other);
 }
 
+// The bytes arrive whole and in order whatever the sizes of the writes: the driver's pieces of a
+// few hundred bytes, single bytes, and blocks below, at and above the 64 KiB the spooler gathers
+// before it writes, with and without smaller pieces waiting before them.
 TEST_F(JobTest, WrittenBytesArriveInThePortFile)
 {
     testkit::WriteFileBytes(portFile_, "\x1B%-12345Xprevious job");

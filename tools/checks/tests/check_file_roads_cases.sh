@@ -3,7 +3,7 @@
 # by name outside the reader and writer is found, what stands aside is not.
 set -u
 check=${1:?usage: check_file_roads_cases.sh CHECK_FILE_ROADS_SH}
-failures=0
+. "$(dirname "$0")/case_kit.sh"
 
 # case NAME FILE LINE EXPECTED(pass|fail)
 case_() {
@@ -12,17 +12,7 @@ case_() {
     tree=$(mktemp -d)
     mkdir -p "$tree/apps" "$tree/platform" "$tree/driver" "$tree/outside" "$tree/tools" "$(dirname "$tree/$file")"
     printf '%s\n' "$line" >"$tree/$file"
-    local out got
-    out=$("$check" "$tree" 2>&1)
-    if [[ $? -eq 0 ]]; then got=pass; else got=fail; fi
-    if [[ $got != "$expected" ]]; then
-        echo "FAILED: $name: expected $expected, got $got: $out"
-        failures=$((failures + 1))
-    elif [[ $expected == fail && $out != *"$file:"*"opens a file by name"* ]]; then
-        echo "FAILED: $name: not named as expected: $out"
-        failures=$((failures + 1))
-    fi
-    rm -rf "$tree"
+    verdict "$name" "$tree" "$expected" "*$file:*opens a file by name*"
 }
 
 case_ "the command opens a file itself" apps/zuntar/a.cpp '    const int fd = open(path.c_str(), O_RDONLY);' fail
@@ -41,7 +31,4 @@ case_ "the reader itself" tools/outfile/input_file.cpp '    int fd = open(path.c
 case_ "a test" apps/zuntar/tests/m.cpp '    std::ofstream(path) << bytes;' pass
 case_ "a fuzz target" platform/store/fuzz/n.cpp '    fopen(path, "r");' pass
 
-if ((failures)); then
-    exit 1
-fi
-echo "check_file_roads cases: all as expected"
+cases_end "check_file_roads cases: all as expected"
