@@ -60,7 +60,49 @@ std::string OneLine(const std::u16string& text)
     return Utf8(line);
 }
 
+// The values asked for in `wanted` (the fields `changed` names): the fields set with them brought
+// along (and named in `changed` too), then each within what the sheet offers; one line a refusal.
+std::vector<std::string> JudgeAsked(HANDLE printer, OEMDEV& wanted, std::vector<std::string>& changed)
+{
+    std::vector<std::string> refused;
+    const OEMDEV asked = wanted;
+    for (const SettingsRangeProblem& p : BringSettingsTogether(&wanted, changed)) {
+        refused.push_back(DescribeRangeProblem(p));
+    }
+    for (const SettingsField& f : SettingsFieldTable()) {
+        if (f.name[0] && std::find(changed.begin(), changed.end(), f.name) == changed.end() &&
+            std::memcmp(reinterpret_cast<const BYTE*>(&asked) + f.offset,
+                        reinterpret_cast<const BYTE*>(&wanted) + f.offset, f.width) != 0) {
+            changed.push_back(f.name);
+        }
+    }
+    CUSTOMPAPERDATA papers{};
+    GetCustomPaperData(printer, &papers);
+    for (const SettingsRangeProblem& p : FindOutOfRangeSettings(wanted, &papers)) {
+        if (std::find(changed.begin(), changed.end(), p.field) != changed.end()) {
+            refused.push_back(DescribeRangeProblem(p));
+        }
+    }
+    return refused;
+}
+
 }  // namespace
+
+SettingsJudgement JudgeChangedSettings(LPCWSTR uiModulePath, HANDLE printer, BYTE* after,
+                                       std::vector<std::string>& changed)
+{
+    SettingsJudgement result;
+    HMODULE anchor = LoadLibraryExW(uiModulePath, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    if (!anchor) {
+        return result;
+    }
+    result.opened = true;
+    UiProcDllMain(anchor, DLL_PROCESS_ATTACH, nullptr);
+    result.refused = JudgeAsked(printer, reinterpret_cast<DOCDMODE*>(after)->oemDev, changed);
+    UiProcDllMain(anchor, DLL_PROCESS_DETACH, nullptr);
+    FreeLibrary(anchor);
+    return result;
+}
 
 RulesCheck CheckSettingsAgainstRules(LPCWSTR uiModulePath, HANDLE printer, const BYTE* before, BYTE* after,
                                      const std::vector<std::string>& changed)
@@ -73,21 +115,13 @@ RulesCheck CheckSettingsAgainstRules(LPCWSTR uiModulePath, HANDLE printer, const
     result.opened = true;
     UiProcDllMain(anchor, DLL_PROCESS_ATTACH, nullptr);
 
-    // The values asked for, each within what the sheet offers for its field.
-    {
-        CUSTOMPAPERDATA papers{};
-        GetCustomPaperData(printer, &papers);
-        const OEMDEV& wanted = reinterpret_cast<const DOCDMODE*>(after)->oemDev;
-        for (const SettingsRangeProblem& p : FindOutOfRangeSettings(wanted, &papers)) {
-            if (std::find(changed.begin(), changed.end(), p.field) != changed.end()) {
-                result.outOfRange.push_back(DescribeRangeProblem(p));
-            }
-        }
-        if (!result.outOfRange.empty()) {
-            UiProcDllMain(anchor, DLL_PROCESS_DETACH, nullptr);
-            FreeLibrary(anchor);
-            return result;
-        }
+    // The values asked for, with the fields set with them, each within what the sheet offers.
+    std::vector<std::string> names = changed;
+    result.outOfRange = JudgeAsked(printer, reinterpret_cast<DOCDMODE*>(after)->oemDev, names);
+    if (!result.outOfRange.empty()) {
+        UiProcDllMain(anchor, DLL_PROCESS_DETACH, nullptr);
+        FreeLibrary(anchor);
+        return result;
     }
 
     auto bundle = std::make_unique<SELFDMODE>();
@@ -114,7 +148,7 @@ RulesCheck CheckSettingsAgainstRules(LPCWSTR uiModulePath, HANDLE printer, const
         OEMDEV& oem = bundle->docDMode.oemDev;
         const OEMDEV& wanted = reinterpret_cast<const DOCDMODE*>(after)->oemDev;
         std::vector<const SettingsField*> fields;
-        for (const std::string& name : changed) {
+        for (const std::string& name : names) {
             if (const SettingsField* f = FindSettingsField(name.c_str())) {
                 std::memcpy(reinterpret_cast<BYTE*>(&oem) + f->offset,
                             reinterpret_cast<const BYTE*>(&wanted) + f->offset, f->width);

@@ -2,10 +2,13 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "common/paper/page_range.h"
 #include "common/settings/cred_store.h"
 #include "common/settings/per_page_store.h"
+#include "common/system/file_problem.h"
 #include "common/system/heap_block.h"
 #include "common/system/port_address.h"
 #include "common/system/printer_info.h"
@@ -101,6 +104,25 @@ void SendInterSheetList(HANDLE hPrinter, HDC hdc)
         if (INTERSHEETLIST* list = ReadInterSheetList(vendor, printerName, driverName, number, FALSE)) {
             const DWORD stored = list->dwCount;  // a packed field: read by value
             const DWORD rows = stored < kMaxHandedInterSheetRows ? stored : kMaxHandedInterSheetRows;
+            // A list whose page numbers the per-page editor refuses (stored by other means) would
+            // put pages the user never gave into the job: the job is cancelled, the list named.
+            if (const int refused = CheckPerPageNumbers(list->pPages, rows); refused != PGR_OK) {
+                std::u16string where = u"printer \"";
+                where += printerName;
+                where += u"\", per-page list ";
+                for (const char c : std::to_string(number)) {
+                    where.push_back(static_cast<char16_t>(c));
+                }
+                LogFileProblem(
+                    where.c_str(),
+                    ("its page numbers are not what the per-page editor takes (code " + std::to_string(refused) + ")")
+                        .c_str(),
+                    "the job is cancelled");
+                Escape(hdc, ESC_SETCANCEL, 0, nullptr);
+                FreeInterSheetList(list);
+                RestoreDC(hdc, saved);
+                return;
+            }
             std::vector<BYTE> block(kInterSheetHeaderBytes + static_cast<size_t>(rows) * kInterSheetRowBytes, 0);
             std::memcpy(block.data(), list, kInterSheetHeaderBytes);
             std::memcpy(block.data() + offsetof(INTERSHEETLIST, dwCount), &rows, sizeof rows);
