@@ -203,7 +203,7 @@ int JobDevMode(HANDLE printer, const std::u16string& name, const print::PrintOpt
                                                "setting by the name zuntar printer defaults --all shows");
         }
         if (!error.empty()) {
-            return FailWith(kBadArguments, "option " + field + ": " + error);
+            return FailWith(kBadArguments, "option " + error);
         }
         changed.push_back(field);
     }

@@ -311,7 +311,7 @@ TEST_F(CliSettingsFileTest, ValuesOutOfRangeAreRefusedAndNamed)
             EXPECT_EQ(r.status, 2) << verb << ": " << r.err;
             EXPECT_NE(r.err.find("(7)"), std::string::npos) << verb << ": " << r.err;
             for (const std::string& line : c.named) {
-                const std::string& where = std::string(verb) == "check" ? r.out : r.err;
+                const std::string& where = r.err;
                 EXPECT_NE(where.find(line), std::string::npos) << verb << ": " << where;
             }
         }

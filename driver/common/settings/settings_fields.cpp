@@ -147,11 +147,23 @@ constexpr SourceField kImgShiftBackMembers[] = {
     SF_MEMBER(IMGSHIFT, nOffset_Inch, AnyValue("-")),
 };
 
-constexpr SourceField kProfRefMembers[] = {
-    SF_MEMBER(PROFREF, szProfileName, Text(40, "-")),
-    SF_MEMBER(PROFREF, szDownloadName, Text(40, "@PJL SET SIMULATIONPROFILE")),
-    SF_MEMBER(PROFREF, dwSrcType, List("profile locations", "-")),
-};
+// A colour profile choice: its name as shown, its name on the device (which the job's profile
+// command carries) and where it lies.
+#define PROFREF_MEMBERS(array, job)                                                                                    \
+    constexpr SourceField array[] = {                                                                                  \
+        SF_MEMBER(PROFREF, szProfileName, Text(40, "-")),                                                              \
+        SF_MEMBER(PROFREF, szDownloadName, Text(40, job)),                                                             \
+        SF_MEMBER(PROFREF, dwSrcType, List("profile locations", "-")),                                                 \
+    }
+PROFREF_MEMBERS(kSimProfileMembers, "@PJL SET SIMULATIONPROFILE");
+PROFREF_MEMBERS(kDestProfileMembers, "@PJL SET DESTINATIONPROFILE");
+PROFREF_MEMBERS(kCharRGBMembers, "@PJL SET TEXTRGBSOURCE");
+PROFREF_MEMBERS(kImageRGBMembers, "@PJL SET IMAGERGBSOURCE");
+PROFREF_MEMBERS(kGraphRGBMembers, "@PJL SET GRAPHICSRGBSOURCE");
+PROFREF_MEMBERS(kCharDestMembers, "@PJL SET TEXTDESTINATIONPROFILE");
+PROFREF_MEMBERS(kImageDestMembers, "@PJL SET IMAGEDESTINATIONPROFILE");
+PROFREF_MEMBERS(kGraphDestMembers, "@PJL SET GRAPHICSDESTINATIONPROFILE");
+#undef PROFREF_MEMBERS
 
 constexpr SourceField kWmInfoMembers[] = {
     SF_MEMBER(WMINFO, szKey, Text(31, "-")),
@@ -501,24 +513,24 @@ constexpr SourceField kSourceFields[] = {
     SF_FIELD(ColorGraphics.nDestProfile, AnyValue("-")),
     SF_FIELD(nColorGraphics, Feature("Graphics", "@PJL SET GRAPHICSCOLOR")),
     SF_FIELD(nSimProfileMode, List("simulation profiles", "@PJL SET SIMULATION")),
-    SF_RECORD(SimProfile, kProfRefMembers),
+    SF_RECORD(SimProfile, kSimProfileMembers),
     SF_FIELD(nDestProfileMode, List("destination profiles", "@PJL SET DESTINATIONPROFILE")),
-    SF_RECORD(DestProfile, kProfRefMembers),
+    SF_RECORD(DestProfile, kDestProfileMembers),
     SF_PAD(byPad2506),
     SF_FIELD(dwProfSrcType, List("profile locations", "-")),
     SF_FIELD(nCommonRGBColor, List("RGBProf", "@PJL SET RGBSOURCE")),
     SF_FIELD(nImageRGBColor, List("RGB source profiles", "@PJL SET IMAGERGBSOURCE")),
     SF_FIELD(nCharRGBColor, List("RGB source profiles", "@PJL SET TEXTRGBSOURCE")),
     SF_FIELD(nGraphicsRGBColor, List("RGB source profiles", "@PJL SET GRAPHICSRGBSOURCE")),
-    SF_RECORD(CharRGBSc, kProfRefMembers),
-    SF_RECORD(ImageRGBSc, kProfRefMembers),
-    SF_RECORD(GraphRGBSc, kProfRefMembers),
+    SF_RECORD(CharRGBSc, kCharRGBMembers),
+    SF_RECORD(ImageRGBSc, kImageRGBMembers),
+    SF_RECORD(GraphRGBSc, kGraphRGBMembers),
     SF_FIELD(nCharDestColor, List("destination profiles", "@PJL SET TEXTDESTINATIONPROFILE")),
     SF_FIELD(nImageDestColor, List("destination profiles", "@PJL SET IMAGEDESTINATIONPROFILE")),
     SF_FIELD(nGraphDestColor, List("destination profiles", "@PJL SET GRAPHICSDESTINATIONPROFILE")),
-    SF_RECORD(CharDestSc, kProfRefMembers),
-    SF_RECORD(ImageDestSc, kProfRefMembers),
-    SF_RECORD(GraphDestSc, kProfRefMembers),
+    SF_RECORD(CharDestSc, kCharDestMembers),
+    SF_RECORD(ImageDestSc, kImageDestMembers),
+    SF_RECORD(GraphDestSc, kGraphDestMembers),
     SF_FIELD(bMatchPaperColor, List("paper colour matching choices", "@PJL SET MATCHPAPERCOLOR")),
     SF_PAD(byPad3535),
     SF_FIELD(nSimCMYKGray, List("simulation greys", "@PJL SET SIMULATIONGRAY")),

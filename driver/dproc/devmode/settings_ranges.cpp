@@ -964,6 +964,24 @@ std::string SettingsFieldRangeSource(const char* field)
     }
 }
 
+std::string SettingsFieldAllowed(const SettingsField& field, const OEMDEV& settings)
+{
+    long long low = 0, high = 0;
+    if (!SettingsTypeBounds(field.type, &low, &high)) {
+        return {};
+    }
+    for (const long long end : {high, low}) {
+        OEMDEV probe = settings;
+        WriteSettingsFieldNumber(reinterpret_cast<BYTE*>(&probe) + field.offset, field.type, static_cast<LONG>(end));
+        for (const SettingsRangeProblem& p : FindOutOfRangeSettings(probe, nullptr)) {
+            if (p.field == field.name) {
+                return p.allowed;
+            }
+        }
+    }
+    return SettingsNumberAllowed(field.type);
+}
+
 bool SettingsRuleHasSource(const SettingsField& field)
 {
     const SettingRule& r = field.rule;

@@ -110,6 +110,11 @@ std::vector<SettingsRangeProblem> BringSettingsTogether(OEMDEV* settings, const 
 // numbers that are not those of its id. Needs the model.
 std::vector<SettingsRangeProblem> FindSettingsApart(const OEMDEV& settings);
 
+// What a numeric field takes, as FindOutOfRangeSettings names it for a value past its type's ends
+// in `settings` ("1 to 9999", "one of 0, 2, 3, 7, 8"); the type's own range ("a decimal integer from
+// 0 to 255") when the field takes every value of its type. For a value that does not fit the field.
+std::string SettingsFieldAllowed(const SettingsField& field, const OEMDEV& settings);
+
 // Whether the source a field's rule names (a feature, a list, a dialog) is one the judge knows:
 // a feature of the constraint engine's definitions, a list of the judge's own, a colour list, a
 // feature with a list or a model table of that name, a dialog of the judge's limits. True for the

@@ -10,6 +10,7 @@
 #include "common/settings/settings_defaults.h"
 #include "common/settings/settings_fields.h"
 #include "common/settings/settings_fixups.h"
+#include "common/settings/settings_value.h"
 #include "common/settings/stored_dev_dmode.h"
 #include "common/system/file_problem.h"
 #include "common/system/heap_block.h"
@@ -83,14 +84,19 @@ std::vector<std::string> OutOfRange(const SETTINGREC& rec, const INIDOC* doc)
 
 // The values a settings document read under `check` holds that are not what the settings writer
 // writes, then a document whose lines end in LF alone: one line each.
-std::vector<std::string> BadValues(const INIDOC* doc, const SettingValueCheck& check)
+std::vector<std::string> BadValues(const INIDOC* doc, const SettingValueCheck& check, const OEMDEV& settings)
 {
     std::vector<std::string> lines;
     if (doc->bareLineFeeds) {
         lines.push_back("the file's lines end in LF alone; a settings file ends each line with CR LF");
     }
     for (const BadSettingValue& b : check.bad()) {
-        lines.push_back(DescribeRangeProblem({b.where, b.value, b.allowed}));
+        // A number past its private field's type is named with what the field takes.
+        const SettingsField* f = FindSettingsField(b.where.c_str());
+        long long number = 0;
+        const bool past = f && ParseSettingsNumber(std::string_view(b.value), &number);
+        lines.push_back(
+            DescribeRangeProblem({b.where, b.value, past ? SettingsFieldAllowed(*f, settings) : b.allowed}));
     }
     return lines;
 }
@@ -99,7 +105,9 @@ std::vector<std::string> BadValues(const INIDOC* doc, const SettingValueCheck& c
 void LogOutOfRange(LPCWSTR file, const std::vector<std::string>& lines, const char* consequence)
 {
     for (const std::string& line : lines) {
-        LogFileProblem(file, line.c_str(), consequence);
+        WCHAR wide[1024] = {};
+        MultiByteToWideChar(CP_UTF8, 0, line.c_str(), -1, wide, 1023);
+        LogFileProblem(file, wide, consequence);
     }
 }
 
@@ -193,14 +201,17 @@ LONG PrepareImport(LPCSTR printerName, LPCSTR path, ImportPlan& plan)
     // the file, each named: nothing of it is stored.
     SettingValueCheck check;
     const bool read = HasFullDocSections(doc) && SerializeFullSettingDoc(kIniRead, doc, &rec);
-    plan.outOfRange = BadValues(doc, check);
-    if (!plan.outOfRange.empty() || !read) {
+    plan.outOfRange = BadValues(doc, check, *plan.call.oem);
+    if (!read) {
         return SPRINST_ReadFile;
     }
     if (LONG rc = CheckSettingFileHeader(plan.call.printer.handle, &rec); rc != SPRINST_OK) {
         return rc;
     }
-    plan.outOfRange = OutOfRange(rec, doc);
+    // The values that read, judged with the others (each value that is not taken named once).
+    for (std::string& line : OutOfRange(rec, doc)) {
+        plan.outOfRange.push_back(std::move(line));
+    }
     if (!plan.outOfRange.empty()) {
         return SPRINST_ReadFile;
     }
@@ -456,14 +467,18 @@ LONG SprinstDefault(LPCSTR printerName, LPCSTR path)
     constexpr const char* kNotStored = "the settings were not stored as the printer's defaults";
     SettingValueCheck check;
     const bool read = HasFullDocSections(doc) && SerializeFullSettingDoc(kIniRead, doc, &rec.rec);
-    if (const std::vector<std::string> lines = BadValues(doc, check); !lines.empty() || !read) {
+    std::vector<std::string> lines = BadValues(doc, check, *oem.Get());
+    if (!read) {
         LogOutOfRange(call.file, lines, kNotStored);
         return SPRINST_ReadFile;
     }
     if (LONG rc = CheckSettingFileHeader(printer.handle, &rec.rec); rc != SPRINST_OK) {
         return rc;
     }
-    if (const std::vector<std::string> lines = OutOfRange(rec.rec, doc); !lines.empty()) {
+    for (std::string& line : OutOfRange(rec.rec, doc)) {
+        lines.push_back(std::move(line));
+    }
+    if (!lines.empty()) {
         LogOutOfRange(call.file, lines, kNotStored);
         return SPRINST_ReadFile;
     }

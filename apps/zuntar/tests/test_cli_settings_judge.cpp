@@ -1,0 +1,238 @@
+// One judge on every road into the settings, as users meet them: a value that the field table and the
+// model do not offer is refused with its field named, by `settings check` and `import`, `printer
+// settings --set`, `print -o` and preset files alike; nothing is stored (the state's database is as it
+// was) and nothing is printed (no job file). Fields that only mean something together are brought
+// along, and what the printer interface changes of a value asked for by name is said.
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "testkit/testkit.h"
+#include "zuntar/tests/cli_test.h"
+
+namespace {
+
+using clitest::CliTest;
+using clitest::Result;
+
+constexpr char kPrinter[] = "VORANTHEX QLM720_2ND";
+
+// The listing pxldump makes of a job.
+std::string Dump(const std::string& job)
+{
+    const std::string out = job + ".txt";
+    const int status = std::system((std::string("'") + PXLDUMP_EXE + "' '" + job + "' >'" + out + "' 2>&1").c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << job;
+    return testkit::ReadFileBytes(out);
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0;
+}
+
+class SettingsJudge : public CliTest {
+protected:
+    void SetUp() override
+    {
+        CliTest::SetUp();
+        ASSERT_EQ(Run({"printer", "list"}).status, 0);
+        testkit::WriteFileBytes(At("hello.txt"), "Hello\n");
+        const Result e = Run({"settings", "export", kPrinter, At("good.ini")});
+        ASSERT_EQ(e.status, 0) << e.err;
+        good_ = testkit::ReadFileBytes(At("good.ini"));
+    }
+    std::string At(const std::string& name) const { return root_ + "/" + name; }
+
+    // The exported settings with key `key` of section OEMDEV given `value` (as it stands in the file).
+    std::string With(const std::string& key, const std::string& value) const
+    {
+        const std::string line = "\r\n" + key + "=";
+        const size_t at = good_.find(line);
+        EXPECT_NE(at, std::string::npos) << key;
+        const size_t end = good_.find("\r\n", at + line.size());
+        return good_.substr(0, at + line.size()) + value + good_.substr(end);
+    }
+
+    // The state as its database holds it, but for the history of finished jobs.
+    std::string State() const
+    {
+        std::string dump;
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2((state_ + "/zuntar.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+            sqlite3_close(db);
+            return "(no database)";
+        }
+        for (const char* table :
+             {"users", "reg_keys", "reg_values", "drivers", "ports", "printers", "user_devmodes", "forms"}) {
+            sqlite3_stmt* s = nullptr;
+            const std::string sql = std::string("SELECT * FROM ") + table + " ORDER BY 1, 2";
+            if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) {
+                dump += std::string("(no table ") + table + ")";
+                continue;
+            }
+            dump += std::string("[") + table + "]";
+            while (sqlite3_step(s) == SQLITE_ROW) {
+                for (int c = 0; c < sqlite3_column_count(s); ++c) {
+                    const void* bytes = sqlite3_column_blob(s, c);
+                    dump += "|" + std::string(static_cast<const char*>(bytes ? bytes : ""),
+                                              static_cast<size_t>(sqlite3_column_bytes(s, c)));
+                }
+                dump += "\n";
+            }
+            sqlite3_finalize(s);
+        }
+        sqlite3_close(db);
+        return dump;
+    }
+
+    // Runs `args`: refused with `status`, `named` the first thing on stderr that names a value, the
+    // state as it was and no job file.
+    void ExpectRefused(const std::vector<std::string>& args, int status, const std::string& named)
+    {
+        SCOPED_TRACE(args[0] + " " + args[1] + " " + args.back());
+        const std::string before = State();
+        const Result r = Run(args);
+        EXPECT_EQ(r.status, status) << r.err;
+        EXPECT_EQ(r.err.rfind("zuntar: ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find(named), std::string::npos) << r.err;
+        EXPECT_LT(r.err.find(named), r.err.find("could not be read") == std::string::npos
+                                         ? std::string::npos
+                                         : r.err.find("could not be read"))
+            << "the value is named first: " << r.err;
+        EXPECT_EQ(State(), before);
+        EXPECT_FALSE(Exists(At("job.prn")));
+    }
+
+    std::string good_;
+};
+
+// The issue's settings files: each refused with its value named first, nothing stored.
+TEST_F(SettingsJudge, SettingsFilesAreRefusedWithTheirValuesNamedFirst)
+{
+    const struct {
+        const char* key;
+        std::string value;
+        const char* named;
+    } kCases[] = {
+        {"nColorMatch", "42", "nColorMatch 42 is out of range (one of 0, 2, 3, 7, 8)"},
+        {"ColorImage.nColorChg", "99", "ColorImage.nColorChg 99 is out of range (one of 0, 1)"},
+        {"ColorChar.nScreen", "200", "ColorChar.nScreen 200 is out of range (one of 1, 2)"},
+        {"ColorImage.nMkBlack", "77", "ColorImage.nMkBlack 77 is out of range"},
+        {"nCommonRGBColor", "77", "nCommonRGBColor 77 is out of range"},
+        {"nCopies", "0x80", "nCopies 0x80 is out of range (a decimal integer from 0 to 65535)"},
+        {"nCopies", "128.5", "nCopies 128.5 is out of range"},
+        {"nCopies", "2x", "nCopies 2x is out of range"},
+        {"nCopies", "+3", "nCopies +3 is out of range"},
+        {"WmkInfo.szWmkStr", "\"" + std::string(200, 'A') + "\"", "WmkInfo.szWmkStr \"AAAA"},
+        {"WmkInfo.szWmkStr", "\"" + std::string(61, 'A') + "\"", "(at most 60 characters)"},
+        {"WmkInfo.szWmkTitle", "\"" + std::string(100, 'B') + "\"", "(at most 31 characters)"},
+        {"SimProfile.szProfileName", "\"" + std::string(60, 'C') + "\"", "(at most 40 characters)"},
+    };
+    for (const auto& c : kCases) {
+        testkit::WriteFileBytes(At("bad.ini"), With(c.key, c.value));
+        ExpectRefused({"settings", "check", kPrinter, At("bad.ini")}, 2, c.named);
+        ExpectRefused({"settings", "import", kPrinter, At("bad.ini")}, 2, c.named);
+    }
+    // Per-page page numbers the editor refuses.
+    std::string perPage = good_;
+    const std::string head = "[InterSheet1]\r\nInterSheetListName=\"Setting List 1\"\r\nISPerPageNum=0";
+    ASSERT_NE(perPage.find(head), std::string::npos);
+    const std::string rows[] = {"0", "-1", "99999", "4294967297"};
+    for (const std::string& pages : rows) {
+        std::string text = perPage;
+        text.replace(text.find(head), head.size(),
+                     "[InterSheet1]\r\nInterSheetListName=\"Setting List 1\"\r\nISPerPageNum=1\r\n"
+                     "ISPerPage1.szPageNumber=\"" +
+                         pages + "\"");
+        testkit::WriteFileBytes(At("bad.ini"), text);
+        ExpectRefused({"settings", "import", kPrinter, At("bad.ini")}, 2, "ISPerPage1.szPageNumber");
+    }
+    // Unix line ends: named, and in the log.
+    std::string unix;
+    for (char c : good_) {
+        if (c != '\r') {
+            unix.push_back(c);
+        }
+    }
+    testkit::WriteFileBytes(At("unix.ini"), unix);
+    ExpectRefused({"settings", "import", kPrinter, At("unix.ini")}, 2, "lines end in LF alone");
+    // Texts are shown as they are.
+    testkit::WriteFileBytes(At("text.ini"), With("WmkInfo.szFontName", "\"Arial \xc3\xa9\""));
+    const Result r = Run({"settings", "check", kPrinter, At("text.ini")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("WmkInfo.szFontName: \"\" -> \"Arial \xc3\xa9\""), std::string::npos) << r.out;
+}
+
+// printer settings --set and print -o give one value one verdict.
+TEST_F(SettingsJudge, CommandsGiveOneValueOneVerdict)
+{
+    const struct {
+        const char* set;
+        const char* named;
+    } kCases[] = {
+        {"nColorMatch=9", "nColorMatch 9 is out of range (one of 0, 2, 3, 7, 8)"},
+        {"ColorImage.nColorChg=99", "ColorImage.nColorChg 99 is out of range"},
+        {"ColorImage.nMkBlack=2", "ColorImage.nMkBlack 2 is out of range"},
+        {"nCommonRGBColor=77", "nCommonRGBColor 77 is out of range"},
+        {"ColorAdjustMFP.MatchAll.nBrightness=50", "ColorAdjustMFP.MatchAll.nBrightness 50 is out of range (-9 to 9)"},
+        {"nSimProfileMode=200", "nSimProfileMode 200 is out of range"},
+        {"DateTimePageNo.nPN_StartPage=2000000000",
+         "DateTimePageNo.nPN_StartPage 2000000000 is out of range (1 to 99999)"},
+        {"nOrientation=77", "nOrientation 77 is out of range (1 to 2)"},
+        {"nScale=5000", "nScale 5000 is out of range (25 to 400)"},
+        {"nCopies=65535", "nCopies 65535 is out of range (1 to 9999)"},
+        {"nPaperSize=9999", "nPaperSize 9999 is out of range"},
+        {"nCompressMode=0", "nCompressMode 0 is out of range (one of 3, 4)"},
+        {"nCompressMode=2", "nCompressMode 2 is out of range (one of 3, 4)"},
+        {"nCopies= 3", "is out of range (a decimal integer"},
+        {"sizPaper.cx=1000", "sizPaper.cx 1000 is out of range (a size of the custom paper only"},
+        {"rcMargin.left=5", "rcMargin.left 5 is out of range (the margins follow the paper"},
+        {"nResoH=1000",
+         "nResoH/nResoV 1000 x 600 is out of range (a resolution of the printer: 600 x 600, 1200 x 1200)"},
+    };
+    for (const auto& c : kCases) {
+        ExpectRefused({"printer", "settings", kPrinter, "--set", c.set}, 1, c.named);
+        ExpectRefused({"print", "-o", c.set, "--output", At("job.prn"), At("hello.txt")}, 1, c.named);
+    }
+    // Several values after one --set, as the usage line shows; a word that is no FIELD=VALUE says so.
+    Result r = Run({"printer", "settings", kPrinter, "--set", "nCopies=2", "bCollate=1"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("stored 2 settings"), std::string::npos) << r.out;
+    r = Run({"printer", "settings", kPrinter, "--set", "nCopies=2", "bCollate"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("--set takes FIELD=VALUE, not bCollate"), std::string::npos) << r.err;
+}
+
+// The resolution and the custom size: one road sets the fields the page sets with them.
+TEST_F(SettingsJudge, FieldsThatMeanSomethingTogetherAreSetTogether)
+{
+    const auto field = [&](const std::string& name) {
+        const Result r = Run({"printer", "settings", kPrinter});
+        const size_t at = r.out.find("  " + name + " ");
+        return at == std::string::npos ? std::string() : r.out.substr(at, r.out.find('\n', at) - at);
+    };
+    ASSERT_EQ(Run({"printer", "settings", kPrinter, "--set", "nResoH=1200", "nResoV=1200"}).status, 0);
+    EXPECT_NE(field("byResolution").find(" 2"), std::string::npos) << field("byResolution");
+    ASSERT_EQ(Run({"printer", "settings", kPrinter, "--set", "byResolution=0"}).status, 0);
+    EXPECT_NE(field("nResoH").find(" 600"), std::string::npos) << field("nResoH");
+    // 1200 dpi through the fields: the job's PJL and its page units agree.
+    Result r = Run({"print", "-o", "byResolution=2", "--output", At("job.prn"), At("hello.txt")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string dump = Dump(At("job.prn"));
+    EXPECT_NE(dump.find("@PJL SET RESOLUTION=1200"), std::string::npos);
+    EXPECT_NE(dump.find("UnitsPerMeasure=uint16_xy(1200,1200)"), std::string::npos);
+    // A custom size printed on its own size.
+    r = Run({"print", "-o", "media=Custom Size", "-o", "sizPaper.cx=1500", "-o", "sizPaper.cy=2500", "--output",
+             At("custom.prn"), At("hello.txt")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    dump = Dump(At("custom.prn"));
+    EXPECT_NE(dump.find("CustomMediaSize=uint16_xy(1500,2500)"), std::string::npos) << dump;
+}
+
+}  // namespace
