@@ -18,6 +18,7 @@
 #include "common/settings/settings_fields.h"
 #include "common/settings/settings_ranges.h"
 #include "common/settings/settings_value.h"
+#include "dproc/constraints/feature_table.h"
 #include "dproc/devmode/settings_ranges.h"
 #include "dproc/presets/easyset_oemdev.h"
 #include "dproc/settings_file/oemdev_section.h"
@@ -179,17 +180,24 @@ bool CommandTakes(const SettingsField& f, const Probe& p, const OEMDEV& start)
     return BringSettingsTogether(&oem, {f.name}).empty() && !Named(oem, f.name);
 }
 
-// A preset's text holding the value.
+// A preset's text: the whole section OEMDEV of `start` (a preset carries every key), the value in
+// its key.
 bool PresetTakes(const SettingsField& f, const Probe& p, const OEMDEV& start)
 {
+    std::unique_ptr<INIDOC, void (*)(INIDOC*)> doc(Ini_New(), Ini_Free);
+    OEMDEV oem = start;
+    IniSect_OEMDEV(kIniWrite, doc.get(), &oem, nullptr);
     const bool text = f.type == SettingsFieldType::Text8 || f.type == SettingsFieldType::Text16;
-    const std::u16string body =
-        u"[OEMDEV]\r\n" + Wide(f.name) + u"=" + (text ? u"\"" + Wide(p.text) + u"\"" : Wide(p.text)) + u"\r\n";
-    std::vector<BYTE> bytes(body.size() * sizeof(char16_t));
-    std::memcpy(bytes.data(), body.data(), bytes.size());
+    const std::u16string key = Wide(f.name);
+    const std::u16string value = text ? u"\"" + Wide(p.text) + u"\"" : Wide(p.text);
+    Ini_SetRaw(doc.get(), u"OEMDEV", key.c_str(), value.c_str());
+    DWORD bytes = 0;
+    WCHAR* body = Ini_BuildText(doc.get(), &bytes);
+    std::vector<BYTE> copy(reinterpret_cast<const BYTE*>(body), reinterpret_cast<const BYTE*>(body) + bytes);
+    FreeGlobalMem(body);
     EASYSETNODE node{};
-    node.hdr.dwTextLen = static_cast<DWORD>(bytes.size());
-    node.pText = bytes.data();
+    node.hdr.dwTextLen = bytes;
+    node.pText = copy.data();
     return JudgeEasySetText(&node, start).empty();
 }
 
