@@ -39,8 +39,10 @@ struct Probe {
 // the others along, a file holds them all), tested on their own in the command's tests.
 bool JudgedTogether(const std::string& name)
 {
-    return name.rfind("sizPaper.", 0) == 0 || name.rfind("rcMargin.", 0) == 0 || name == "byResolution" ||
-           name == "nResoH" || name == "nResoV" || name == "nResoBit";
+    // The output size follows the paper when nOutPaperSize says so: a file's reader puts the paper's
+    // size in its place.
+    return name.rfind("sizPaper.", 0) == 0 || name.rfind("rcMargin.", 0) == 0 || name.rfind("sizOutPaper.", 0) == 0 ||
+           name == "byResolution" || name == "nResoH" || name == "nResoV" || name == "nResoBit";
 }
 
 bool IsNumber(SettingsFieldType t) { return t <= SettingsFieldType::U32; }
