@@ -7,7 +7,10 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -233,6 +236,77 @@ TEST_F(SettingsJudge, FieldsThatMeanSomethingTogetherAreSetTogether)
     ASSERT_EQ(r.status, 0) << r.err;
     dump = Dump(At("custom.prn"));
     EXPECT_NE(dump.find("CustomMediaSize=uint16_xy(1500,2500)"), std::string::npos) << dump;
+}
+
+// Data stored by other means than the driver (printer data set) that the model does not offer is
+// not taken: a damaged default device-option record never reaches the printer's device settings
+// (the main body's reset takes the model's defaults, the printer's own export still imports), and
+// custom papers with a taken code or name, or a code outside the custom papers', are not offered,
+// so none prints as another paper. Each refused record is named in the log.
+TEST_F(SettingsJudge, StoredDataTheModelDoesNotOfferIsNotTaken)
+{
+    testkit::WriteFileBytes(At("devices.txt"), "[192.0.2.5]\nname = VORANTHEX quilla M720\nmemory = 3\n");
+    const clitest::RunOptions device{.env = {"ZUNTAR_DEVICE_FIXTURE=" + At("devices.txt")}};
+    ASSERT_EQ(Run({"printer", "add", "Office", "--ip", "192.0.2.5"}, device).status, 0);
+    // The stored main body is the model's other one (the first option value, at byte 828 of the
+    // device settings' first chunk): the device's answer resets the device settings to the defaults.
+    ASSERT_EQ(Run({"printer", "data", "get", "Office", "Private DevMode01", "--out", At("chunk.bin")}).status, 0);
+    std::string chunk = testkit::ReadFileBytes(At("chunk.bin"));
+    ASSERT_EQ(chunk.size(), 1024u);
+    chunk[828] = 1;
+    testkit::WriteFileBytes(At("chunk.bin"), chunk);
+    ASSERT_EQ(Run({"printer", "data", "set", "Office", "Private DevMode01", "--file", At("chunk.bin")}).status, 0);
+    // Every byte 0x7F: option indexes 2139062143, tray codes 32639.
+    testkit::WriteFileBytes(At("damaged.bin"), std::string(968, '\x7f'));
+    ASSERT_EQ(Run({"printer", "data", "set", "Office", "DefaultDevOption", "--file", At("damaged.bin")}).status, 0);
+    Result r = Run({"printer", "configure", "Office"}, device);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "OpMachine: OpMachine2 -> OpMachine1\n") << "the model's defaults, nothing of the record";
+    for (const char* named :
+         {"Option3 (OpInTrayLCT) 2139062143 is out of range (0 to 1)",
+          "SourceTray1 PaperSize 32639 is out of range (one of 0, 9, 8, 11, 70, 12, 13, 1, 5, 3, 7, "
+          "6, 256, -1); the model's default device options are used"}) {
+        EXPECT_NE(r.err.find("printer \"Office\", printer data \"DefaultDevOption\": " + std::string(named)),
+                  std::string::npos)
+            << r.err;
+    }
+    ASSERT_EQ(Run({"settings", "export", "Office", At("office.ini")}).status, 0);
+    r = Run({"settings", "import", "Office", At("office.ini")});
+    EXPECT_EQ(r.status, 0) << "the printer's own export imports: " << r.err;
+
+    // Custom papers: 512 "Poster" and 515 "Flyer" are offered; a second 512, a second "poster", a
+    // model paper's name and code 9 (A4's) are not.
+    const struct {
+        std::u16string name;
+        int16_t code;
+    } papers[] = {{u"Poster", 512}, {u"Banner", 512}, {u"poster", 513}, {u"A4", 514}, {u"Wide", 9}, {u"Flyer", 515}};
+    std::string data(682, '\0');
+    data[0] = static_cast<char>(std::size(papers));
+    for (size_t i = 0; i < std::size(papers); ++i) {
+        char* record = &data[2 + 68 * i];
+        std::memcpy(record, papers[i].name.data(), papers[i].name.size() * 2);
+        const int32_t size[2] = {200000 + 10000 * static_cast<int32_t>(i), 300000};
+        std::memcpy(record + 40, size, sizeof size);
+        std::memcpy(record + 64, &papers[i].code, sizeof papers[i].code);
+    }
+    testkit::WriteFileBytes(At("papers.bin"), data);
+    ASSERT_EQ(Run({"printer", "data", "set", kPrinter, "CustomPaperData", "--file", At("papers.bin")}).status, 0);
+    r = Run({"printer", "caps"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("DC_PAPERS             14: 9, 8, 11, 70, 12, 13, 1, 5, 3, 7, 6, 256, 512, 515\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("\"Custom Size\", \"Poster\", \"Flyer\"\n"), std::string::npos) << r.out;
+    for (const char* named : {"custom paper 2 \"Banner\"", "custom paper 3 \"poster\"", "custom paper 4 \"A4\"",
+                              "custom paper 5 \"Wide\""}) {
+        EXPECT_NE(r.err.find(std::string("printer data \"CustomPaperData\": ") + named), std::string::npos) << r.err;
+    }
+    for (const char* media : {"Banner", "Wide"}) {
+        r = Run({"print", "-o", std::string("media=") + media, "--output", At("job.prn"), At("hello.txt")});
+        EXPECT_EQ(r.status, 1) << media;
+        EXPECT_NE(r.err.find(std::string("not \"") + media + "\""), std::string::npos) << r.err;
+        EXPECT_FALSE(Exists(At("job.prn")));
+    }
 }
 
 }  // namespace

@@ -264,8 +264,8 @@ constexpr SourceField kSourceFields[] = {
     SF_FIELD(wExpenseCodeKeyLen, Range(0, 73, "-")),
 
     // Layout.
-    SF_FIELD(bNup, Feature("Nup", "@PJL SET BINDING, @PJL SET NUP, drawn on the page")),
-    SF_FIELD(nNup, Feature("Nup_op", "@PJL SET NUP, @PJL SET BINDING, drawn on the page")),
+    SF_FIELD(bNup, Feature("Nup", "@PJL SET BINDING, drawn on the page")),
+    SF_FIELD(nNup, Feature("Nup_op", "@PJL SET BINDING, drawn on the page")),
     SF_FIELD(nPageLayout, Feature("NupStyle", "SetPageOrigin, drawn on the page")),
     SF_FIELD(bNupBorder_ui, Feature("BorderLine", "Rectangle, SetBrushSource, SetClipToPage, ...")),
     SF_FIELD(bPageBorder, Feature("BorderLine_op", "Rectangle, LinePath, NewPath, ...")),

@@ -104,6 +104,17 @@ std::vector<std::string> JudgeEasySetText(const EASYSETNODE* node, const OEMDEV&
     return lines;
 }
 
+BOOL TakesEasySetValues(const EASYSETNODE* node, const OEMDEV& base)
+{
+    const std::vector<std::string> refused = JudgeEasySetText(node, base);
+    if (refused.empty()) {
+        return TRUE;
+    }
+    LogRefused(node, refused);
+    SetLastError(ERROR_INVALID_DATA);
+    return FALSE;
+}
+
 void ClearCarriedOnlyFields(OEMDEV* oem)
 {
     if (oem) {
@@ -154,12 +165,8 @@ BOOL HasEasySetOEMDev(const EASYSETNODE* node)
     INIDOC* doc = node ? Ini_ParseBuffer(node->pText, node->hdr.dwTextLen) : nullptr;
     const bool has = doc && Ini_FindSection(doc, u"OEMDEV");
     Ini_Free(doc);
-    if (has && GetSettingsTemplate()) {
-        if (const std::vector<std::string> refused = JudgeEasySetText(node, *GetSettingsTemplate()); !refused.empty()) {
-            LogRefused(node, refused);
-            SetLastError(ERROR_INVALID_DATA);
-            return FALSE;
-        }
+    if (has && GetSettingsTemplate() && !TakesEasySetValues(node, *GetSettingsTemplate())) {
+        return FALSE;
     }
     if (!has) {
         SetLastError(ERROR_INVALID_DATA);
@@ -191,9 +198,7 @@ BOOL ReadEasySetOEMDev(const EASYSETNODE* node, OEMDEV* oem)
         return FALSE;
     }
     // A preset whose values its settings cannot take is not applied, previewed or matched.
-    if (const std::vector<std::string> refused = JudgeEasySetText(node, *oem); !refused.empty()) {
-        LogRefused(node, refused);
-        SetLastError(ERROR_INVALID_DATA);
+    if (!TakesEasySetValues(node, *oem)) {
         return FALSE;
     }
     KeepCarriedOnlyFields(*oem, &work);

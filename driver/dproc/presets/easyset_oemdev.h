@@ -34,6 +34,9 @@ BOOL BlankCarriedOnlyKeys(INIDOC* doc);
 // the preset), a resolution whose numbers and id disagree. Empty when the preset is taken. Needs
 // the model; a text that does not parse gives one line saying so.
 std::vector<std::string> JudgeEasySetText(const EASYSETNODE* node, const OEMDEV& base);
+// Whether JudgeEasySetText takes the preset over `base`; otherwise each refused value goes to the
+// log, named with the preset, and FALSE comes with ERROR_INVALID_DATA.
+BOOL TakesEasySetValues(const EASYSETNODE* node, const OEMDEV& base);
 
 // Whether the preset's text parses, holds the section "OEMDEV" (a text without it would read as
 // settings all zero) and holds nothing JudgeEasySetText refuses (each refused value goes to the

@@ -87,6 +87,39 @@ void SendDevicePassphrase(HANDLE hPrinter, HDC hdc, bool askDevice)
     Escape(hdc, ESC_SETDEVBLOCK, sizeof devOption, &devOption);
 }
 
+// Says in the log which per-page list a job was cancelled for: the first row whose page numbers the
+// per-page editor refuses on their own, else that the rows claim pages twice.
+void LogRefusedPerPageList(LPCWSTR printerName, SHORT number, const ISPERPAGE* rows, DWORD count)
+{
+    std::u16string where = u"printer \"";
+    where += printerName;
+    where += u"\", per-page list ";
+    for (const char c : std::to_string(number)) {
+        where.push_back(static_cast<char16_t>(c));
+    }
+    std::u16string problem = u"its rows claim pages twice";
+    for (DWORD i = 0; i < count; ++i) {
+        if (CheckPerPageNumbers(&rows[i], 1) != PGR_OK) {
+            WCHAR text[kPerPageNumberChars + 1] = {};
+            std::memcpy(text, rows[i].szPageNumber, sizeof rows[i].szPageNumber);
+            problem = u"row ";
+            for (const char c : std::to_string(i + 1)) {
+                problem.push_back(static_cast<char16_t>(c));
+            }
+            problem += u" \"";
+            problem += text;
+            problem += u"\" is no page list the per-page editor takes";
+            break;
+        }
+    }
+    problem += u" (page lists such as \"1-3,5\", pages 1 to ";
+    for (const char c : std::to_string(kPerPageMaxPage)) {
+        problem.push_back(static_cast<char16_t>(c));
+    }
+    problem += u", none twice)";
+    LogFileProblem(where.c_str(), problem.c_str(), "the job is cancelled");
+}
+
 void SendInterSheetList(HANDLE hPrinter, HDC hdc)
 {
     WCHAR vendor[kVendorChars];
@@ -106,18 +139,8 @@ void SendInterSheetList(HANDLE hPrinter, HDC hdc)
             const DWORD rows = stored < kMaxHandedInterSheetRows ? stored : kMaxHandedInterSheetRows;
             // A list whose page numbers the per-page editor refuses (stored by other means) would
             // put pages the user never gave into the job: the job is cancelled, the list named.
-            if (const int refused = CheckPerPageNumbers(list->pPages, rows); refused != PGR_OK) {
-                std::u16string where = u"printer \"";
-                where += printerName;
-                where += u"\", per-page list ";
-                for (const char c : std::to_string(number)) {
-                    where.push_back(static_cast<char16_t>(c));
-                }
-                LogFileProblem(
-                    where.c_str(),
-                    ("its page numbers are not what the per-page editor takes (code " + std::to_string(refused) + ")")
-                        .c_str(),
-                    "the job is cancelled");
+            if (CheckPerPageNumbers(list->pPages, rows) != PGR_OK) {
+                LogRefusedPerPageList(printerName, number, list->pPages, rows);
                 Escape(hdc, ESC_SETCANCEL, 0, nullptr);
                 FreeInterSheetList(list);
                 RestoreDC(hdc, saved);
