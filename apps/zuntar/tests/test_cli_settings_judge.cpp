@@ -7,7 +7,9 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -307,6 +309,131 @@ TEST_F(SettingsJudge, StoredDataTheModelDoesNotOfferIsNotTaken)
         EXPECT_NE(r.err.find(std::string("not \"") + media + "\""), std::string::npos) << r.err;
         EXPECT_FALSE(Exists(At("job.prn")));
     }
+}
+
+// A per-page list stored by other means than the per-page editor (here its row written into the
+// state's database) with page numbers the editor refuses: the job is cancelled, nothing is printed,
+// and the log names the list and the row. The same list with a page number the editor takes prints.
+TEST_F(SettingsJudge, PerPageListTheEditorRefusesCancelsTheJob)
+{
+    std::string text = good_;
+    const std::string head = "[InterSheet1]\r\nInterSheetListName=\"Setting List 1\"\r\nISPerPageNum=0";
+    ASSERT_NE(text.find(head), std::string::npos);
+    text.replace(text.find(head), head.size(),
+                 "[InterSheet1]\r\nInterSheetListName=\"Setting List 1\"\r\nISPerPageNum=1\r\n"
+                 "ISPerPage1.szPageNumber=\"2\"\r\nISPerPage1.nPaperSource=32767\r\nISPerPage1.TabText.nPositionV=1\r\n"
+                 "ISPerPage1.TabText.nPositionH=1\r\nISPerPage1.TabText.szFontName=\"Arial\"\r\n"
+                 "ISPerPage1.TabText.dwSize=10\r\nISPerPage1.TabText.nRealTabPos=1\r\nISPerPage1.nIndex=1");
+    const std::string use = "\r\nCoverMFP.bUsePerPageSet=0\r\n";
+    ASSERT_NE(text.find(use), std::string::npos);
+    text.replace(text.find(use), use.size(), "\r\nCoverMFP.bUsePerPageSet=1\r\n");
+    testkit::WriteFileBytes(At("perpage.ini"), text);
+    Result r = Run({"settings", "import", kPrinter, At("perpage.ini")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    testkit::WriteFileBytes(At("three.txt"), "one\fTwo\fthree\n");
+    r = Run({"print", "--output", At("good.prn"), At("three.txt")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_TRUE(Exists(At("good.prn")));
+
+    // Row 1's page numbers (UTF-16, at the row's start) as another program stores them.
+    const auto storePages = [&](const std::u16string& pages) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2((state_ + "/zuntar.db").c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        sqlite3_stmt* s = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT data FROM reg_values WHERE name = 'ISPageListData1'", -1, &s, nullptr),
+                  SQLITE_OK);
+        ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+        std::string row(static_cast<const char*>(sqlite3_column_blob(s, 0)),
+                        static_cast<size_t>(sqlite3_column_bytes(s, 0)));
+        sqlite3_finalize(s);
+        ASSERT_EQ(row.size(), 572u);
+        std::fill(row.begin(), row.begin() + 66, '\0');
+        std::memcpy(row.data(), pages.data(), pages.size() * 2);
+        ASSERT_EQ(
+            sqlite3_prepare_v2(db, "UPDATE reg_values SET data = ? WHERE name = 'ISPageListData1'", -1, &s, nullptr),
+            SQLITE_OK);
+        sqlite3_bind_blob(s, 1, row.data(), static_cast<int>(row.size()), SQLITE_TRANSIENT);
+        EXPECT_EQ(sqlite3_step(s), SQLITE_DONE);
+        sqlite3_finalize(s);
+        sqlite3_close(db);
+    };
+    const struct {
+        std::u16string pages;
+        const char* named;
+    } kCases[] = {
+        {u"0", "row 1 \"0\""},         {u"-1", "row 1 \"-1\""},
+        {u"99999", "row 1 \"99999\""}, {u"4294967297", "row 1 \"4294967297\""},
+        {u"2,2", "row 1 \"2,2\""},
+    };
+    for (const auto& c : kCases) {
+        storePages(c.pages);
+        const std::string named = std::string("printer \"") + kPrinter + "\", per-page list 1: " + c.named +
+                                  " is no page list the per-page editor takes";
+        ExpectRefused({"print", "--output", At("job.prn"), At("three.txt")}, 3, named);
+        EXPECT_NE(testkit::ReadFileBytes(state_ + "/zuntar.log").find(named + " (page lists such as"),
+                  std::string::npos)
+            << c.named;
+    }
+    storePages(u"3");
+    r = Run({"print", "--output", At("job.prn"), At("three.txt")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Exists(At("job.prn")));
+}
+
+// A shared preset stored by other means (its printer data rewritten) with a value no page could set:
+// its summary is refused with the value named first, as a settings file's are.
+TEST_F(SettingsJudge, PresetTheSettingsCannotTakeIsSummarisedAsRefused)
+{
+    // The shared store: chunks of at most 16384 bytes; a preset is its 780-byte head (the text's
+    // length at byte 776) and its UTF-16 text. "Standard" comes first.
+    const auto chunkName = [](uint32_t n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "EasySetData%04u", n);
+        return std::string(name);
+    };
+    std::string store;
+    for (uint32_t n = 1;; ++n) {
+        const std::string file = At(chunkName(n) + ".bin");
+        if (Run({"printer", "data", "get", kPrinter, chunkName(n), "--out", file}).status != 0) {
+            break;
+        }
+        store += testkit::ReadFileBytes(file);
+    }
+    ASSERT_GT(store.size(), 780u);
+    ASSERT_EQ(store.substr(0, 4), "VXES");
+    uint32_t stored = 0;
+    std::memcpy(&stored, store.data() + 776, sizeof stored);
+    ASSERT_LE(780u + stored, store.size());
+    std::u16string text(stored / 2, u'\0');
+    std::memcpy(text.data(), store.data() + 780, text.size() * 2);
+    const size_t at = text.find(u"\r\nnOrientation=");
+    ASSERT_NE(at, std::u16string::npos);
+    const size_t value = at + std::char_traits<char16_t>::length(u"\r\nnOrientation=");
+    text.replace(value, text.find(u'\r', value) - value, u"77");
+    const uint32_t length = static_cast<uint32_t>(text.size() * 2);
+    std::string edited = store.substr(0, 776);
+    edited.append(reinterpret_cast<const char*>(&length), sizeof length);
+    edited.append(reinterpret_cast<const char*>(text.data()), length);
+    edited += store.substr(780 + stored);
+    uint32_t chunks = 0;
+    for (size_t from = 0; from < edited.size(); from += 16384) {
+        const std::string file = At("chunk.bin");
+        testkit::WriteFileBytes(file, edited.substr(from, 16384));
+        ASSERT_EQ(Run({"printer", "data", "set", kPrinter, chunkName(++chunks), "--file", file}).status, 0);
+    }
+    ASSERT_EQ(Run({"printer", "data", "set", kPrinter, "EasySetDataCnt", "--dword", std::to_string(chunks)}).status, 0);
+
+    Result r = Run({"settings", "presets", kPrinter});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("shared    Standard  (protected)\n"), std::string::npos) << r.out;
+    r = Run({"settings", "presets", kPrinter, "--show", "Standard"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err,
+              std::string("zuntar: nOrientation 77 is out of range (1 to 2)\nzuntar: preset \"Standard\" of \"") +
+                  kPrinter + "\" holds values its settings cannot take\n");
+    r = Run({"settings", "presets", kPrinter, "--show", "2 pages per sheet"});
+    EXPECT_EQ(r.status, 0) << "the other presets are summarised: " << r.err;
 }
 
 }  // namespace
