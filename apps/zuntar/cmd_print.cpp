@@ -958,12 +958,12 @@ int RunPrint(const Args& args)
         std::fprintf(stderr, "zuntar: note: printer \"%s\" asks for no login at print time: --login was not used\n",
                      Shown(Utf8(name)).c_str());
     }
-    // A job the driver cancelled at its start was cancelled at its login, the only step there that
-    // refuses a job. Without a dialog, the driver's message says why (or its line in the log,
-    // which this command shows above).
+    // A job the driver cancelled at its start: at its login, whose message says why, or for a
+    // stored setting it does not take (a per-page list), named by its line in the log, which this
+    // command shows above.
     if (loginRefused.empty() && jobId > 0 && JobCancelled(printer.h, static_cast<DWORD>(jobId))) {
         loginRefused =
-            loginNotice.empty() ? "cancelled the job at its login" : "cancelled the job at its login: " + loginNotice;
+            loginNotice.empty() ? "cancelled the job at its start" : "cancelled the job at its login: " + loginNotice;
     }
     if (!loginRefused.empty()) {
         // The driver has cancelled the job: nothing is drawn and nothing is left of it.

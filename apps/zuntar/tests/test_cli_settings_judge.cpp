@@ -97,8 +97,8 @@ protected:
     }
 
     // Runs `args`: refused with `status`, `named` the first thing on stderr that names a value, the
-    // state as it was and no job file.
-    void ExpectRefused(const std::vector<std::string>& args, int status, const std::string& named)
+    // state as it was and no job file. The run's result.
+    Result ExpectRefused(const std::vector<std::string>& args, int status, const std::string& named)
     {
         SCOPED_TRACE(args[0] + " " + args[1] + " " + args.back());
         const std::string before = State();
@@ -112,6 +112,7 @@ protected:
             << "the value is named first: " << r.err;
         EXPECT_EQ(State(), before);
         EXPECT_FALSE(Exists(At("job.prn")));
+        return r;
     }
 
     std::string good_;
@@ -369,7 +370,10 @@ TEST_F(SettingsJudge, PerPageListTheEditorRefusesCancelsTheJob)
         storePages(c.pages);
         const std::string named = std::string("printer \"") + kPrinter + "\", per-page list 1: " + c.named +
                                   " is no page list the per-page editor takes";
-        ExpectRefused({"print", "--output", At("job.prn"), At("three.txt")}, 3, named);
+        const Result cancelled = ExpectRefused({"print", "--output", At("job.prn"), At("three.txt")}, 3, named);
+        EXPECT_NE(cancelled.err.find(std::string("zuntar: printer ") + kPrinter + " cancelled the job at its start\n"),
+                  std::string::npos)
+            << cancelled.err;
         EXPECT_NE(testkit::ReadFileBytes(state_ + "/zuntar.log").find(named + " (page lists such as"),
                   std::string::npos)
             << c.named;
