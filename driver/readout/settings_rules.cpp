@@ -86,21 +86,41 @@ std::vector<std::string> JudgeAsked(HANDLE printer, OEMDEV& wanted, std::vector<
     return refused;
 }
 
+// ZUNTAR_U's settings core, loaded from `path` and started for as long as the object lives.
+class UiModule {
+public:
+    explicit UiModule(LPCWSTR path) : anchor_(LoadLibraryExW(path, nullptr, LOAD_LIBRARY_AS_DATAFILE))
+    {
+        if (anchor_) {
+            UiProcDllMain(anchor_, DLL_PROCESS_ATTACH, nullptr);
+        }
+    }
+    ~UiModule()
+    {
+        if (anchor_) {
+            UiProcDllMain(anchor_, DLL_PROCESS_DETACH, nullptr);
+            FreeLibrary(anchor_);
+        }
+    }
+    UiModule(const UiModule&) = delete;
+    UiModule& operator=(const UiModule&) = delete;
+    bool opened() const { return anchor_ != nullptr; }
+
+private:
+    HMODULE anchor_;
+};
+
 }  // namespace
 
 SettingsJudgement JudgeChangedSettings(LPCWSTR uiModulePath, HANDLE printer, BYTE* after,
                                        std::vector<std::string>& changed)
 {
     SettingsJudgement result;
-    HMODULE anchor = LoadLibraryExW(uiModulePath, nullptr, LOAD_LIBRARY_AS_DATAFILE);
-    if (!anchor) {
-        return result;
+    const UiModule ui(uiModulePath);
+    result.opened = ui.opened();
+    if (result.opened) {
+        result.refused = JudgeAsked(printer, reinterpret_cast<DOCDMODE*>(after)->oemDev, changed);
     }
-    result.opened = true;
-    UiProcDllMain(anchor, DLL_PROCESS_ATTACH, nullptr);
-    result.refused = JudgeAsked(printer, reinterpret_cast<DOCDMODE*>(after)->oemDev, changed);
-    UiProcDllMain(anchor, DLL_PROCESS_DETACH, nullptr);
-    FreeLibrary(anchor);
     return result;
 }
 
@@ -108,19 +128,16 @@ RulesCheck CheckSettingsAgainstRules(LPCWSTR uiModulePath, HANDLE printer, const
                                      const std::vector<std::string>& changed)
 {
     RulesCheck result;
-    HMODULE anchor = LoadLibraryExW(uiModulePath, nullptr, LOAD_LIBRARY_AS_DATAFILE);
-    if (!anchor) {
+    const UiModule ui(uiModulePath);
+    result.opened = ui.opened();
+    if (!result.opened) {
         return result;
     }
-    result.opened = true;
-    UiProcDllMain(anchor, DLL_PROCESS_ATTACH, nullptr);
 
     // The values asked for, with the fields set with them, each within what the sheet offers.
     std::vector<std::string> names = changed;
     result.outOfRange = JudgeAsked(printer, reinterpret_cast<DOCDMODE*>(after)->oemDev, names);
     if (!result.outOfRange.empty()) {
-        UiProcDllMain(anchor, DLL_PROCESS_DETACH, nullptr);
-        FreeLibrary(anchor);
         return result;
     }
 
@@ -187,8 +204,6 @@ RulesCheck CheckSettingsAgainstRules(LPCWSTR uiModulePath, HANDLE printer, const
         }
         DestroyWindow(dlg);
     }
-    UiProcDllMain(anchor, DLL_PROCESS_DETACH, nullptr);
-    FreeLibrary(anchor);
     return result;
 }
 

@@ -156,8 +156,8 @@ bool Named(const OEMDEV& settings, const char* name)
     return false;
 }
 
-// The settings file's road: the value as a key of section OEMDEV, read as an import reads it.
-bool FileTakes(const SettingsField& f, const Probe& p, const OEMDEV& start)
+// Section OEMDEV of `start` written as a file holds it, with the probe's value in the field's key.
+std::unique_ptr<INIDOC, void (*)(INIDOC*)> SectionWith(const SettingsField& f, const Probe& p, const OEMDEV& start)
 {
     std::unique_ptr<INIDOC, void (*)(INIDOC*)> doc(Ini_New(), Ini_Free);
     OEMDEV oem = start;
@@ -166,6 +166,14 @@ bool FileTakes(const SettingsField& f, const Probe& p, const OEMDEV& start)
     const std::u16string key = Wide(f.name);
     const std::u16string value = text ? u"\"" + Wide(p.text) + u"\"" : Wide(p.text);
     Ini_SetRaw(doc.get(), u"OEMDEV", key.c_str(), value.c_str());
+    return doc;
+}
+
+// The settings file's road: the value as a key of section OEMDEV, read as an import reads it.
+bool FileTakes(const SettingsField& f, const Probe& p, const OEMDEV& start)
+{
+    const auto doc = SectionWith(f, p, start);
+    OEMDEV oem = start;
     SettingValueCheck check;
     const BYTE all[8] = {1, 1, 1, 1, 1, 1, 1, 1};
     IniSect_OEMDEV(kIniRead, doc.get(), &oem, all);
@@ -186,13 +194,7 @@ bool CommandTakes(const SettingsField& f, const Probe& p, const OEMDEV& start)
 // its key.
 bool PresetTakes(const SettingsField& f, const Probe& p, const OEMDEV& start)
 {
-    std::unique_ptr<INIDOC, void (*)(INIDOC*)> doc(Ini_New(), Ini_Free);
-    OEMDEV oem = start;
-    IniSect_OEMDEV(kIniWrite, doc.get(), &oem, nullptr);
-    const bool text = f.type == SettingsFieldType::Text8 || f.type == SettingsFieldType::Text16;
-    const std::u16string key = Wide(f.name);
-    const std::u16string value = text ? u"\"" + Wide(p.text) + u"\"" : Wide(p.text);
-    Ini_SetRaw(doc.get(), u"OEMDEV", key.c_str(), value.c_str());
+    const auto doc = SectionWith(f, p, start);
     DWORD bytes = 0;
     WCHAR* body = Ini_BuildText(doc.get(), &bytes);
     std::vector<BYTE> copy(reinterpret_cast<const BYTE*>(body), reinterpret_cast<const BYTE*>(body) + bytes);
