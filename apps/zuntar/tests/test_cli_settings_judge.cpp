@@ -89,7 +89,8 @@ protected:
     std::string good_;
 };
 
-// The settings files: each refused with its value named first, nothing stored.
+// Settings files with values no page offers, numbers not written as the writer writes them and texts
+// too long: each refused with its value named first, nothing stored.
 TEST_F(SettingsJudge, SettingsFilesAreRefusedWithTheirValuesNamedFirst)
 {
     const struct {
