@@ -183,7 +183,12 @@ int JobDevMode(HANDLE printer, const std::u16string& name, const print::PrintOpt
     if (o.collate >= 0) {
         settings.emplace_back("bCollate", std::to_string(o.collate));
     }
+    // The custom size: its size, given by -o sizPaper.cx and sizPaper.cy, is judged with it.
+    if ((pub->dmFields & DM_PAPERSIZE) && pub->dmPaperSize == DMPAPER_USER) {
+        settings.emplace_back("nPaperSize", std::to_string(DMPAPER_USER));
+    }
     settings.insert(settings.end(), o.privateSettings.begin(), o.privateSettings.end());
+    std::vector<std::string> changed;
     for (const auto& [field, value] : settings) {
         const std::string error = readout::SetDevModePrivateSetting(dm.data(), field, value);
         if (error.rfind("no private setting", 0) == 0) {
@@ -192,10 +197,53 @@ int JobDevMode(HANDLE printer, const std::u16string& name, const print::PrintOpt
                                                "setting by the name zuntar printer defaults --all shows");
         }
         if (!error.empty()) {
-            return FailWith(kBadArguments, "option " + field + ": " + error);
+            return FailWith(kBadArguments, "option " + error);
+        }
+        changed.push_back(field);
+    }
+    // Each value within what the sheet offers for its field, the fields that only mean something
+    // with it brought along, as `printer settings --set` judges them.
+    if (!changed.empty()) {
+        const std::vector<std::string> asked = changed;
+        const readout::SettingsJudgement judged = readout::JudgeChangedSettings(
+            WindowsPath(DriverDir() + "/ZUNTAR_U.DLL").c_str(), printer, dm.data(), changed);
+        if (!judged.opened) {
+            return FailWith(kJobFailed, "ZUNTAR_U.DLL of the driver folder " + DriverDir() +
+                                            " cannot be used to check the settings");
+        }
+        if (!judged.refused.empty()) {
+            std::string text;
+            for (const std::string& line : judged.refused) {
+                text += (text.empty() ? "" : "; ") + line;
+            }
+            return FailWith(kBadArguments, "option " + text + "; nothing is printed");
+        }
+        changed = asked;
+    }
+    // The custom size is the one the settings hold for it (the public part carries the size).
+    if ((pub->dmFields & DM_PAPERSIZE) && pub->dmPaperSize == DMPAPER_USER) {
+        const bool sized = std::find(changed.begin(), changed.end(), "sizPaper.cx") != changed.end() ||
+                           std::find(changed.begin(), changed.end(), "sizPaper.cy") != changed.end();
+        const auto size = [&](const char* field) {
+            return static_cast<SHORT>(std::atoi(readout::GetDevModePrivateSetting(dm.data(), field).c_str()));
+        };
+        pub->dmPaperWidth = size(sized ? "sizPaper.cx" : "sizInUserDefPaperMM.cx");
+        pub->dmPaperLength = size(sized ? "sizPaper.cy" : "sizInUserDefPaperMM.cy");
+    }
+    if (FetchDevMode(printer, name, dm.data(), merged) != 0) {
+        return kJobFailed;
+    }
+    // A value asked for by name that the printer interface's merge changed (its consistency rules
+    // and fix-ups) is named with what prints.
+    for (const std::string& field : changed) {
+        const std::string asked = readout::GetDevModePrivateSetting(dm.data(), field);
+        const std::string kept = readout::GetDevModePrivateSetting(merged.data(), field);
+        if (asked != kept) {
+            std::fprintf(stderr, "zuntar: note: the printer interface changed option %s to %s (asked %s)\n",
+                         field.c_str(), kept.c_str(), asked.c_str());
         }
     }
-    return FetchDevMode(printer, name, dm.data(), merged) == 0 ? 0 : kJobFailed;
+    return 0;
 }
 
 // ---------------------------------------------------------------- inputs
@@ -937,13 +985,20 @@ int RunPrint(const Args& args)
     }
     snapshot.End();
     login.Wipe();
-    // A job the driver cancelled at its start was cancelled at its login, the only step there that
-    // refuses a job. Without a dialog, the driver's message says why, or else its last line in the
-    // log.
-    const bool cancelledAtLogin = jobId > 0 && JobCancelled(printer.h, static_cast<DWORD>(jobId));
-    if (loginRefused.empty() && cancelledAtLogin) {
+    // A job the driver cancelled at its start was cancelled at its login, or for a stored setting
+    // it does not take (a per-page list), which its lines in the log name. At the login, without a
+    // dialog, the driver's message says why, or else its last line in the log.
+    const bool cancelledAtStart = jobId > 0 && JobCancelled(printer.h, static_cast<DWORD>(jobId));
+    if (loginRefused.empty() && cancelledAtStart) {
         const std::string why = !loginNotice.empty() ? loginNotice : LoggedReason(loginLog, Utf8(name));
-        loginRefused = why.empty() ? "cancelled the job at its login" : "cancelled the job at its login: " + why;
+        if (why.empty() && !loginLog.empty()) {
+            for (const std::string& line : loginLog) {
+                ShowLogged(line.c_str(), nullptr);
+            }
+            loginRefused = "cancelled the job at its start";
+        } else {
+            loginRefused = why.empty() ? "cancelled the job at its login" : "cancelled the job at its login: " + why;
+        }
     }
     if (loginRefused.empty()) {
         for (const std::string& line : loginLog) {

@@ -761,12 +761,25 @@ int ChangeSettings(const Args& args)
     if (args.empty() || args[0].rfind("--", 0) == 0) {
         return Fail(usage);
     }
+    // `--set` takes one FIELD=VALUE or more, as the usage line shows (`--set A=1 B=2`, or a `--set`
+    // before each).
     std::vector<std::string> sets;
+    bool setting = false;
     for (size_t i = 1; i < args.size(); ++i) {
-        if (args[i] != "--set" || i + 1 >= args.size()) {
-            return Fail(usage);
+        if (args[i] == "--set") {
+            if (i + 1 >= args.size()) {
+                return Fail("--set takes FIELD=VALUE (" + std::string(usage) + ")");
+            }
+            setting = true;
+            continue;
         }
-        sets.push_back(args[++i]);
+        if (!setting) {
+            return Fail("unknown argument " + args[i] + " (" + usage + ")");
+        }
+        if (args[i].find('=') == std::string::npos || args[i][0] == '=') {
+            return Fail("--set takes FIELD=VALUE, not " + args[i]);
+        }
+        sets.push_back(args[i]);
     }
     Printer p;
     if (int rc = OpenNamed(args[0], !sets.empty(), p); rc != 0) {

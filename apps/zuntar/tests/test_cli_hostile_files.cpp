@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -59,36 +58,7 @@ protected:
     std::string At(const std::string& name) const { return root_ + "/" + name; }
 
     // The state as its database holds it, every table but the job history, row by row.
-    std::string State() const
-    {
-        std::string dump;
-        sqlite3* db = nullptr;
-        if (sqlite3_open_v2((state_ + "/zuntar.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-            sqlite3_close(db);
-            return "(no database)";
-        }
-        for (const char* table :
-             {"users", "reg_keys", "reg_values", "drivers", "ports", "printers", "user_devmodes", "forms"}) {
-            sqlite3_stmt* s = nullptr;
-            const std::string sql = std::string("SELECT * FROM ") + table + " ORDER BY 1, 2";
-            if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) {
-                dump += std::string("(no table ") + table + ")";
-                continue;
-            }
-            dump += std::string("[") + table + "]";
-            while (sqlite3_step(s) == SQLITE_ROW) {
-                for (int c = 0; c < sqlite3_column_count(s); ++c) {
-                    const void* bytes = sqlite3_column_blob(s, c);
-                    dump += "|" + std::string(static_cast<const char*>(bytes ? bytes : ""),
-                                              static_cast<size_t>(sqlite3_column_bytes(s, c)));
-                }
-                dump += "\n";
-            }
-            sqlite3_finalize(s);
-        }
-        sqlite3_close(db);
-        return dump;
-    }
+    std::string State() const { return clitest::StateDump(state_); }
 
     // Runs `args` with the hostile file `f` and checks the table's promise: the run ends (with
     // `status` when it is not 0, with any failing status otherwise), the file and the state are as
