@@ -380,6 +380,19 @@ void PageRec_FromStore(PAGEREC* record, LONG id, SPOOLSTORE* store, const PAGEAT
 
 namespace {
 
+// Records an array of page records has room for when it must hold `count`: the next power of two
+// (at least 16), up to kMaxRecordSlots.
+constexpr DWORD kMaxRecordSlots = 1u << 24;
+
+DWORD RecordSlots(DWORD count)
+{
+    DWORD slots = 16;
+    while (slots < count && slots < kMaxRecordSlots) {
+        slots *= 2;
+    }
+    return slots;
+}
+
 // The record as it will be kept: with copyInto, its bytes appended there first.
 bool PlaceRecord(const PAGEREC* record, SPOOLSTORE* copyInto, PAGEREC* placed)
 {
@@ -424,11 +437,25 @@ PAGEREC* PageRec_Append(PAGEREC* records, DWORD count, const PAGEREC* record, SP
         }
         return clone;
     }
+    // The array's room is what its block holds. An array made here holds a power of two records, so
+    // that most appends take the next free one and a full array moves once per doubling: n appends
+    // copy O(n) records, not O(n^2).
+    const bool room = count < GlobalSize(records) / sizeof(PAGEREC);
     GlobalBlock<PAGEREC> grown;
-    if (!grown.Allocate(static_cast<size_t>(count) + 1) || !PlaceRecord(record, copyInto, &grown[count])) {
+    if (!room && (count >= kMaxRecordSlots || !grown.Allocate(RecordSlots(count + 1)))) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
+    PAGEREC placed;
+    if (!PlaceRecord(record, copyInto, &placed)) {
+        return nullptr;
+    }
+    if (room) {
+        records[count] = placed;
+        return records;
+    }
     std::memcpy(grown.Get(), records, count * sizeof(PAGEREC));
+    grown[count] = placed;
     GlobalFree(records);
     return grown.Release();
 }

@@ -70,8 +70,9 @@ void PageRec_FromStore(PAGEREC* record, LONG id, SPOOLSTORE* store, const PAGEAT
 // A new one-record array (free it with GlobalFree). With copyInto, the record's bytes are first
 // appended to that store and the copy points there. nullptr on failure.
 PAGEREC* PageRec_Clone(const PAGEREC* record, SPOOLSTORE* copyInto);
-// A new array of count + 1 records ending with the given one (its bytes appended to copyInto when
-// given); the old array is freed. nullptr on failure, with the old array still valid.
+// The array of count + 1 records ending with the given one (its bytes appended to copyInto when
+// given): the same array when its block has room for it, else a new one with room for twice as many
+// (the old one freed). nullptr on failure, with the old array still valid.
 PAGEREC* PageRec_Append(PAGEREC* records, DWORD count, const PAGEREC* record, SPOOLSTORE* copyInto);
 
 // Moves the page store's content into the job store as a job record (kJobHeaderRecord sets the
