@@ -112,7 +112,9 @@ import zlib
 data = open(sys.argv[1], "rb").read()
 fields, pos = [], 0
 while len(fields) < 4:
-    while data[pos:pos + 1].isspace():
+    while data[pos:pos + 1].isspace() or data[pos:pos + 1] == b"#":
+        if data[pos:pos + 1] == b"#":
+            pos = data.index(b"\n", pos)
         pos += 1
     start = pos
     while not data[pos:pos + 1].isspace():

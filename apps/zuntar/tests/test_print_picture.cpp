@@ -1480,7 +1480,8 @@ Bytes ReadInBands(const Bytes& file, std::uint32_t bandRows, std::string& reason
         if (!reader->ReadBand(bandRows, band.data(), reason)) {
             return {};
         }
-        std::copy_n(band.begin(), rows * rowBytes, dib.begin() + std::ptrdiff_t((reader->height - y - rows) * rowBytes));
+        std::copy_n(band.begin(), rows * rowBytes,
+                    dib.begin() + std::ptrdiff_t((reader->height - y - rows) * rowBytes));
     }
     return dib;
 }
@@ -1493,9 +1494,8 @@ Bytes PngOfSamples(const Bytes& samples, std::uint32_t width, std::uint32_t heig
     png_infop info = png_create_info_struct(png);
     png_set_write_fn(png, &file, AppendToBytes, FlushNothing);
     png_set_compression_level(png, 1);
-    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB,
-                 interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     std::vector<png_bytep> rows(height);
     for (std::uint32_t y = 0; y < height; ++y) {
@@ -1565,8 +1565,7 @@ TEST(PictureSpill, TheFileIsPrivateAndGoesWithItsPicture)
         ASSERT_TRUE(reader->ReadBand(100, band.data(), reason)) << s.name << ": " << reason;
         EXPECT_EQ(folder.OpenFiles(), std::vector<unsigned>{0600}) << s.name;
         EXPECT_TRUE(folder.Listed().empty()) << s.name;
-        while (reader->ReadBand(100, band.data(), reason) && folder.OpenFiles().size() == 1) {
-        }
+        while (reader->ReadBand(100, band.data(), reason) && folder.OpenFiles().size() == 1) {}
         EXPECT_TRUE(folder.OpenFiles().empty()) << s.name << ": open after the last band";
         reader.reset();
 
@@ -1600,7 +1599,8 @@ TEST(PictureSpill, FailuresAreNamedAndLeaveNothing)
         const Case cases[] = {
             {"no folder", "", 1000, 0, s.kind + " picture too large to decode in memory ("},
             {"a folder that is not there", folder.Path() + "/gone", 0, 0,
-             s.kind + " picture could not be decoded (its temporary file could not be made: No such file or directory)"},
+             s.kind +
+                 " picture could not be decoded (its temporary file could not be made: No such file or directory)"},
             {"a full disk", folder.Path(), 0, 16384,
              s.kind + " picture could not be decoded (its temporary file could not be written: File too large)"},
         };
