@@ -29,6 +29,8 @@
 # (taskset) on a quiet machine.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=bench/sample_photo.sh
+source "$root/bench/sample_photo.sh"
 runs=3
 jobs=text,printers,picture
 pages=1000,5000,10000,20000,50000
@@ -93,36 +95,21 @@ with open(path, "w") as f:
 EOF
 }
 
-# The sample picture rendered at about MP million pixels, 3:2, as a binary PPM.
-make_ppm() {  # make_ppm MP FILE
-  local width height
-  read -r width height < <(python3 -c "import math; h = round(math.sqrt($1e6 / 1.5)); print(round(h * 1.5), h)")
-  gs -q -dSAFER -dBATCH -dNOPAUSE --permit-file-read="$root/samples/" -sDEVICE=ppmraw -g"${width}x$height" -r72 \
-    -dInterpolateControl=1 -o "$2" viewjpeg.ps -c "($root/samples/sample.jpg) viewJPEG showpage" >/dev/null
-}
-
-# A binary PPM as an interlaced PNG (8-bit RGB, Adam7): each pass's pixels gathered row by row,
-# every row with filter type 0, the stream compressed at zlib's level 6.
-ppm_to_interlaced_png() {  # ppm_to_interlaced_png PPM PNG
-  python3 - "$1" "$2" <<'EOF'
+# The sample picture at about MP million pixels as an interlaced PNG (8-bit RGB, Adam7): each pass's
+# pixels gathered row by row, every row with filter type 0, the stream compressed at zlib's level 6.
+make_interlaced_png() {  # make_interlaced_png MP PNG
+  local size
+  size=$(sample_photo "$1" "$2.ppm")
+  # shellcheck disable=SC2086 # the width and the height, two words
+  python3 - "$2.ppm" "$2" $size <<'EOF'
 import struct
 import sys
 import zlib
 
 data = open(sys.argv[1], "rb").read()
-fields, pos = [], 0
-while len(fields) < 4:
-    while data[pos:pos + 1].isspace() or data[pos:pos + 1] == b"#":
-        if data[pos:pos + 1] == b"#":
-            pos = data.index(b"\n", pos)
-        pos += 1
-    start = pos
-    while not data[pos:pos + 1].isspace():
-        pos += 1
-    fields.append(data[start:pos])
-width, height = int(fields[1]), int(fields[2])
-pixels = memoryview(data)[pos + 1:]
+width, height = int(sys.argv[3]), int(sys.argv[4])
 stride = width * 3
+pixels = memoryview(data)[len(data) - stride * height:]
 passes = [(0, 0, 8, 8), (4, 0, 8, 8), (0, 4, 4, 8), (2, 0, 4, 4), (0, 2, 2, 4), (1, 0, 2, 2), (0, 1, 1, 2)]
 out = open(sys.argv[2], "wb")
 
@@ -152,6 +139,7 @@ idat += z.flush()
 chunk(b"IDAT", bytes(idat))
 chunk(b"IEND", b"")
 EOF
+  rm -f "$2.ppm"
 }
 
 # ---- The jobs: one line each, NAME <tab> STATE (1 or 200) <tab> the job it is compared with (or -) <tab>
@@ -181,12 +169,10 @@ for job in "${wanted[@]}"; do
     } >>"$work/jobs.tsv"
     ;;
   picture)
-    make_ppm 200 "$work/photo200.ppm"
+    sample_photo 200 "$work/photo200.ppm" >/dev/null
     cjpeg -progressive -quality 90 "$work/photo200.ppm" >"$work/photo200p.jpg"
     rm -f "$work/photo200.ppm"
-    make_ppm 48 "$work/photo48.ppm"
-    ppm_to_interlaced_png "$work/photo48.ppm" "$work/photo48i.png"
-    rm -f "$work/photo48.ppm"
+    make_interlaced_png 48 "$work/photo48i.png"
     printf 'progressive JPEG 200 MP\t1\t-\tprint --output OUT --force %s\n' "$work/photo200p.jpg" >>"$work/jobs.tsv"
     printf 'interlaced PNG 48 MP\t1\t-\tprint --output OUT --force %s\n' "$work/photo48i.png" >>"$work/jobs.tsv"
     ;;
