@@ -2,9 +2,12 @@
 # How zuntar's costs grow with the work: each job at several sizes, so that a cost growing faster
 # than the work shows as a ratio that climbs.
 #
-#   text     text files of 1,000 to 50,000 pages (one short line a page, form feeds between pages),
-#            printed plainly and as a booklet (-o nDuplex=3, which spools every page before the
-#            first sheet); the table gives the booklet's CPU time as a multiple of the plain print's
+#   text     text files of 1,000 to 50,000 pages (60 lines of 72 columns a page, form feeds between
+#            pages), printed plainly and as a booklet (-o nDuplex=3, which spools every page before
+#            the first sheet); the table gives the booklet's CPU time as a multiple of the plain
+#            print's
+#   blank    the same with files of empty lines only (64 a page, what the printer's page holds), so
+#            that the pages cost next to nothing and what the booklet adds a page shows whole
 #   printers `printer caps` and a 1-page print on a state of one printer and on one of 200 (the
 #            others added with `printer add`); the table gives the time with 200 as a multiple of the
 #            time with one
@@ -20,7 +23,7 @@
 #
 #   bench/growth.sh [-r RUNS] [-j JOB,...] [-p PAGES,...] [ZUNTAR...]
 #
-# JOB: text, printers, picture (default: all). PAGES: the text jobs' sizes (default
+# JOB: text, blank, printers, picture (default: all). PAGES: the text and blank jobs' sizes (default
 # 1000,5000,10000,20000,50000). ZUNTAR: the zuntar programs to measure; by default the release
 # build of scripts/run (built first when needed). Each program prints to a temporary state folder
 # of its own (made here, with the states of the printer job), so the user's own printers and jobs
@@ -32,7 +35,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck source=bench/sample_photo.sh
 source "$root/bench/sample_photo.sh"
 runs=3
-jobs=text,printers,picture
+jobs=text,blank,printers,picture
 pages=1000,5000,10000,20000,50000
 usage() {
   echo "usage: bench/growth.sh [-r RUNS] [-j JOB,...] [-p PAGES,...] [ZUNTAR...]" >&2
@@ -85,13 +88,19 @@ make_state() {  # make_state PROGRAM FOLDER PRINTERS
 
 # ---- The content ----
 # A text of N pages: one short line a page, a form feed between pages.
-make_text() {  # make_text PAGES FILE
-  python3 - "$1" "$2" <<'EOF'
+make_text() {  # make_text PAGES FILE [blank]
+  python3 - "$@" <<'EOF'
 import sys
 
-pages, path = int(sys.argv[1]), sys.argv[2]
+pages, path, blank = int(sys.argv[1]), sys.argv[2], len(sys.argv) > 3
+words = "of the growth run: a page of text as a letter or a report holds it, line after line, " * 2
 with open(path, "w") as f:
-    f.write("\f".join("page %d of the growth run" % (n + 1) for n in range(pages)))
+    for n in range(pages):
+        if blank:
+            f.write("\n" * 64)
+        else:
+            f.write("".join(("%05d.%02d " % (n + 1, line + 1) + words)[:72] + "\n" for line in range(60)))
+            f.write("\f" if n + 1 < pages else "")
 EOF
 }
 
@@ -150,12 +159,17 @@ states=1
 : >"$work/jobs.tsv"
 for job in "${wanted[@]}"; do
   case $job in
-  text)
+  text | blank)
     for n in "${sizes[@]}"; do
-      make_text "$n" "$work/text$n.txt"
-      printf 'plain %s pages\t1\t-\tprint --output OUT --force %s\n' "$n" "$work/text$n.txt" >>"$work/jobs.tsv"
-      printf 'booklet %s pages\t1\tplain %s pages\tprint -o nDuplex=3 --output OUT --force %s\n' "$n" "$n" \
-        "$work/text$n.txt" >>"$work/jobs.tsv"
+      file=$work/$job$n.txt
+      if [[ $job == blank ]]; then
+        make_text "$n" "$file" blank
+      else
+        make_text "$n" "$file"
+      fi
+      printf '%s %s pages\t1\t-\tprint --output OUT --force %s\n' "$job" "$n" "$file" >>"$work/jobs.tsv"
+      printf '%s %s, booklet\t1\t%s %s pages\tprint -o nDuplex=3 --output OUT --force %s\n' "$job" "$n" "$job" "$n" \
+        "$file" >>"$work/jobs.tsv"
     done
     ;;
   printers)
