@@ -10,9 +10,9 @@
 // its first band into a PictureSpill (in memory when small, else a temporary file) and put together
 // from there band by band.
 //
-// libpng reports errors by a long jump; the functions that arm it (ReadPngHeader, ReadPngRows) hold
-// nothing but plain pointers and numbers, and the callbacks it jumps from are C-style too, so the
-// jump never skips a destructor.
+// libpng reports errors by a long jump; the functions that arm it (ReadPngHeader, ReadPngRows,
+// ReadPngPasses) hold nothing but plain pointers and numbers, and the callbacks it jumps from are
+// C-style too, so the jump never skips a destructor.
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
