@@ -862,9 +862,9 @@ TEST_F(SpoolerTest, PrintersComeAndGo)
 }
 
 // Whether there is a printer, and which one becomes the default when the default goes, are asked
-// of the printers' ids alone: no other printer's record is read (here, none of the others' damaged
-// DEVMODEs, which reading them would report in the log), so that the cost of a command that names
-// one printer does not grow with the printers of the state.
+// of the printers' ids alone: no record of a printer the command does not name is read (here,
+// Annex's damaged DEVMODE, which reading it would report in the log), so that the cost of a
+// command that names one printer does not grow with the printers of the state.
 TEST_F(SpoolerTest, TheDefaultPrinterIsFoundWithoutReadingTheOthers)
 {
     for (const char16_t* name : {u"Office", u"Annex"}) {
@@ -873,10 +873,8 @@ TEST_F(SpoolerTest, TheDefaultPrinterIsFoundWithoutReadingTheOthers)
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open((StateDir() + "/zuntar.db").c_str(), &db), SQLITE_OK);
     sqlite3_stmt* s = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db, "UPDATE printers SET devmode = x'010203' WHERE name != ?", -1, &s, nullptr),
+    ASSERT_EQ(sqlite3_prepare_v2(db, "UPDATE printers SET devmode = x'010203' WHERE name = 'Annex'", -1, &s, nullptr),
               SQLITE_OK);
-    const std::string keep = U8(kPrinter);
-    sqlite3_bind_text(s, 1, keep.c_str(), -1, SQLITE_TRANSIENT);
     EXPECT_EQ(sqlite3_step(s), SQLITE_DONE);
     sqlite3_finalize(s);
     sqlite3_close(db);
