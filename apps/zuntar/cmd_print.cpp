@@ -33,6 +33,7 @@
 
 #include "outfile/input_file.h"
 #include "outfile/output_file.h"
+#include "platctl/control.h"
 #include "readout/readout.h"
 #include "winplat/devmode.h"
 #include "winplat/gdi.h"
@@ -40,6 +41,7 @@
 #include "zuntar/cli.h"
 #include "zuntar/print/job_sheets.h"
 #include "zuntar/print/picture.h"
+#include "zuntar/print/picture_spill.h"
 #include "zuntar/print/print_login.h"
 #include "zuntar/print/print_options.h"
 #include "zuntar/print/text_layout.h"
@@ -369,6 +371,18 @@ std::string StreamText(int fd, print::TextPager& pager)
     }
 }
 
+// The user's private temporary folder as a POSIX path; empty when the platform has none.
+std::string UserTempFolder()
+{
+    WCHAR folder[MAX_PATH] = {};
+    const DWORD length = GetTempPathW(MAX_PATH, folder);
+    char posix[4096];
+    if (length == 0 || length >= MAX_PATH || ZPlat_ToPosixPath(folder, posix, sizeof posix) == 0) {
+        return {};
+    }
+    return posix;
+}
+
 // Every input opened and recognised: pictures read and their headers checked, text files read
 // through once to see that they are text. 0, or the failing exit status. A picture is known by its
 // signature, whatever its name.
@@ -377,6 +391,7 @@ int ReadInputs(const std::vector<std::string>& paths, std::vector<Input>& inputs
     const auto cannotRead = [](const std::string& path, const std::string& error) {
         return FailWith(kBadInput, "cannot read " + path + ": " + error);
     };
+    bool spillSet = false;
     for (const std::string& path : paths) {
         Input input;
         input.path = path;
@@ -399,6 +414,13 @@ int ReadInputs(const std::vector<std::string>& paths, std::vector<Input>& inputs
                 return cannotRead(path, error);
             }
             input.fd.Reset(-1);
+            if (!spillSet) {
+                // What a picture's decoder needs whole past a little memory (a progressive JPEG's
+                // coefficients, an interlaced PNG's passes) goes to a file of the user's private
+                // temporary folder.
+                SetPictureSpill(UserTempFolder());
+                spillSet = true;
+            }
             std::string reason;
             input.picture = OpenPicture(input.file.data(), input.file.size(), reason);
             if (!input.picture) {

@@ -386,6 +386,12 @@ std::vector<PrinterRow> AllPrinters()
     return out;
 }
 
+int64_t FirstPrinterId()
+{
+    Stmt s("SELECT id FROM printers ORDER BY id LIMIT 1");
+    return s.Row() ? s.Int(0) : 0;
+}
+
 PrinterRow PrinterOf(HANDLE h, PrinterHandle** handle)
 {
     PrinterHandle& ph = HandleOf(h);
@@ -975,8 +981,7 @@ BOOL DeletePrinter(HANDLE hPrinter)
         Stmt j("DELETE FROM jobs WHERE printer = ?");
         j.Bind(1, p.id).Run();
         if (wasDefault) {
-            auto rest = AllPrinters();
-            SetDefaultPrinterId(rest.empty() ? 0 : rest.front().id);
+            SetDefaultPrinterId(FirstPrinterId());
         }
     });
 }

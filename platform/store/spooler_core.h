@@ -58,6 +58,9 @@ std::optional<PrinterRow> FindPrinter(const std::u16string& name);
 // The id of the printer of that name: for the callers that need nothing else of the row.
 std::optional<int64_t> FindPrinterId(const std::u16string& name);
 std::vector<PrinterRow> AllPrinters();
+// The id of the first printer (the oldest), 0 when there is none: for the callers that only ask
+// whether there is a printer, at a cost that does not grow with the printers.
+int64_t FirstPrinterId();
 // The printer of a printer handle; Fail(ERROR_INVALID_HANDLE) for other handles and
 // Fail(ERROR_PRINTER_DELETED) when the printer is gone.
 PrinterRow PrinterOf(HANDLE h, PrinterHandle** handle = nullptr);

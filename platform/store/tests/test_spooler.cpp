@@ -953,6 +953,43 @@ TEST_F(SpoolerTest, PrintersComeAndGo)
     EXPECT_TRUE(ZPlat_DeletePort(port.c_str()));
 }
 
+// Whether there is a printer, and which one becomes the default when the default goes, are asked
+// of the printers' ids alone: no record of a printer the command does not name is read (here,
+// Annex's damaged DEVMODE, which reading it would report in the log), so that the cost of a
+// command that names one printer does not grow with the printers of the state.
+TEST_F(SpoolerTest, TheDefaultPrinterIsFoundWithoutReadingTheOthers)
+{
+    for (const char16_t* name : {u"Office", u"Annex"}) {
+        ASSERT_FALSE(testkit::MakeSamplePrinter(name).empty());
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((StateDir() + "/zuntar.db").c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* s = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "UPDATE printers SET devmode = x'010203' WHERE name = 'Annex'", -1, &s, nullptr),
+              SQLITE_OK);
+    EXPECT_EQ(sqlite3_step(s), SQLITE_DONE);
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+
+    std::vector<std::string> logged;
+    ZPlat_SetLogSink([](const char* line, void* to) { static_cast<std::vector<std::string>*>(to)->push_back(line); },
+                     &logged);
+    BOOL created = TRUE;
+    EXPECT_TRUE(ZPlat_EnsureDefaultPrinter(testkit::DriverDirW().c_str(), &created));
+    EXPECT_FALSE(created);
+    ASSERT_TRUE(SetDefaultPrinterW(u"Office"));
+    HANDLE office = testkit::OpenTestPrinter(u"Office", PRINTER_ALL_ACCESS);
+    ASSERT_NE(office, nullptr);
+    ASSERT_TRUE(DeletePrinter(office));
+    ClosePrinter(office);
+    WCHAR def[64];
+    DWORD cch = 64;
+    ASSERT_TRUE(GetDefaultPrinterW(def, &cch));
+    EXPECT_EQ(std::u16string(def), kPrinter) << "the oldest printer left";
+    ZPlat_SetLogSink(nullptr, nullptr);
+    EXPECT_TRUE(logged.empty()) << logged.front();
+}
+
 // DEVMODEs read back from the database are checked as a caller's are: one whose sizes do not match
 // its stored bytes reads as none (printer, per-user and job DEVMODEs alike), with the reason in the
 // log, so that GetPrinterW and a read-modify-write through SetPrinterW stay inside their buffers.
