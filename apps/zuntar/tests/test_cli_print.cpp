@@ -731,7 +731,7 @@ TEST_F(CliPrintTest, RefusedOptionsAndFilesPrintNothing)
          1,
          "option media takes one of the papers of \"VORANTHEX QLM720_2ND\" (A4, "},
         {{"print", "-o", "nNup=300", text}, 1, "option nNup 300 is out of range (a decimal integer from 0 to 255)"},
-        {{"print", "-o", "szVXUserKey=secret", text}, 1, "option szVXUserKey: szVXUserKey cannot be set here"},
+        {{"print", "-o", "szVXUserKey=secret", text}, 1, "option szVXUserKey cannot be set here"},
         {{"print", "-P", "No such printer", text}, 1, "printer \"No such printer\": no such printer"},
         {{"print", "-o", "page-ranges=7-9", text}, 1, "option page-ranges selects none of the job's 2 pages"},
         {{"print", blank}, 1, "option page-ranges selects none of the job's 0 pages"},
