@@ -79,6 +79,12 @@ ssize_t ReadUpTo(int fd, void* into, size_t size)
 
 ReadResult ReadWholeFile(const std::string& path, uint64_t maxBytes, std::string& out)
 {
+    return ReadFileHead(path, maxBytes, maxBytes, out, nullptr);
+}
+
+ReadResult ReadFileHead(const std::string& path, uint64_t maxBytes, uint64_t headBytes, std::string& out,
+                        FileIdentity* identity)
+{
     out.clear();
     if (path.empty()) {
         return Refused(Refusal::Missing, "no file named", ENOENT);
@@ -115,26 +121,36 @@ ReadResult ReadWholeFile(const std::string& path, uint64_t maxBytes, std::string
         r.size = size;
         return r;
     }
+    if (identity) {
+        identity->device = static_cast<uint64_t>(st.st_dev);
+        identity->inode = static_cast<uint64_t>(st.st_ino);
+        identity->size = size;
+        identity->modified = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+        identity->changed = static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    }
     // The file is read as it is now; waiting is not wanted for a regular file either.
     const int flags = fcntl(file.get(), F_GETFL);
     if (flags >= 0) {
         fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK);
     }
+    // Only a read of the whole file can tell that it grew while it was read.
+    const bool whole = headBytes >= size;
+    const uint64_t want = whole ? size : headBytes;
     try {
-        out.resize(static_cast<size_t>(size));
+        out.resize(static_cast<size_t>(want));
     } catch (const std::bad_alloc&) {
         out.clear();
         return Refused(Refusal::ReadError, "there is no memory to read it", ENOMEM);
     }
     const ssize_t got = ReadUpTo(file.get(), out.data(), out.size());
     char extra = 0;
-    const ssize_t more = got == static_cast<ssize_t>(size) ? ReadUpTo(file.get(), &extra, 1) : 0;
+    const ssize_t more = whole && got == static_cast<ssize_t>(want) ? ReadUpTo(file.get(), &extra, 1) : 0;
     if (got < 0 || more < 0) {
         const int error = errno;
         out.clear();
         return Refused(Refusal::ReadError, std::string("it cannot be read: ") + std::strerror(error), error);
     }
-    if (got != static_cast<ssize_t>(size) || more != 0) {
+    if (got != static_cast<ssize_t>(want) || more != 0) {
         out.clear();
         return Refused(Refusal::Changed, "it changed while it was read");
     }

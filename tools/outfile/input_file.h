@@ -45,4 +45,22 @@ ssize_t ReadUpTo(int fd, void* into, size_t size);
 // `out` is emptied first and holds the file only when the result's refusal is None.
 ReadResult ReadWholeFile(const std::string& path, uint64_t maxBytes, std::string& out);
 
+// What the reader saw of the file it read, from the descriptor it read it through: which file it
+// is (device and inode), its size and its last modification and status-change times (nanoseconds
+// since the epoch).
+struct FileIdentity {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    uint64_t size = 0;
+    int64_t modified = 0;
+    int64_t changed = 0;
+};
+
+// The first `headBytes` bytes of `path` (all of it when it is not longer) into `out`, the file
+// judged whole as ReadWholeFile judges it (a regular file of the user's or root's, at most
+// `maxBytes` bytes), and in `identity` (when given) what the reader saw of it. With `headBytes` not
+// below the file's size this is ReadWholeFile.
+ReadResult ReadFileHead(const std::string& path, uint64_t maxBytes, uint64_t headBytes, std::string& out,
+                        FileIdentity* identity);
+
 }  // namespace infile

@@ -49,25 +49,6 @@ void WipeWide(std::u16string& s)
     s.clear();
 }
 
-// The first line of a message the driver showed, as UTF-8 for a reason within a sentence: control
-// characters are blanks, the closing full stop is left out, at most kMaxShownMessage characters.
-// Message texts come from the model, never from a login.
-std::string FirstLine(LPCWSTR text)
-{
-    std::u16string line;
-    for (const WCHAR* c = text; c && *c && *c != u'\n' && *c != u'\r' && line.size() < kMaxShownMessage; ++c) {
-        line.push_back(*c < 0x20 ? u' ' : *c);
-    }
-    while (!line.empty() && (line.back() == u' ' || line.back() == u'.')) {
-        line.pop_back();
-    }
-    std::string out(line.size() * 3 + 1, '\0');
-    const int n =
-        WideCharToMultiByte(CP_UTF8, 0, line.c_str(), -1, out.data(), static_cast<int>(out.size()), nullptr, nullptr);
-    out.resize(n > 0 ? static_cast<size_t>(n - 1) : 0);
-    return out;
-}
-
 // ---------------------------------------------------------------- answering
 
 bool Usable(HWND control) { return control && IsWindowVisible(control) && IsWindowEnabled(control); }
@@ -150,6 +131,23 @@ std::u16string ClassOf(HWND window)
 std::string ItemName(int n) { return "item." + std::to_string(n); }
 
 }  // namespace
+
+// Message texts come from the model or the platform's dialogs, never from a login.
+std::string FirstLine(LPCWSTR text)
+{
+    std::u16string line;
+    for (const WCHAR* c = text; c && *c && *c != u'\n' && *c != u'\r' && line.size() < kMaxShownMessage; ++c) {
+        line.push_back(*c < 0x20 ? u' ' : *c);
+    }
+    while (!line.empty() && (line.back() == u' ' || line.back() == u'.')) {
+        line.pop_back();
+    }
+    std::string out(line.size() * 3 + 1, '\0');
+    const int n =
+        WideCharToMultiByte(CP_UTF8, 0, line.c_str(), -1, out.data(), static_cast<int>(out.size()), nullptr, nullptr);
+    out.resize(n > 0 ? static_cast<size_t>(n - 1) : 0);
+    return out;
+}
 
 LoginResponder::LoginResponder(LoginAnswer* answer) : answer_(answer)
 {

@@ -19,6 +19,11 @@
 
 namespace zuntar::print {
 
+// The first line of a message the driver or a dialog showed, as UTF-8 for a reason within a
+// sentence: control characters are blanks, the closing full stop is left out, at most 300
+// characters.
+std::string FirstLine(LPCWSTR text);
+
 // While it lives, the printer's login dialog is answered from `answer` (null: by nobody).
 class LoginResponder {
 public:

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "zuntar/cli.h"
+#include "zuntar/print/print_form.h"
 
 namespace zuntar::print {
 namespace {
@@ -201,12 +202,21 @@ std::string ParsePrintArgs(const std::vector<std::string>& args, PrintOptions& o
             flag = "--login";
             value = a.substr(8);
             attached = true;
+        } else if (a.rfind("--form-file=", 0) == 0) {
+            flag = "--form-file";
+            value = a.substr(12);
+            attached = true;
+        } else if (a.rfind("--form-name=", 0) == 0) {
+            flag = "--form-name";
+            value = a.substr(12);
+            attached = true;
         } else if (a.size() > 2 && a[1] != '-') {
             flag = a.substr(0, 2);
             value = a.substr(2);
             attached = true;
         }
-        if (flag != "-P" && flag != "-n" && flag != "-o" && flag != "--output" && flag != "--login") {
+        if (flag != "-P" && flag != "-n" && flag != "-o" && flag != "--output" && flag != "--login" &&
+            flag != "--form-file" && flag != "--form-name") {
             return "unknown option " + a + " (see zuntar print --help)";
         }
         if (!attached) {
@@ -236,12 +246,29 @@ std::string ParsePrintArgs(const std::vector<std::string>& args, PrintOptions& o
                 return "option --login takes a file name, or - for standard input";
             }
             o.login = value;
+        } else if (flag == "--form-file") {
+            if (value.empty()) {
+                return "option --form-file takes a file name";
+            }
+            o.formFile = value;
+        } else if (flag == "--form-name") {
+            if (std::string problem = FormNameProblem(value); !problem.empty()) {
+                return "option --form-name takes the form's name: " + problem;
+            }
+            o.formName = value;
+            o.formNameGiven = true;
         } else if (std::string error = TakeOption(value, o); !error.empty()) {
             return error;
         }
     }
-    if (o.force && o.output.empty()) {
-        return "--force goes with --output PATH";
+    if (o.force && o.output.empty() && o.formFile.empty()) {
+        return "--force goes with --output PATH or --form-file PATH";
+    }
+    if (o.formNameGiven && o.formFile.empty()) {
+        return "--form-name goes with --form-file PATH";
+    }
+    if (!o.formFile.empty() && !o.output.empty()) {
+        return "--form-file and --output do not go together: a job that makes an overlay form prints nothing";
     }
     if (o.files.empty() && !o.help) {
         return "no file to print (zuntar print [-P PRINTER] [-n COPIES] [-o NAME=VALUE]... [--output PATH] FILE...)";
@@ -271,6 +298,12 @@ std::string PrintOptionTable()
                       "                             texts as typed, choices by their text, dates as\n"
                       "                             their fields separated by commas); taken exactly as\n"
                       "                             given, or the job is cancelled with the answer named\n"
+                      "  --form-file PATH           a job that makes an overlay form (-o bCreateForm=1) prints\n"
+                      "                             nothing: its first page is kept in the form file PATH\n"
+                      "                             (\".VFO\" added to a name without an extension; an\n"
+                      "                             existing file only with --force), listed as the\n"
+                      "                             printer's newest form\n"
+                      "  --form-name NAME           the form's name in that file, at most 30 characters\n"
                       "  -o NAME=VALUE              an option of the table below, or a private setting by the\n"
                       "                             name `zuntar printer defaults --all` shows\n";
     for (const OptionRow& row : kOptions) {

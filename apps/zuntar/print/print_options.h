@@ -38,6 +38,11 @@ struct PrintOptions {
     std::vector<std::pair<std::string, std::string>> privateSettings;
     std::string output;  // --output
     std::string login;   // --login: a file, or "-" for standard input
+    // --form-file and --form-name: the answers to the form-file dialog of a job that makes an
+    // overlay form (print_form.h).
+    std::string formFile;
+    std::string formName;
+    bool formNameGiven = false;
     bool force = false;  // --force
     bool help = false;   // --help
     std::vector<std::string> files;

@@ -216,6 +216,13 @@ TEST_F(CliHostileFileTest, OverlayFormsListedAreRefused)
         const Result r = Run({"settings", "check", kPrinter, file}, options);
         ASSERT_NE(r.status, clitest::kTimedOut);
         EXPECT_EQ(r.status, 0) << r.err;
+        if (f.kind == testkit::HostileKind::WithNull) {
+            // Listing reads a form's header alone, which is whole here: its drawing is walked when
+            // the form is printed (OverlayFormsPrintedFailTheJob) or chosen with Browse.
+            EXPECT_NE(r.out.find("overlays: 1 of 1"), std::string::npos) << r.out;
+            EXPECT_EQ(State(), state);
+            continue;
+        }
         EXPECT_NE(r.out.find("overlays: 0 of 1"), std::string::npos) << r.out;
         EXPECT_NE(r.err.find(DriverPath(f.path) + ": it"), std::string::npos) << r.err;
         EXPECT_NE(r.err.find("it is not taken as an overlay form"), std::string::npos) << r.err;

@@ -317,8 +317,17 @@ TEST_F(DeviceOverlayDocumentTest, TheChosenDeviceOverlayIsNamedForTheDevice)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        std::string log;
+        ZPlat_SetLogSink([](const char* line, void* to) { *static_cast<std::string*>(to) += std::string(line) + "\n"; },
+                         &log);
         const std::string dump =
             PrintAndDump(OverlayDevMode(c.on, c.id, c.location, c.pages, c.laying), "device-overlay");
+        ZPlat_SetLogSink(nullptr, nullptr);
+        // The log tells what the job does: nothing of a job that names the device's overlay (no
+        // form file is looked for), and that a job with none chosen prints without one.
+        const bool without = c.on && !c.id[0];
+        EXPECT_EQ(log.find("the job prints without the overlay") != std::string::npos, without) << log;
+        EXPECT_EQ(log.find("not a full file path"), std::string::npos) << log;
         ASSERT_NE(dump.find("BeginSession"), std::string::npos) << dump;
         for (const std::string& line : c.lines) {
             EXPECT_NE(dump.find(line), std::string::npos) << line << "\n" << dump.substr(0, 3000);
