@@ -84,10 +84,11 @@ bool RunCycle(Cycle& cycle, Clock::time_point& start, Clock::time_point& end)
 
 enum class Part { Open, Switch, Whole };
 
-void Sheet(benchmark::State& state, Part part)
+// Sheet cycles timed by `part`; with `hold`, ZUNTAR_C is kept loaded by the program.
+void Sheet(benchmark::State& state, Part part, bool hold)
 {
-    HMODULE held = state.range(0) ? LoadLibraryW(DriverFile("ZUNTAR_C.DLL").c_str()) : nullptr;
-    if (state.range(0) && !held) {
+    HMODULE held = hold ? LoadLibraryW(DriverFile("ZUNTAR_C.DLL").c_str()) : nullptr;
+    if (hold && !held) {
         state.SkipWithError("ZUNTAR_C.DLL did not load");
         return;
     }
@@ -177,21 +178,13 @@ void BM_OpenDocumentSheetWithForms(benchmark::State& state)
         state.SkipWithError("the overlay forms could not be written or listed");
         return;
     }
-    for (auto _ : state) {
-        Cycle cycle;
-        Clock::time_point start, end;
-        if (!RunCycle(cycle, start, end)) {
-            state.SkipWithError("the document sheet did not open, switch its pages and end with OK");
-            break;
-        }
-        state.SetIterationTime(std::chrono::duration<double>(cycle.up - start).count());
-    }
+    Sheet(state, Part::Open, false);
     ListLargeForms(0, mib);
 }
 
-void BM_OpenDocumentSheet(benchmark::State& state) { Sheet(state, Part::Open); }
-void BM_SwitchPage(benchmark::State& state) { Sheet(state, Part::Switch); }
-void BM_DocumentSheetCycle(benchmark::State& state) { Sheet(state, Part::Whole); }
+void BM_OpenDocumentSheet(benchmark::State& state) { Sheet(state, Part::Open, state.range(0) != 0); }
+void BM_SwitchPage(benchmark::State& state) { Sheet(state, Part::Switch, state.range(0) != 0); }
+void BM_DocumentSheetCycle(benchmark::State& state) { Sheet(state, Part::Whole, state.range(0) != 0); }
 BENCHMARK(BM_OpenDocumentSheet)->ArgName("held")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 // A switch is a small part of its cycle (each page is made on its first switch, so every sheet is a
 // new one): a fixed number of cycles, or the library would run thousands of sheets to fill its

@@ -4,6 +4,7 @@
 #include "platctl/control.h"
 #include "platctl/ui_actions.h"
 #include "platctl/user_control.h"
+#include "zuntar/cli.h"
 #include "zuntar/print/print_login.h"
 
 namespace zuntar::print {
@@ -13,23 +14,6 @@ namespace {
 // The form-name field of the driver's form-file dialog (its child template adds it beside the
 // system dialog's own controls: IDC_FORM_FILE_NAME, driver/dproc/dialogs/overlay/form_file_ids.h).
 constexpr int kFormNameField = 1281;
-
-std::u16string Wide(const std::string& utf8)
-{
-    std::u16string out(utf8.size() + 1, u'\0');
-    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, out.data(), static_cast<int>(out.size()));
-    out.resize(n > 0 ? static_cast<size_t>(n - 1) : 0);
-    return out;
-}
-
-std::u16string WindowText(HWND window)
-{
-    const int n = GetWindowTextLengthW(window);
-    std::u16string text(static_cast<size_t>(n > 0 ? n : 0) + 1, u'\0');
-    const int got = GetWindowTextW(window, text.data(), static_cast<int>(text.size()));
-    text.resize(got > 0 ? static_cast<size_t>(got) : 0);
-    return text;
-}
 
 // The form-name field in the dialog's child (the driver's template) window.
 HWND FormNameField(HWND dialog)
@@ -42,53 +26,14 @@ HWND FormNameField(HWND dialog)
     return nullptr;
 }
 
-// Types `text` into `edit` and reads it back: empty when the edit holds exactly it, else why not.
-std::string TypeExactly(HWND edit, const std::u16string& text)
-{
-    if (!edit || !IsWindowVisible(edit) || !IsWindowEnabled(edit)) {
-        return "the dialog has no field for it";
-    }
-    if (!platctl::Type(edit, text)) {
-        return "its field did not take the typing";
-    }
-    if (text.empty()) {
-        platctl::Press(VK_DELETE);
-    }
-    return WindowText(edit) == text ? std::string() : "its field did not take it as given";
-}
-
 }  // namespace
 
-std::string FormFilePath(const std::string& path)
-{
-    const size_t name = path.find_last_of('/');
-    const size_t dot = path.find('.', name == std::string::npos ? 0 : name + 1);
-    return dot == std::string::npos ? path + ".VFO" : path;
-}
-
-std::string FormNameProblem(const std::string& name)
-{
-    const std::u16string wide = Wide(name);
-    if (wide.size() > kFormNameChars) {
-        return "it is longer than the " + std::to_string(kFormNameChars) + " characters a form's name takes";
-    }
-    for (char16_t c : wide) {
-        if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0)) {
-            return "it holds a control character";
-        }
-    }
-    BOOL lacking = FALSE;
-    char ansi[4 * kFormNameChars + 1] = {};
-    WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, ansi, sizeof ansi, nullptr, &lacking);
-    return lacking ? "it holds characters the system's code page lacks" : std::string();
-}
-
 FormFileResponder::FormFileResponder(const std::string& path, const std::string& name, bool replace)
-    : name_(Wide(name)), replace_(replace)
+    : name_(name), replace_(replace)
 {
     WCHAR windows[1024] = {};
     const DWORD n = ZPlat_ToWindowsPath(path.c_str(), windows, 1024);
-    path_.assign(windows, n < 1024 ? n : 0);
+    path_ = n > 0 && n < 1024 ? Utf8(std::u16string(windows, n)) : std::string();
     ZPlat_UserSetModalHandler(&FormFileResponder::OnModal, this);
     ZPlat_UserSetMessageBoxHandler(&FormFileResponder::OnMessageBox, this);
 }

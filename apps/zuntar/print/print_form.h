@@ -9,18 +9,6 @@
 
 namespace zuntar::print {
 
-// The characters the dialog's form-name field takes.
-constexpr size_t kFormNameChars = 30;
-
-// The file a form is written to for --form-file PATH: PATH, with ".VFO" added when its file name
-// has no extension (the dialog adds it).
-std::string FormFilePath(const std::string& path);
-
-// Why `name` cannot be a form's name as the dialog takes it (more than kFormNameChars characters,
-// control characters, characters the ANSI code page lacks, which the form's header cannot hold);
-// empty when it can.
-std::string FormNameProblem(const std::string& name);
-
 // While it lives, answers the driver's form-file dialog: the Windows form of `path` typed into its
 // file name, `name` into its form-name field (each read back: a text not taken as given is not
 // taken), OK pressed; the question whether to replace an existing file answered Yes only with
@@ -42,8 +30,8 @@ private:
     static void OnModal(void* self, HWND dialog, UINT templateId);
     static int OnMessageBox(void* self, HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
 
-    std::u16string path_;
-    std::u16string name_;
+    std::string path_;  // UTF-8, the Windows form
+    std::string name_;
     bool replace_;
     bool asked_ = false;
     bool answered_ = false;

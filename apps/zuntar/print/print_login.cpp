@@ -64,32 +64,6 @@ std::u16string WindowText(HWND window)
     return text;
 }
 
-// Types `value` into `edit` as a user does (selecting what it holds first; an empty value deletes
-// it) and reads it back: empty when the edit holds exactly the value, else why not.
-std::string TypeExactly(HWND edit, const std::string& value)
-{
-    if (!Usable(edit)) {
-        return "its field is disabled";
-    }
-    std::u16string wide = Wide(value);
-    bool typed = platctl::Type(edit, wide);
-    if (typed && wide.empty()) {
-        platctl::Press(VK_DELETE);
-    }
-    std::u16string back = WindowText(edit);
-    std::string why;
-    if (!typed) {
-        why = "its field did not take the typing";
-    } else if (back != wide) {
-        why = back.size() < wide.size() && wide.compare(0, back.size(), back) == 0
-                  ? "its field takes fewer characters"
-                  : "its field refuses some of its characters";
-    }
-    WipeWide(wide);
-    WipeWide(back);
-    return why;
-}
-
 // Chooses `button` (a radio button or check box to be checked): empty when it is checked after.
 std::string Check(HWND button)
 {
@@ -147,6 +121,30 @@ std::string FirstLine(LPCWSTR text)
         WideCharToMultiByte(CP_UTF8, 0, line.c_str(), -1, out.data(), static_cast<int>(out.size()), nullptr, nullptr);
     out.resize(n > 0 ? static_cast<size_t>(n - 1) : 0);
     return out;
+}
+
+std::string TypeExactly(HWND edit, const std::string& value)
+{
+    if (!Usable(edit)) {
+        return "its field is disabled";
+    }
+    std::u16string wide = Wide(value);
+    bool typed = platctl::Type(edit, wide);
+    if (typed && wide.empty()) {
+        platctl::Press(VK_DELETE);
+    }
+    std::u16string back = WindowText(edit);
+    std::string why;
+    if (!typed) {
+        why = "its field did not take the typing";
+    } else if (back != wide) {
+        why = back.size() < wide.size() && wide.compare(0, back.size(), back) == 0
+                  ? "its field takes fewer characters"
+                  : "its field refuses some of its characters";
+    }
+    WipeWide(wide);
+    WipeWide(back);
+    return why;
 }
 
 LoginResponder::LoginResponder(LoginAnswer* answer) : answer_(answer)

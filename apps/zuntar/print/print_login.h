@@ -24,6 +24,11 @@ namespace zuntar::print {
 // characters.
 std::string FirstLine(LPCWSTR text);
 
+// Types `value` (UTF-8) into `edit` as a user does (selecting what it holds first; an empty value
+// deletes it) and reads it back: empty when the edit holds exactly the value, else why not, as the
+// end of a sentence ("its field takes fewer characters"). What is typed is wiped from memory after.
+std::string TypeExactly(HWND edit, const std::string& value);
+
 // While it lives, the printer's login dialog is answered from `answer` (null: by nobody).
 class LoginResponder {
 public:

@@ -4,7 +4,6 @@
 #include <cctype>
 
 #include "zuntar/cli.h"
-#include "zuntar/print/print_form.h"
 
 namespace zuntar::print {
 namespace {
@@ -274,6 +273,30 @@ std::string ParsePrintArgs(const std::vector<std::string>& args, PrintOptions& o
         return "no file to print (zuntar print [-P PRINTER] [-n COPIES] [-o NAME=VALUE]... [--output PATH] FILE...)";
     }
     return {};
+}
+
+std::string FormFilePath(const std::string& path)
+{
+    const size_t name = path.find_last_of('/');
+    const size_t dot = path.find('.', name == std::string::npos ? 0 : name + 1);
+    return dot == std::string::npos ? path + ".VFO" : path;
+}
+
+std::string FormNameProblem(const std::string& name)
+{
+    const std::u16string wide = Wide(name);
+    if (wide.size() > kFormNameChars) {
+        return "it is longer than the " + std::to_string(kFormNameChars) + " characters a form's name takes";
+    }
+    for (char16_t c : wide) {
+        if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0)) {
+            return "it holds a control character";
+        }
+    }
+    BOOL lacking = FALSE;
+    char ansi[4 * kFormNameChars + 1] = {};
+    WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, ansi, sizeof ansi, nullptr, &lacking);
+    return lacking ? "it holds characters the system's code page lacks" : std::string();
 }
 
 bool IsPageSelected(const std::vector<PageRange>& ranges, int page)

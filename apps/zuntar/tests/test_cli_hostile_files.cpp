@@ -270,10 +270,22 @@ TEST_F(CliHostileFileTest, OverlayFormsPrintedFailTheJob)
     unlink(out.c_str());
     for (const auto& f : Make(hostileSet)) {
         select(f.path);
-        Try(f, {"print", "--output", out, At("hello.txt")}, 3, [&](const Result& r) {
+        const auto refused = [&](const Result& r) {
             EXPECT_EQ(testkit::FileSnapshot(out), "(nothing)") << "no job file";
             EXPECT_NE(r.err.find("the form was refused and the job was not printed"), std::string::npos) << r.err;
-        });
+        };
+        if (f.kind == testkit::HostileKind::WithNull) {
+            // A regular file whose drawing is refused: the job fails the same way, and the refusal
+            // is kept for that file (the state's one change), so that the sheet lists it as such.
+            SCOPED_TRACE(f.what);
+            const std::string before = testkit::FileSnapshot(f.path);
+            const Result r = Run({"print", "--output", out, At("hello.txt")});
+            EXPECT_EQ(r.status, 3) << r.err;
+            EXPECT_EQ(testkit::FileSnapshot(f.path), before);
+            refused(r);
+            continue;
+        }
+        Try(f, {"print", "--output", out, At("hello.txt")}, 3, refused);
     }
 }
 
