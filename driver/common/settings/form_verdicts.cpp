@@ -18,10 +18,10 @@ constexpr size_t kKeptAt = 32;
 constexpr size_t kReasonAt = 40;
 static_assert(kReasonAt + kFormVerdictReasonBytes == kFormVerdictRecBytes);
 
-constexpr DWORD kTaken = 1;
+constexpr BYTE kTaken = 1;
+constexpr BYTE kRefused = 2;
 // Two seconds in file-time units (100 ns).
 constexpr uint64_t kSettled = 2 * 10000000ull;
-constexpr DWORD kRefused = 2;
 
 void Put64(BYTE* at, uint64_t v)
 {
@@ -132,8 +132,8 @@ FormVerdict LookUpFormVerdict(LPCWSTR vendor, const ZPLAT_USER_FILE_ID& id, char
     if (!ReadRecord(key.get(), name, &rec) || !SameFile(rec, id)) {
         return FormVerdict::Unknown;
     }
-    DWORD verdict = 0;
-    std::memcpy(&verdict, rec.bytes + kVerdictAt, sizeof verdict);
+    const BYTE* at = rec.bytes + kVerdictAt;
+    const DWORD verdict = static_cast<DWORD>(at[0] | at[1] << 8 | at[2] << 16) | static_cast<DWORD>(at[3]) << 24;
     if (verdict == kTaken) {
         return FormVerdict::Taken;
     }
@@ -181,8 +181,7 @@ void KeepFormVerdict(LPCWSTR vendor, const ZPLAT_USER_FILE_ID& id, FormVerdict v
     Put64(rec.bytes + kSizeAt, Size(id));
     Put64(rec.bytes + kWrittenAt, Time(id.ftLastWriteTime));
     Put64(rec.bytes + kChangedAt, Time(id.ftChangeTime));
-    const DWORD code = verdict == FormVerdict::Taken ? kTaken : kRefused;
-    std::memcpy(rec.bytes + kVerdictAt, &code, sizeof code);
+    rec.bytes[kVerdictAt] = verdict == FormVerdict::Taken ? kTaken : kRefused;
     Put64(rec.bytes + kKeptAt, Time(now));
     if (verdict == FormVerdict::Refused && reason) {
         const size_t n = strnlen(reason, kFormVerdictReasonBytes - 1);

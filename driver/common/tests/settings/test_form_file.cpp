@@ -24,10 +24,10 @@ protected:
     {
         testkit::PlatformTest::SetUp();
         dir_ = testkit::MakeTempDir("formfile");
-        // The files of the test are checked as files at rest (written some seconds before).
+        // The files of the test are checked as files at rest (written well before the clock's time).
         struct timespec now {};
         clock_gettime(CLOCK_REALTIME, &now);
-        ZPlat_ClockSetManual(static_cast<ULONGLONG>(now.tv_sec) * 1000 + 10000);
+        ZPlat_ClockSetManual((static_cast<ULONGLONG>(now.tv_sec) + 3600) * 1000);
     }
     void TearDown() override
     {
