@@ -191,31 +191,28 @@ std::string ParsePrintArgs(const std::vector<std::string>& args, PrintOptions& o
             continue;
         }
         // An option with a value: "-P NAME" or "-PNAME", "--output PATH" or "--output=PATH".
+        static const char* const kLongOptions[] = {"--output", "--login", "--form-file", "--form-name"};
         std::string flag = a, value;
         bool attached = false;
-        if (a.rfind("--output=", 0) == 0) {
-            flag = "--output";
-            value = a.substr(9);
-            attached = true;
-        } else if (a.rfind("--login=", 0) == 0) {
-            flag = "--login";
-            value = a.substr(8);
-            attached = true;
-        } else if (a.rfind("--form-file=", 0) == 0) {
-            flag = "--form-file";
-            value = a.substr(12);
-            attached = true;
-        } else if (a.rfind("--form-name=", 0) == 0) {
-            flag = "--form-name";
-            value = a.substr(12);
-            attached = true;
-        } else if (a.size() > 2 && a[1] != '-') {
+        bool known = flag == "-P" || flag == "-n" || flag == "-o";
+        for (const char* name : kLongOptions) {
+            const std::string withValue = std::string(name) + "=";
+            if (a == name || a.rfind(withValue, 0) == 0) {
+                flag = name;
+                known = true;
+                if (a != name) {
+                    value = a.substr(withValue.size());
+                    attached = true;
+                }
+            }
+        }
+        if (!known && a.size() > 2 && a[1] != '-') {
             flag = a.substr(0, 2);
             value = a.substr(2);
             attached = true;
+            known = flag == "-P" || flag == "-n" || flag == "-o";
         }
-        if (flag != "-P" && flag != "-n" && flag != "-o" && flag != "--output" && flag != "--login" &&
-            flag != "--form-file" && flag != "--form-name") {
+        if (!known) {
             return "unknown option " + a + " (see zuntar print --help)";
         }
         if (!attached) {
