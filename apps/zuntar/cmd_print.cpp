@@ -2,7 +2,9 @@
 // the way an application does. The options go into a copy of the printer's DEVMODE and through the
 // printer interface's merge (DocumentPropertiesW), a printer DC is made with the result (CreateDCW),
 // and each file's pages are drawn with GDI between StartDocW and EndDoc, so the driver set turns
-// them into the PJL + PCL XL job that lands where the printer's port sends it, or in --output.
+// them into the PJL + PCL XL job that lands where the printer's port sends it, or in --output. A job
+// that makes an overlay form (bCreateForm on) prints nothing: its first page goes into the form file
+// that --form-file names (print/print_form.h), and exit status 3 says when no form was made.
 //
 // Exit status: 0 printed; 1 bad arguments or options (nothing printed); 2 an input file cannot be
 // read or is of a type this command does not print (nothing printed); 3 the driver or the spooler
@@ -42,6 +44,7 @@
 #include "zuntar/print/job_sheets.h"
 #include "zuntar/print/picture.h"
 #include "zuntar/print/picture_spill.h"
+#include "zuntar/print/print_form.h"
 #include "zuntar/print/print_login.h"
 #include "zuntar/print/print_options.h"
 #include "zuntar/print/text_layout.h"
@@ -906,6 +909,59 @@ bool JobCancelled(HANDLE printer, DWORD jobId)
                    (JOB_STATUS_DELETED | JOB_STATUS_DELETING)) != 0;
 }
 
+// What stands at `path`: the file and its state (none when there is nothing).
+struct FileState {
+    bool there = false;
+    ino_t inode = 0;
+    struct timespec changed {};
+    bool operator==(const FileState& o) const
+    {
+        return there == o.there && inode == o.inode && changed.tv_sec == o.changed.tv_sec &&
+               changed.tv_nsec == o.changed.tv_nsec;
+    }
+};
+FileState StateOf(const std::string& path)
+{
+    FileState f;
+    struct stat st {};
+    if (lstat(path.c_str(), &st) == 0) {
+        f = {true, st.st_ino, st.st_ctim};
+    }
+    return f;
+}
+
+// Ends a job that makes an overlay form: the driver's form-file dialog answered from --form-file and
+// --form-name, and the form written there (the job itself prints nothing). 0 when the form was
+// written; else why not (exit status 3; the driver's log line, shown above, says more).
+int EndFormJob(HDC dc, const std::u16string& name, const std::string& path, const print::PrintOptions& o, int pages)
+{
+    const FileState before = StateOf(path);
+    bool asked = false;
+    bool answered = false;
+    std::string why;
+    {
+        const print::FormFileResponder responder(path, o.formName, o.force);
+        EndDoc(dc);
+        asked = responder.Asked();
+        answered = responder.Answered();
+        why = responder.Reason();
+    }
+    const std::string printer = "printer \"" + Utf8(name) + "\"";
+    if (!asked) {
+        return FailWith(kJobFailed, printer + " did not ask for the overlay form's file: no form was made");
+    }
+    if (!answered) {
+        return FailWith(kJobFailed, printer + " did not take --form-file as given (" + why + "): no form was made");
+    }
+    const FileState after = StateOf(path);
+    if (!after.there || after == before) {
+        return FailWith(kJobFailed, printer + " did not write the overlay form to " + path);
+    }
+    std::printf("\"%s\": overlay form \"%s\" made of page 1 of %s: %s\n", Shown(Utf8(name)).c_str(),
+                Shown(o.formName).c_str(), Plural(pages, "page").c_str(), Shown(path).c_str());
+    return 0;
+}
+
 // The reason in the last line the driver logged at a job's login ("MODULE: PRINTER: TEXT", with
 // "the job is cancelled at its login: " before the reason in ZUNTAR_C's lines); empty without one.
 std::string LoggedReason(const std::vector<std::string>& lines, const std::string& printer)
@@ -927,8 +983,8 @@ std::string LoggedReason(const std::vector<std::string>& lines, const std::strin
 
 void ShowHelp()
 {
-    std::printf("usage: zuntar print [-P PRINTER] [-n COPIES] [-o NAME=VALUE]... [--output PATH [--force]] "
-                "[--login FILE|-] FILE...\n\n"
+    std::printf("usage: zuntar print [-P PRINTER] [-n COPIES] [-o NAME=VALUE]... [--output PATH [--force]]\n"
+                "                   [--form-file PATH [--form-name NAME] [--force]] [--login FILE|-] FILE...\n\n"
                 "Prints text files (UTF-8; form feeds break pages, tabs every 8 columns of the text's measured\n"
                 "width) and PNG, JPEG and PNM pictures (one a page, fitted to the printable area) through the\n"
                 "printer's driver into one job where the printer's port sends it, or into PATH.\n\noptions:\n%s\n"
@@ -997,6 +1053,23 @@ int RunPrint(const Args& args)
     std::vector<BYTE> devmode;
     if (int rc = JobDevMode(printer.h, name, o, devmode); rc != 0) {
         return rc;
+    }
+    // A job that makes an overlay form prints nothing: at its end the driver asks for the form's
+    // file, and --form-file answers. Either both or neither.
+    const bool makesForm = readout::GetDevModePrivateSetting(devmode.data(), "bCreateForm") == "1";
+    const std::string formPath = o.formFile.empty() ? std::string() : print::FormFilePath(o.formFile);
+    if (makesForm && formPath.empty()) {
+        return FailWith(kBadArguments, "printer \"" + Utf8(name) +
+                                           "\" makes an overlay form of this job (bCreateForm is on) and asks for "
+                                           "the form's file at the job's end: give --form-file PATH");
+    }
+    if (!makesForm && !formPath.empty()) {
+        return FailWith(kBadArguments, "--form-file answers a job that makes an overlay form: give -o bCreateForm=1");
+    }
+    if (!formPath.empty()) {
+        if (std::string error = CheckOutput(formPath, o.force, "--form-file"); !error.empty()) {
+            return FailWith(kBadArguments, error);
+        }
     }
     std::vector<Input> inputs;
     if (int rc = ReadInputs(o.files, inputs); rc != 0) {
@@ -1178,6 +1251,9 @@ int RunPrint(const Args& args)
     if (pages == 0) {
         AbortDoc(dc);
         return FailWith(kBadArguments, "option page-ranges selects none of the job's " + Plural(number, "page"));
+    }
+    if (makesForm) {
+        return EndFormJob(dc, name, formPath, o, pages);
     }
     if (EndDoc(dc) <= 0) {
         return FailWith(kJobFailed, "the job did not end: " + ErrorText(GetLastError()));

@@ -27,7 +27,9 @@ int RunHelp(const Args&);
 const Command kCommands[] = {
     {"help", "help", "show this help", RunHelp},
     {"version", "version", "show the version of each module in the driver folder", zuntar::RunVersion},
-    {"print", "print [-P PRINTER] [-n COPIES] [-o NAME=VALUE]... [--output PATH [--force]] [--login FILE|-] FILE...",
+    {"print",
+     "print [-P PRINTER] [-n COPIES] [-o NAME=VALUE]... [--output PATH [--force]] [--login FILE|-] [--form-file PATH "
+     "[--form-name NAME]] FILE...",
      "print text files and PNG, JPEG and PNM pictures through the printer's driver (zuntar print --help: the options)",
      zuntar::RunPrint},
     {"model", "model show [--file NAME] [--as SHAPE] [SECTION]", "a model file's sections, or the entries of one",

@@ -99,13 +99,6 @@ void Register(const std::shared_ptr<FileObject>& f)
     o.files.push_back(f);
 }
 
-FILETIME ToFileTime(const struct timespec& ts)
-{
-    uint64_t v =
-        (static_cast<uint64_t>(ts.tv_sec) + 11644473600ull) * 10000000ull + static_cast<uint64_t>(ts.tv_nsec) / 100;
-    return FILETIME{static_cast<DWORD>(v), static_cast<DWORD>(v >> 32)};
-}
-
 DWORD AttributesOf(const struct stat& st)
 {
     DWORD a = 0;
@@ -284,6 +277,13 @@ std::optional<std::string> ExistingPath(LPCWSTR name, struct stat& st, bool foll
 }
 
 }  // namespace
+
+FILETIME ToFileTime(const struct timespec& ts)
+{
+    uint64_t v =
+        (static_cast<uint64_t>(ts.tv_sec) + 11644473600ull) * 10000000ull + static_cast<uint64_t>(ts.tv_nsec) / 100;
+    return FILETIME{static_cast<DWORD>(v), static_cast<DWORD>(v >> 32)};
+}
 }  // namespace zplat
 
 using namespace zplat;

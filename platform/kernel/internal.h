@@ -82,6 +82,8 @@ std::optional<std::string> ToPosix(std::u16string_view winPath, bool resolveCase
 std::u16string ToWindows(const std::string& posixPath);
 // Maps errno to a Windows error code.
 DWORD ErrnoToWin(int err);
+// A POSIX time as the system's file time (100 ns units since 1601).
+FILETIME ToFileTime(const struct timespec& ts);
 
 // ---- handle values
 // Objects of one kind named by handle values (H, a handle type): multiples of 4 from a first

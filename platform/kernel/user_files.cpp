@@ -87,13 +87,20 @@ using namespace zplat;
 
 HLOCAL ZPlat_ReadUserFile(LPCWSTR lpFileName, DWORD cbMax, DWORD* pcbData, LPWSTR lpReason, DWORD cchReason)
 {
+    return ZPlat_ReadUserFileHead(lpFileName, cbMax, cbMax, pcbData, nullptr, lpReason, cchReason);
+}
+
+HLOCAL ZPlat_ReadUserFileHead(LPCWSTR lpFileName, DWORD cbMax, DWORD cbHead, DWORD* pcbData, ZPLAT_USER_FILE_ID* pId,
+                              LPWSTR lpReason, DWORD cchReason)
+{
     std::optional<std::string> path = FileArg(lpFileName, pcbData != nullptr, lpReason, cchReason);
     if (!path) {
         return nullptr;
     }
     *pcbData = 0;
     std::string bytes;
-    const infile::ReadResult r = infile::ReadWholeFile(*path, cbMax, bytes);
+    infile::FileIdentity seen;
+    const infile::ReadResult r = infile::ReadFileHead(*path, cbMax, cbHead, bytes, &seen);
     if (r.refusal != infile::Refusal::None) {
         CopyReason(r.problem, lpReason, cchReason);
         SetLastError(UserFileReadError(r));
@@ -107,6 +114,18 @@ HLOCAL ZPlat_ReadUserFile(LPCWSTR lpFileName, DWORD cbMax, DWORD* pcbData, LPWST
     }
     std::memcpy(block, bytes.data(), bytes.size());
     *pcbData = static_cast<DWORD>(bytes.size());
+    if (pId) {
+        const auto time = [](int64_t ns) {
+            return ToFileTime(timespec{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)});
+        };
+        pId->dwVolumeSerialNumber = static_cast<DWORD>(seen.device ^ (seen.device >> 32));
+        pId->nFileIndexHigh = static_cast<DWORD>(seen.inode >> 32);
+        pId->nFileIndexLow = static_cast<DWORD>(seen.inode);
+        pId->nFileSizeHigh = static_cast<DWORD>(seen.size >> 32);
+        pId->nFileSizeLow = static_cast<DWORD>(seen.size);
+        pId->ftLastWriteTime = time(seen.modified);
+        pId->ftChangeTime = time(seen.changed);
+    }
     SetLastError(ERROR_SUCCESS);
     return block;
 }

@@ -156,7 +156,21 @@ ReadResult ReadWholeFile(const std::string& path, uint64_t maxBytes, std::string
     return ReadWholeFile(path, rules, out);
 }
 
-ReadResult ReadWholeFile(const std::string& path, const OpenRules& given, std::string& out)
+ReadResult ReadWholeFile(const std::string& path, const OpenRules& rules, std::string& out)
+{
+    return ReadFileHead(path, rules, UINT64_MAX, out, nullptr);
+}
+
+ReadResult ReadFileHead(const std::string& path, uint64_t maxBytes, uint64_t headBytes, std::string& out,
+                        FileIdentity* identity)
+{
+    OpenRules rules;
+    rules.maxBytes = maxBytes;
+    return ReadFileHead(path, rules, headBytes, out, identity);
+}
+
+ReadResult ReadFileHead(const std::string& path, const OpenRules& given, uint64_t headBytes, std::string& out,
+                        FileIdentity* identity)
 {
     out.clear();
     OpenRules rules = given;
@@ -167,22 +181,33 @@ ReadResult ReadWholeFile(const std::string& path, const OpenRules& given, std::s
     if (file.get() < 0) {
         return refused;
     }
+    // What the reader saw of the file: the status of the descriptor it reads through.
     const uint64_t size = static_cast<uint64_t>(st.st_size);
+    if (identity) {
+        identity->device = static_cast<uint64_t>(st.st_dev);
+        identity->inode = static_cast<uint64_t>(st.st_ino);
+        identity->size = size;
+        identity->modified = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+        identity->changed = static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    }
+    // Only a read of the whole file can tell that it grew while it was read.
+    const bool whole = headBytes >= size;
+    const uint64_t want = whole ? size : headBytes;
     try {
-        out.resize(static_cast<size_t>(size));
+        out.resize(static_cast<size_t>(want));
     } catch (const std::bad_alloc&) {
         out.clear();
         return Refused(Refusal::ReadError, "there is no memory to read it", ENOMEM);
     }
     const ssize_t got = ReadUpTo(file.get(), out.data(), out.size());
     char extra = 0;
-    const ssize_t more = got == static_cast<ssize_t>(size) ? ReadUpTo(file.get(), &extra, 1) : 0;
+    const ssize_t more = whole && got == static_cast<ssize_t>(want) ? ReadUpTo(file.get(), &extra, 1) : 0;
     if (got < 0 || more < 0) {
         const int error = errno;
         out.clear();
         return Refused(Refusal::ReadError, std::string("it cannot be read: ") + std::strerror(error), error);
     }
-    if (got != static_cast<ssize_t>(size) || more != 0) {
+    if (got != static_cast<ssize_t>(want) || more != 0) {
         out.clear();
         return Refused(Refusal::Changed, "it changed while it was read");
     }

@@ -69,4 +69,25 @@ ReadResult ReadWholeFile(const std::string& path, uint64_t maxBytes, std::string
 // The same under other rules (a file of any owner, say); `rules.access` is ignored.
 ReadResult ReadWholeFile(const std::string& path, const OpenRules& rules, std::string& out);
 
+// What the reader saw of the file it read, from the descriptor it read it through: which file it
+// is (device and inode), its size and its last modification and status-change times (nanoseconds
+// since the epoch).
+struct FileIdentity {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    uint64_t size = 0;
+    int64_t modified = 0;
+    int64_t changed = 0;
+};
+
+// The first `headBytes` bytes of `path` (all of it when it is not longer) into `out`, the file
+// judged whole as ReadWholeFile judges it (a regular file of the user's or root's, at most
+// `maxBytes` bytes), and in `identity` (when given) what the reader saw of it. With `headBytes` not
+// below the file's size this is ReadWholeFile.
+ReadResult ReadFileHead(const std::string& path, uint64_t maxBytes, uint64_t headBytes, std::string& out,
+                        FileIdentity* identity);
+// The same under other rules; `rules.access` is ignored.
+ReadResult ReadFileHead(const std::string& path, const OpenRules& rules, uint64_t headBytes, std::string& out,
+                        FileIdentity* identity);
+
 }  // namespace infile

@@ -49,25 +49,6 @@ void WipeWide(std::u16string& s)
     s.clear();
 }
 
-// The first line of a message the driver showed, as UTF-8 for a reason within a sentence: control
-// characters are blanks, the closing full stop is left out, at most kMaxShownMessage characters.
-// Message texts come from the model, never from a login.
-std::string FirstLine(LPCWSTR text)
-{
-    std::u16string line;
-    for (const WCHAR* c = text; c && *c && *c != u'\n' && *c != u'\r' && line.size() < kMaxShownMessage; ++c) {
-        line.push_back(*c < 0x20 ? u' ' : *c);
-    }
-    while (!line.empty() && (line.back() == u' ' || line.back() == u'.')) {
-        line.pop_back();
-    }
-    std::string out(line.size() * 3 + 1, '\0');
-    const int n =
-        WideCharToMultiByte(CP_UTF8, 0, line.c_str(), -1, out.data(), static_cast<int>(out.size()), nullptr, nullptr);
-    out.resize(n > 0 ? static_cast<size_t>(n - 1) : 0);
-    return out;
-}
-
 // ---------------------------------------------------------------- answering
 
 bool Usable(HWND control) { return control && IsWindowVisible(control) && IsWindowEnabled(control); }
@@ -81,32 +62,6 @@ std::u16string WindowText(HWND window)
     const int got = GetWindowTextW(window, text.data(), static_cast<int>(text.size()));
     text.resize(got > 0 ? static_cast<size_t>(got) : 0);
     return text;
-}
-
-// Types `value` into `edit` as a user does (selecting what it holds first; an empty value deletes
-// it) and reads it back: empty when the edit holds exactly the value, else why not.
-std::string TypeExactly(HWND edit, const std::string& value)
-{
-    if (!Usable(edit)) {
-        return "its field is disabled";
-    }
-    std::u16string wide = Wide(value);
-    bool typed = platctl::Type(edit, wide);
-    if (typed && wide.empty()) {
-        platctl::Press(VK_DELETE);
-    }
-    std::u16string back = WindowText(edit);
-    std::string why;
-    if (!typed) {
-        why = "its field did not take the typing";
-    } else if (back != wide) {
-        why = back.size() < wide.size() && wide.compare(0, back.size(), back) == 0
-                  ? "its field takes fewer characters"
-                  : "its field refuses some of its characters";
-    }
-    WipeWide(wide);
-    WipeWide(back);
-    return why;
 }
 
 // Chooses `button` (a radio button or check box to be checked): empty when it is checked after.
@@ -151,6 +106,47 @@ std::u16string ClassOf(HWND window)
 std::string ItemName(int n) { return "item." + std::to_string(n); }
 
 }  // namespace
+
+// Message texts come from the model or the platform's dialogs, never from a login.
+std::string FirstLine(LPCWSTR text)
+{
+    std::u16string line;
+    for (const WCHAR* c = text; c && *c && *c != u'\n' && *c != u'\r' && line.size() < kMaxShownMessage; ++c) {
+        line.push_back(*c < 0x20 ? u' ' : *c);
+    }
+    while (!line.empty() && (line.back() == u' ' || line.back() == u'.')) {
+        line.pop_back();
+    }
+    std::string out(line.size() * 3 + 1, '\0');
+    const int n =
+        WideCharToMultiByte(CP_UTF8, 0, line.c_str(), -1, out.data(), static_cast<int>(out.size()), nullptr, nullptr);
+    out.resize(n > 0 ? static_cast<size_t>(n - 1) : 0);
+    return out;
+}
+
+std::string TypeExactly(HWND edit, const std::string& value)
+{
+    if (!Usable(edit)) {
+        return "its field is disabled";
+    }
+    std::u16string wide = Wide(value);
+    bool typed = platctl::Type(edit, wide);
+    if (typed && wide.empty()) {
+        platctl::Press(VK_DELETE);
+    }
+    std::u16string back = WindowText(edit);
+    std::string why;
+    if (!typed) {
+        why = "its field did not take the typing";
+    } else if (back != wide) {
+        why = back.size() < wide.size() && wide.compare(0, back.size(), back) == 0
+                  ? "its field takes fewer characters"
+                  : "its field refuses some of its characters";
+    }
+    WipeWide(wide);
+    WipeWide(back);
+    return why;
+}
 
 LoginResponder::LoginResponder(LoginAnswer* answer) : answer_(answer)
 {

@@ -19,6 +19,16 @@
 
 namespace zuntar::print {
 
+// The first line of a message the driver or a dialog showed, as UTF-8 for a reason within a
+// sentence: control characters are blanks, the closing full stop is left out, at most 300
+// characters.
+std::string FirstLine(LPCWSTR text);
+
+// Types `value` (UTF-8) into `edit` as a user does (selecting what it holds first; an empty value
+// deletes it) and reads it back: empty when the edit holds exactly the value, else why not, as the
+// end of a sentence ("its field takes fewer characters"). What is typed is wiped from memory after.
+std::string TypeExactly(HWND edit, const std::string& value);
+
 // While it lives, the printer's login dialog is answered from `answer` (null: by nobody).
 class LoginResponder {
 public:

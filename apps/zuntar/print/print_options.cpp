@@ -191,22 +191,28 @@ std::string ParsePrintArgs(const std::vector<std::string>& args, PrintOptions& o
             continue;
         }
         // An option with a value: "-P NAME" or "-PNAME", "--output PATH" or "--output=PATH".
+        static const char* const kLongOptions[] = {"--output", "--login", "--form-file", "--form-name"};
         std::string flag = a, value;
         bool attached = false;
-        if (a.rfind("--output=", 0) == 0) {
-            flag = "--output";
-            value = a.substr(9);
-            attached = true;
-        } else if (a.rfind("--login=", 0) == 0) {
-            flag = "--login";
-            value = a.substr(8);
-            attached = true;
-        } else if (a.size() > 2 && a[1] != '-') {
+        bool known = flag == "-P" || flag == "-n" || flag == "-o";
+        for (const char* name : kLongOptions) {
+            const std::string withValue = std::string(name) + "=";
+            if (a == name || a.rfind(withValue, 0) == 0) {
+                flag = name;
+                known = true;
+                if (a != name) {
+                    value = a.substr(withValue.size());
+                    attached = true;
+                }
+            }
+        }
+        if (!known && a.size() > 2 && a[1] != '-') {
             flag = a.substr(0, 2);
             value = a.substr(2);
             attached = true;
+            known = flag == "-P" || flag == "-n" || flag == "-o";
         }
-        if (flag != "-P" && flag != "-n" && flag != "-o" && flag != "--output" && flag != "--login") {
+        if (!known) {
             return "unknown option " + a + " (see zuntar print --help)";
         }
         if (!attached) {
@@ -236,17 +242,58 @@ std::string ParsePrintArgs(const std::vector<std::string>& args, PrintOptions& o
                 return "option --login takes a file name, or - for standard input";
             }
             o.login = value;
+        } else if (flag == "--form-file") {
+            if (value.empty()) {
+                return "option --form-file takes a file name";
+            }
+            o.formFile = value;
+        } else if (flag == "--form-name") {
+            if (std::string problem = FormNameProblem(value); !problem.empty()) {
+                return "option --form-name takes the form's name: " + problem;
+            }
+            o.formName = value;
+            o.formNameGiven = true;
         } else if (std::string error = TakeOption(value, o); !error.empty()) {
             return error;
         }
     }
-    if (o.force && o.output.empty()) {
-        return "--force goes with --output PATH";
+    if (o.force && o.output.empty() && o.formFile.empty()) {
+        return "--force goes with --output PATH or --form-file PATH";
+    }
+    if (o.formNameGiven && o.formFile.empty()) {
+        return "--form-name goes with --form-file PATH";
+    }
+    if (!o.formFile.empty() && !o.output.empty()) {
+        return "--form-file and --output do not go together: a job that makes an overlay form prints nothing";
     }
     if (o.files.empty() && !o.help) {
         return "no file to print (zuntar print [-P PRINTER] [-n COPIES] [-o NAME=VALUE]... [--output PATH] FILE...)";
     }
     return {};
+}
+
+std::string FormFilePath(const std::string& path)
+{
+    const size_t name = path.find_last_of('/');
+    const size_t dot = path.find('.', name == std::string::npos ? 0 : name + 1);
+    return dot == std::string::npos ? path + ".VFO" : path;
+}
+
+std::string FormNameProblem(const std::string& name)
+{
+    const std::u16string wide = Wide(name);
+    if (wide.size() > kFormNameChars) {
+        return "it is longer than the " + std::to_string(kFormNameChars) + " characters a form's name takes";
+    }
+    for (char16_t c : wide) {
+        if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0)) {
+            return "it holds a control character";
+        }
+    }
+    BOOL lacking = FALSE;
+    char ansi[4 * kFormNameChars + 1] = {};
+    WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, ansi, sizeof ansi, nullptr, &lacking);
+    return lacking ? "it holds characters the system's code page lacks" : std::string();
 }
 
 bool IsPageSelected(const std::vector<PageRange>& ranges, int page)
@@ -271,6 +318,12 @@ std::string PrintOptionTable()
                       "                             texts as typed, choices by their text, dates as\n"
                       "                             their fields separated by commas); taken exactly as\n"
                       "                             given, or the job is cancelled with the answer named\n"
+                      "  --form-file PATH           a job that makes an overlay form (-o bCreateForm=1) prints\n"
+                      "                             nothing: its first page is kept in the form file PATH\n"
+                      "                             (\".VFO\" added to a name without an extension; an\n"
+                      "                             existing file only with --force), listed as the\n"
+                      "                             printer's newest form\n"
+                      "  --form-name NAME           the form's name in that file, at most 30 characters\n"
                       "  -o NAME=VALUE              an option of the table below, or a private setting by the\n"
                       "                             name `zuntar printer defaults --all` shows\n";
     for (const OptionRow& row : kOptions) {

@@ -38,6 +38,11 @@ struct PrintOptions {
     std::vector<std::pair<std::string, std::string>> privateSettings;
     std::string output;  // --output
     std::string login;   // --login: a file, or "-" for standard input
+    // --form-file and --form-name: the answers to the form-file dialog of a job that makes an
+    // overlay form (print_form.h).
+    std::string formFile;
+    std::string formName;
+    bool formNameGiven = false;
     bool force = false;  // --force
     bool help = false;   // --help
     std::vector<std::string> files;
@@ -49,6 +54,18 @@ std::string ParsePrintArgs(const std::vector<std::string>& args, PrintOptions& o
 
 // Whether page `page` (from 1) is one of the ranges (every page for none).
 bool IsPageSelected(const std::vector<PageRange>& ranges, int page);
+
+// The characters the dialog's form-name field takes.
+constexpr size_t kFormNameChars = 30;
+
+// The file a form is written to for --form-file PATH: PATH, with ".VFO" added when its file name
+// has no extension (the dialog adds it).
+std::string FormFilePath(const std::string& path);
+
+// Why `name` cannot be a form's name as the dialog takes it (more than kFormNameChars characters,
+// control characters, characters the ANSI code page lacks, which the form's header cannot hold);
+// empty when it can.
+std::string FormNameProblem(const std::string& name);
 
 // The option table: one line per option, its values and what it does.
 std::string PrintOptionTable();

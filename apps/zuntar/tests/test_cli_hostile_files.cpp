@@ -186,6 +186,13 @@ TEST_F(CliHostileFileTest, OverlayFormsListedAreRefused)
         const Result r = Run({"settings", "check", kPrinter, file}, options);
         ASSERT_NE(r.status, clitest::kTimedOut);
         EXPECT_EQ(r.status, 0) << r.err;
+        if (f.kind == testkit::HostileKind::WithNull) {
+            // Listing reads a form's header alone, which is whole here: its drawing is walked when
+            // the form is printed (OverlayFormsPrintedFailTheJob) or chosen with Browse.
+            EXPECT_NE(r.out.find("overlays: 1 of 1"), std::string::npos) << r.out;
+            EXPECT_EQ(State(), state);
+            continue;
+        }
         EXPECT_NE(r.out.find("overlays: 0 of 1"), std::string::npos) << r.out;
         EXPECT_NE(r.err.find(DriverPath(f.path) + ": it"), std::string::npos) << r.err;
         EXPECT_NE(r.err.find("it is not taken as an overlay form"), std::string::npos) << r.err;
@@ -233,10 +240,22 @@ TEST_F(CliHostileFileTest, OverlayFormsPrintedFailTheJob)
     unlink(out.c_str());
     for (const auto& f : Make(hostileSet)) {
         select(f.path);
-        Try(f, {"print", "--output", out, At("hello.txt")}, 3, [&](const Result& r) {
+        const auto refused = [&](const Result& r) {
             EXPECT_EQ(testkit::FileSnapshot(out), "(nothing)") << "no job file";
             EXPECT_NE(r.err.find("the form was refused and the job was not printed"), std::string::npos) << r.err;
-        });
+        };
+        if (f.kind == testkit::HostileKind::WithNull) {
+            // A regular file whose drawing is refused: the job fails the same way, and the refusal
+            // is kept for that file (the state's one change), so that the sheet lists it as such.
+            SCOPED_TRACE(f.what);
+            const std::string before = testkit::FileSnapshot(f.path);
+            const Result r = Run({"print", "--output", out, At("hello.txt")});
+            EXPECT_EQ(r.status, 3) << r.err;
+            EXPECT_EQ(testkit::FileSnapshot(f.path), before);
+            refused(r);
+            continue;
+        }
+        Try(f, {"print", "--output", out, At("hello.txt")}, 3, refused);
     }
 }
 

@@ -909,6 +909,84 @@ TEST_F(CliPrintTest, OutputIsOwnerOnlyAndReplacedOnlyWithForce)
               (std::vector<std::string>{"cli.err", "cli.out", "hello.txt", "job.prn", "link.prn", "state", "victim"}));
 }
 
+// A job that makes an overlay form prints nothing: --form-file answers the driver's file dialog and
+// the job's first page goes into that form file, listed as the printer's form; a later job prints
+// it. Without --form-file the job is refused before anything prints, and so is --form-file without a
+// form to make, an existing file without --force and a name the form's header cannot hold. The
+// port keeps the last job throughout.
+TEST_F(CliPrintTest, AJobThatMakesAFormWritesTheFormFileOnly)
+{
+    const std::string text = Write("letter.txt", "Letterhead\fsecond page\n");
+    ASSERT_EQ(Run({"print", text}).status, 0);
+    const std::string lastJob = testkit::ReadFileBytes(PortFile());
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        int status;
+        const char* err;
+    } refused[] = {
+        {"no file for the form", {"-o", "bCreateForm=1"}, 1, "give --form-file PATH"},
+        {"no form to make", {"--form-file", At("form.vfo")}, 1, "give -o bCreateForm=1"},
+        {"a name of 31 characters",
+         {"-o", "bCreateForm=1", "--form-file", At("form.vfo"), "--form-name", std::string(31, 'n')},
+         1,
+         "longer than the 30 characters"},
+        {"a name the code page lacks",
+         {"-o", "bCreateForm=1", "--form-file", At("form.vfo"), "--form-name", "\u65E5"},
+         1,
+         "code page lacks"},
+        {"a job file as well",
+         {"-o", "bCreateForm=1", "--form-file", At("f.vfo"), "--output", At("j.prn")},
+         1,
+         "do not go together"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> args = {"print"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        args.push_back(text);
+        const Result r = Run(args);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+    // Made: ".VFO" added to a name without an extension.
+    const Result made =
+        Run({"print", "-o", "bCreateForm=1", "--form-file", At("letterhead"), "--form-name", "Letterhead", text});
+    ASSERT_EQ(made.status, 0) << made.err;
+    EXPECT_EQ(made.out, "\"" + std::string(kPrinter) + "\": overlay form \"Letterhead\" made of page 1 of 2 pages: " +
+                            At("letterhead.VFO") + "\n");
+    const std::string form = testkit::ReadFileBytes(At("letterhead.VFO"));
+    ASSERT_GT(form.size(), 96u);
+    EXPECT_EQ(form.substr(0, 4), "VFO1");
+    EXPECT_EQ(form.substr(16, 11), std::string("Letterhead\0", 11));
+    EXPECT_EQ(testkit::FileMode(At("letterhead.VFO")) & 0777, 0600u);
+    pxl::Stream drawing;
+    ASSERT_TRUE(pxl::ParseOperators(form.substr(96), drawing).ok);
+    const std::vector<std::string> texts = [&] {
+        std::vector<std::string> t;
+        for (const pxl::Operator* op : drawing.All("Text")) {
+            t.push_back(op->Find(pxl::AttributeId("TextData"))->value.bytes);
+        }
+        return t;
+    }();
+    EXPECT_EQ(texts, std::vector<std::string>{"Letterhead"}) << "the first page only";
+    EXPECT_EQ(testkit::ReadFileBytes(PortFile()), lastJob);
+    // Made again: only with --force.
+    const Result again = Run({"print", "-o", "bCreateForm=1", "--form-file", At("letterhead.VFO"), text});
+    EXPECT_EQ(again.status, 1) << again.err;
+    EXPECT_NE(again.err.find("exists (--force replaces it)"), std::string::npos) << again.err;
+    EXPECT_EQ(testkit::ReadFileBytes(At("letterhead.VFO")), form);
+    ASSERT_EQ(Run({"print", "-o", "bCreateForm=1", "--form-file", At("letterhead.VFO"), "--force", text}).status, 0);
+    // The form is the printer's: a job that chooses it prints it on its pages.
+    const Result printed = Run({"print", "-o", "bOverlay=1", "-o", "nFormListPos=0", Write("body.txt", "Body\n")});
+    ASSERT_EQ(printed.status, 0) << printed.err;
+    const pxl::Job job = Parse(testkit::ReadFileBytes(PortFile()));
+    EXPECT_EQ(job.stream.All("ExecStream").size(), 1u);
+    EXPECT_EQ(Texts(job), (std::vector<std::string>{"Body"}));  // the form's text is inside its stream
+    Render(20);
+}
+
 // A job the spooler cannot deliver (its port's folder went missing) fails with status 3 and leaves
 // no file where the port's is expected.
 TEST_F(CliPrintTest, AFailedJobLeavesNoFileBehind)

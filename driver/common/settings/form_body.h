@@ -22,5 +22,15 @@ struct FormBodyCheck {
 // operators of a page's drawing are taken: no session, page, data source or stream operator, no
 // pass-through or vendor command. And no byte sequence anywhere (embedded data and arrays included)
 // may be a UEL (ESC "%-12345X") or a PJL command ("@PJL"), which printers find at any position.
+//
+// The form runs inside each page of a job that prints it, between the job's own drawing, so it must
+// leave the job's state as it found it and touch nothing of the job's:
+// - PushGS and PopGS pair up within the form (never a PopGS of a graphics state the form did not
+//   push, none left pushed at its end);
+// - its fonts are its own: a font header names a font the form does not hold yet, a character or a
+//   RemoveFont only a font the form downloaded, every font it downloads is removed before its end,
+//   and at most 200 are held at once;
+// - a font header, character, image, raster pattern and scan line run each holds only its own data
+//   operators between its Begin and its End, and none is left open at the end.
 // An empty drawing is accepted.
 FormBodyCheck CheckFormBody(const BYTE* body, size_t size);

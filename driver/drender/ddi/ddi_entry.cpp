@@ -661,9 +661,10 @@ BOOL DrvEndDoc(SURFOBJ* surface, FLONG flags)
     }
     PrnOut_Flush(pdev);
     // Output that failed on its way to the spooler leaves a truncated job: the spooler's job is
-    // cancelled, so that it shows as not printed and its bytes never reach the printer. (An
-    // aborted document is the application's own decision and goes through AbortDoc.)
-    if (flags != ED_ABORTDOC && (pdev->dwJobFlags & kJobWriteFailed) && pdev->dwStartDocJobId != 0) {
+    // cancelled, so that it shows as not printed and its bytes never reach the printer. So is the
+    // empty job of a form creation, whose page went into the form file. (An aborted document is the
+    // application's own decision and goes through AbortDoc.)
+    if (flags != ED_ABORTDOC && (pdev->dwJobFlags & (kJobWriteFailed | kJobFormOnly)) && pdev->dwStartDocJobId != 0) {
         SetJobW(pdev->hSpoolPrinter, pdev->dwStartDocJobId, 0, nullptr, JOB_CONTROL_CANCEL);
     }
     pdev->nDocPages = 0;

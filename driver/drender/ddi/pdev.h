@@ -27,6 +27,7 @@ constexpr DWORD kJobPageOpen = 0x2;
 constexpr DWORD kJobOutputWritten = 0x4;
 constexpr DWORD kJobWriteFailed = 0x8;  // a write failed or the document was aborted: no further output
 constexpr DWORD kJobPageEnded = 0x10;
+constexpr DWORD kJobFormOnly = 0x20;  // a form-creation job: its pages went into a form file, none is printed
 
 // Output slot of the printer output buffer; its bytes start kOutBufLead bytes into the slot.
 constexpr int kOutputSlots = 11;

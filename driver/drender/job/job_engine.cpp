@@ -304,7 +304,9 @@ void Job_DocumentEnd(PDEV* pdev)
         Spool_CommitJobRecord(pdev, kJobTrailerRecord);
         Spool_Reset(pdev->pPageStore, TRUE);
         if (PdevSettings(pdev).bCreateForm) {
-            Ovl_RegisterCreatedForm(pdev);
+            // The job's first page went into the form file, or the form was not made: either way
+            // nothing of it is printed, and a form not made fails the job.
+            pdev->dwJobFlags |= Ovl_RegisterCreatedForm(pdev) ? kJobFormOnly : kJobWriteFailed;
         } else {
             Replay_Document(pdev);
         }

@@ -165,6 +165,8 @@ BOOL Ovl_RegisterCreatedForm(PDEV* pdev)
         chosen = ask(&req);
     }
     if (!chosen) {
+        LogFileProblem(pdev->szPrinterName, "no file was chosen for the overlay form",
+                       "the form was not made, and the job was not printed");
         return FALSE;
     }
     WCHAR path[kFormPathChars];
@@ -181,8 +183,15 @@ BOOL Ovl_RegisterCreatedForm(PDEV* pdev)
     info.wResolution = static_cast<WORD>(s.nResoH);
     VFOHEADER header;
     BuildVfoHeader(info, &header);
-    return Ovl_WriteFormFile(path, &header, &pdev->pPageRecs[0]) &&
-           Ovl_AddFormToList(GetRenderVendorName(), pdev->szPrinterName, path, lstrlenW(path));
+    if (!Ovl_WriteFormFile(path, &header, &pdev->pPageRecs[0])) {
+        return FALSE;
+    }
+    if (!Ovl_AddFormToList(GetRenderVendorName(), pdev->szPrinterName, path, lstrlenW(path))) {
+        LogFileProblem(path, "the form file was written, but the user's form list could not take it",
+                       "import the form with Browse to list it");
+        return FALSE;
+    }
+    return TRUE;
 }
 
 BOOL Ovl_ReadFormHeader(LPCWSTR path, VFOHEADER* header)
@@ -191,7 +200,7 @@ BOOL Ovl_ReadFormHeader(LPCWSTR path, VFOHEADER* header)
         return FALSE;
     }
     FormFile form;
-    if (ReadFormFile(path, &form, kNoOverlay) != FormRefusal::None) {
+    if (ReadFormFile(path, GetRenderVendorName(), &form, kNoOverlay) != FormRefusal::None) {
         return FALSE;
     }
     *header = form.header;
@@ -222,7 +231,8 @@ BOOL Ovl_LoadFormData(LPCWSTR path, DWORD dataOffset, SPOOLSTORE* store)
         return FALSE;
     }
     FormFile form;
-    return ReadFormFile(path, &form, kNoOverlay) == FormRefusal::None && StoreFormBody(form, store);
+    return ReadFormFile(path, GetRenderVendorName(), &form, kNoOverlay) == FormRefusal::None &&
+           StoreFormBody(form, store);
 }
 
 namespace {
@@ -294,9 +304,10 @@ BOOL Ovl_LoadSelectedForm(PDEV* pdev, SPOOLSTORE* store)
         LogFileProblem(name, "the form entry is not a full file path", kNoOverlay);
         return FALSE;
     }
-    // One read of the file: the bytes checked are the bytes that join the job.
+    // One read of the file: the bytes checked are the bytes that join the job. What the check finds
+    // is kept for the file, so that the sheet lists a refused form as such without reading it whole.
     FormFile form;
-    const FormRefusal refusal = ReadFormFile(path, &form, nullptr);
+    const FormRefusal refusal = ReadFormFile(path, GetRenderVendorName(), &form, nullptr);
     if (refusal != FormRefusal::None) {
         const DWORD error = GetLastError();
         if (refusal == FormRefusal::Unreadable && (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)) {

@@ -19,7 +19,9 @@
 // form name through ZUNTAR_U's GetFormFileName (loaded from this module's folder for the call),
 // writes the job's first page record into that file and adds the file to the user's form list. 1
 // when both were done; 0 when the job has no page, ZUNTAR_U or its export is missing, the user
-// cancelled (nothing is written then), or the file or the list could not be written.
+// cancelled (nothing is written then; the log says so), or the file or the list could not be
+// written (the log says why). The job itself prints nothing either way (Job_DocumentEnd cancels the
+// spooler's job).
 BOOL Ovl_RegisterCreatedForm(PDEV* pdev);
 
 // Writes a form file through the writer of files users name (common/system/whole_file.h): the

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/model/option_lists.h"
+#include "common/system/file_problem.h"
 #include "common/system/heap_block.h"
 #include "drender/ddi/render_model.h"
 #include "drender/job/imposition.h"
@@ -48,6 +49,14 @@ bool IsPoster(const OEMDEV& s) { return s.bNup && (s.nNup == 7 || s.nNup == 8 ||
 void OverlayName(const OEMDEV& s, char (&name)[16]) { std::snprintf(name, sizeof name, "O%d", s.nFormListPos); }
 
 bool OverlaySelected(const OEMDEV& s) { return s.bOverlay == 1 && s.nFormListPos != -1 && s.bCreateForm != 1; }
+
+// Whether the model's overlays are form files of the computer ("SoftOverlay"), not forms the device
+// keeps.
+bool FormFilesModel()
+{
+    const MODELINFO* mi = GetRenderModel();
+    return mi && mi->aFeature[MF_Overlay];
+}
 
 // A record of a store's whole content.
 PAGEREC WholeStore(SPOOLSTORE* store)
@@ -359,7 +368,13 @@ BOOL Replay_Document(PDEV* pdev)
     if (header && !Replay_CopyRecord(pdev, header, buffer, kReplayBufferSize)) {
         return FALSE;
     }
-    if (OverlaySelected(s) && pdev->pPageStore) {
+    if (OverlaySelected(s) && pdev->pPageStore && !FormFilesModel()) {
+        // A model that keeps its overlays on the device: the job's PJL header names the chosen one,
+        // and the device lays it; there is no form file to send.
+        if (!s.szOvlFname_PS[0]) {
+            LogFileProblem(u"overlay", "no overlay of the device is chosen", "the job prints without the overlay");
+        }
+    } else if (OverlaySelected(s) && pdev->pPageStore) {
         const OverlayFormLoader load = g_loadForm ? g_loadForm : Ovl_LoadSelectedForm;
         if (load(pdev, pdev->pPageStore)) {
             char name[16];

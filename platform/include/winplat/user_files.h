@@ -22,6 +22,27 @@
 // characters.
 WINBASEAPI HLOCAL ZPlat_ReadUserFile(LPCWSTR lpFileName, DWORD cbMax, DWORD* pcbData, LPWSTR lpReason, DWORD cchReason);
 
+// Which file the reader read and as what: its volume and file number, its size and the times of its
+// last write and of the last change of its status (a write, a rename, a new mode), as the reader saw
+// them through the handle it read the file with. A file that is replaced or changed has another of
+// these.
+typedef struct ZPLAT_USER_FILE_ID {
+    DWORD dwVolumeSerialNumber;
+    DWORD nFileIndexHigh;
+    DWORD nFileIndexLow;
+    DWORD nFileSizeHigh;
+    DWORD nFileSizeLow;
+    FILETIME ftLastWriteTime;
+    FILETIME ftChangeTime;
+} ZPLAT_USER_FILE_ID;
+
+// ZPlat_ReadUserFile for the first cbHead bytes of the file only (all of them when the file is not
+// longer; at least one byte is allocated), with what the reader saw of the file in *pId when pId is
+// given. The file is judged whole as ZPlat_ReadUserFile judges it: one above cbMax bytes is refused
+// though only its head would be read.
+WINBASEAPI HLOCAL ZPlat_ReadUserFileHead(LPCWSTR lpFileName, DWORD cbMax, DWORD cbHead, DWORD* pcbData,
+                                         ZPLAT_USER_FILE_ID* pId, LPWSTR lpReason, DWORD cchReason);
+
 // Writing, whole or not at all: the bytes go into a new file of an unpredictable name beside the
 // target, created exclusively and owner-only (0600), flushed and then renamed over the target, so
 // that readers see the old content or the new, never a part. The target must be missing, or with

@@ -2,6 +2,8 @@
 // (ZPlat_ReadUserFile, ZPlat_WriteUserFile) and as the profile functions read and write them: a
 // regular file within the caller's cap read once, anything else refused at once with its reason and
 // error; written whole, owner-only, never through anything planted in the target's place.
+#include <cstring>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -90,6 +92,50 @@ TEST_F(UserFilesTest, ReadsRegularFilesWithinTheCapAndRefusesTheRestAtOnce)
         EXPECT_EQ(reason, c.reason);
     }
     EXPECT_TRUE(S_ISFIFO(ModeOf(At("fifo.ini"))));
+}
+
+// The head of a file: only its first bytes are read, the file judged whole as ZPlat_ReadUserFile
+// judges it, and what the reader saw of it tells one file, and one state of it, from another.
+TEST_F(UserFilesTest, ReadsTheHeadOfAFileAndTellsWhichFileItIs)
+{
+    const auto head = [&](const std::string& path, DWORD cap, DWORD bytes, ZPLAT_USER_FILE_ID* id, DWORD* error) {
+        DWORD size = 0;
+        HLOCAL block = ZPlat_ReadUserFileHead(Win(path).c_str(), cap, bytes, &size, id, nullptr, 0);
+        *error = GetLastError();
+        std::string out = block ? std::string(static_cast<const char*>(block), size) : "(refused)";
+        LocalFree(block);
+        return out;
+    };
+    const auto same = [](const ZPLAT_USER_FILE_ID& a, const ZPLAT_USER_FILE_ID& b) {
+        return std::memcmp(&a, &b, sizeof a) == 0;
+    };
+    testkit::WriteFileBytes(At("form"), "0123456789");
+    ASSERT_EQ(mkfifo(At("fifo").c_str(), 0600), 0);
+    ZPLAT_USER_FILE_ID first{};
+    ZPLAT_USER_FILE_ID again{};
+    DWORD error = 0;
+    EXPECT_EQ(head(At("form"), 100, 4, &first, &error), "0123");
+    EXPECT_EQ(error, static_cast<DWORD>(ERROR_SUCCESS));
+    EXPECT_EQ(first.nFileSizeLow, 10u);
+    EXPECT_EQ(head(At("form"), 100, 64, &again, &error), "0123456789");  // a head past the end: all of it
+    EXPECT_TRUE(same(first, again));
+    // Judged whole: above the cap, or not a regular file, nothing is read.
+    EXPECT_EQ(head(At("form"), 9, 4, &again, &error), "(refused)");
+    EXPECT_EQ(error, static_cast<DWORD>(ERROR_FILE_TOO_LARGE));
+    EXPECT_EQ(head(At("fifo"), 100, 4, &again, &error), "(refused)");
+    EXPECT_EQ(error, static_cast<DWORD>(ERROR_BAD_FILE_TYPE));
+    // Another file in its place, or the same file written again, is seen as such.
+    ZPLAT_USER_FILE_ID written{};
+    testkit::WriteFileBytes(At("new"), "0123456789");
+    ASSERT_EQ(rename(At("new").c_str(), At("form").c_str()), 0);
+    EXPECT_EQ(head(At("form"), 100, 4, &written, &error), "0123");
+    EXPECT_FALSE(same(first, written));
+    EXPECT_NE(written.nFileIndexLow, first.nFileIndexLow);
+    struct timespec times[2] = {{0, UTIME_OMIT}, {1000000000, 5}};
+    ASSERT_EQ(utimensat(AT_FDCWD, At("form").c_str(), times, 0), 0);
+    EXPECT_EQ(head(At("form"), 100, 4, &again, &error), "0123");
+    EXPECT_FALSE(same(written, again));
+    EXPECT_EQ(again.nFileIndexLow, written.nFileIndexLow);
 }
 
 TEST_F(UserFilesTest, WritesWholeOwnerOnlyFilesOnlyWhereNothingElseStands)

@@ -29,19 +29,30 @@ const std::string kImage =
       "\xC1\x00\x00\xF8\x6D\xC1\x01\x00\xF8\x63\xC0\x00\xF8\x65\xB1\xFB\x08"
       "\x01\x02\x03\x04\x05\x06\x07\x08"
       "\xB2");
-// A font header downloaded, then text in that font.
-const std::string kText =
-    B("\xC8\xC0\x04"
-      "FONT"
-      "\xF8\xA8\xC0\x00\xF8\xA9\x4F"                      // FontName, FontFormat 0, BeginFontHeader
-      "\xC1\x04\x00\xF8\xA7\x50\xFB\x04\x00\x01\x02\x03"  // FontHeaderLength 4, ReadFontHeader + 4 bytes
-      "\x51"                                              // EndFontHeader
-      "\xC8\xC0\x04"
-      "FONT"
-      "\xF8\xA8\xC1\x0C\x00\xF8\xA6\xC1\x75\x02\xF8\xAA\x6F"  // FontName, CharSize 12, SymbolSet 629, SetFont
-      "\xC8\xC0\x02"
-      "AB"
-      "\xF8\xAB\xA8");  // TextData "AB", Text
+// The header of a downloaded font named by four bytes: BeginFontHeader (FontName, FontFormat 0),
+// ReadFontHeader with 4 bytes, EndFontHeader.
+std::string FontHeader(const std::string& name)
+{
+    return B("\xC8\xC0\x04") + name + B("\xF8\xA8\xC0\x00\xF8\xA9\x4F") +
+           B("\xC1\x04\x00\xF8\xA7\x50\xFB\x04\x00\x01\x02\x03") + B("\x51");
+}
+// A character of that font: BeginChar, ReadChar (CharCode 0x41, CharDataSize 4) with 4 bytes, EndChar.
+std::string Character(const std::string& name)
+{
+    return B("\xC8\xC0\x04") + name + B("\xF8\xA8\x52") +
+           B("\xC1\x41\x00\xF8\xA2\xC1\x04\x00\xF8\xA3\x53\xFB\x04\x00\x00\x00\x00") + B("\x54");
+}
+std::string RemoveFont(const std::string& name) { return B("\xC8\xC0\x04") + name + B("\xF8\xA8\x55"); }
+// SetFont (FontName, CharSize 12, SymbolSet 629), then Text "AB".
+std::string TextIn(const std::string& name)
+{
+    return B("\xC8\xC0\x04") + name + B("\xF8\xA8\xC1\x0C\x00\xF8\xA6\xC1\x75\x02\xF8\xAA\x6F") +
+           B("\xC8\xC0\x02"
+             "AB"
+             "\xF8\xAB\xA8");
+}
+// A font downloaded, text in it, the font removed: what the renderer records for a page with text.
+const std::string kText = FontHeader("FONT") + Character("FONT") + TextIn("FONT") + RemoveFont("FONT");
 
 struct Case {
     const char* name;
@@ -95,6 +106,63 @@ TEST(FormBodyTest, TakesWhatAPageHoldsAndNothingElse)
         }
         EXPECT_EQ(check.offset, c.offset);
         ASSERT_NE(check.problem, nullptr);
+        EXPECT_NE(std::string(check.problem).find(c.problem), std::string::npos) << check.problem;
+    }
+}
+
+// The form runs inside the job's pages: it pops no graphics state it did not push, leaves none
+// pushed, touches no font but its own and leaves none behind, and feeds each block (font header,
+// character, image, raster pattern, scan line run) only its own data.
+TEST(FormBodyTest, LeavesTheJobsStateAsItFoundIt)
+{
+    const size_t rect = kRectangle.size();
+    const std::string header = FontHeader("FONT");
+    const std::string image = kImage.substr(0, kImage.size() - 1);  // without EndImage
+    const std::string jobFont = "BP00";                             // a name the job's own fonts have
+    const Case cases[] = {
+        {"graphics states pushed and popped in pairs", B("\x61") + kRectangle + kRectangle + B("\x60"), true, 0,
+         nullptr},
+        {"fonts downloaded, used and removed in turn",
+         kText + kText + header + FontHeader("TWO2") + RemoveFont("FONT") + RemoveFont("TWO2"), true, 0, nullptr},
+        {"text in a font the form does not download (a resident one)", TextIn("Aria"), true, 0, nullptr},
+        {"a comment inside an image", image + B("\xC8\xC0\x01x\xF8\x81\x47\xB2"), true, 0, nullptr},
+        // The graphics state.
+        {"a PopGS of the job's graphics state", B("\x60") + kRectangle, false, 0, "PopGS without a PushGS"},
+        {"fifty of them after the drawing", kRectangle + std::string(50, '\x60'), false, rect,
+         "PopGS without a PushGS"},
+        {"a graphics state left pushed", B("\x61") + kRectangle, false, rect + 1, "PushGS without its PopGS"},
+        // Fonts.
+        {"RemoveFont of the job's font", kRectangle + RemoveFont(jobFont), false, rect + 9,
+         "RemoveFont of a font the form did not download"},
+        {"a font removed twice", kText + RemoveFont("FONT"), false, kText.size() + 9,
+         "RemoveFont of a font the form did not download"},
+        {"a character for the job's font", Character(jobFont), false, 9, "character for a font the form did not"},
+        {"a font downloaded twice", header + header, false, header.size() + 13, "downloaded already"},
+        {"a font left downloaded", header + TextIn("FONT"), false, header.size() + TextIn("FONT").size(),
+         "does not remove"},
+        {"RemoveFont without a name", B("\x55"), false, 0, "without its FontName"},
+        // Blocks.
+        {"image data outside an image", kImage.substr(26), false, 14, "image data outside an image"},
+        {"an image without its end", image, false, image.size(), "an image without its end"},
+        {"drawing inside an image", image + B("\x85\xB2"), false, image.size(), "inside a block"},
+        {"an image begun inside a font header",
+         B("\xC8\xC0\x04"
+           "FONT\xF8\xA8\xC0\x00\xF8\xA9\x4F") +
+             kImage,
+         false, 14 + 25, "inside a block"},
+        {"the end of a scan line run not begun", B("\xB8"), false, 0, "scan line run that was not begun"},
+        {"a scan line outside a run", B("\xB9"), false, 0, "scan line outside"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FormBodyCheck check = CheckFormBody(reinterpret_cast<const BYTE*>(c.drawing.data()), c.drawing.size());
+        ASSERT_EQ(check.ok, c.ok) << (check.problem ? check.problem : "");
+        pxl::Stream stream;
+        EXPECT_TRUE(pxl::ParseOperators(c.drawing, stream).ok);  // each one is a well-formed stream
+        if (c.ok) {
+            continue;
+        }
+        EXPECT_EQ(check.offset, c.offset);
         EXPECT_NE(std::string(check.problem).find(c.problem), std::string::npos) << check.problem;
     }
 }

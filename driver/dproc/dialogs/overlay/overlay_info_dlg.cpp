@@ -36,6 +36,8 @@ constexpr const WCHAR* kOpenFormProp = u"ZuntarOvlOpenForm";
 constexpr WORD kMaxResolution = 9600;
 // Paper sizes beyond 10 m are not believed.
 constexpr LONG kMaxPaperTenthMm = 100000;
+// The message that names a chosen file the renderer would not print, and why.
+constexpr int kMsgFormRefused = 312;
 
 constexpr int kListDependent[] = {IDC_OVLINFO_LIST,  IDC_OVLINFO_DELETE,          IDC_OVLINFO_PAGES_LABEL,
                                   IDC_OVLINFO_PAGES, IDC_OVLINFO_PLACEMENT_LABEL, IDC_OVLINFO_PLACEMENT};
@@ -398,7 +400,20 @@ void OnBrowse(HWND dialog, OEMDEV* oem)
         forms->bListChanged = 1;
         WCHAR path[kFormPathChars];
         GetFormReqPath(&req, path);
-        if (OvlFormNode* known = FindOvlFormByPath(forms, path)) {
+        OvlFormNode* known = FindOvlFormByPath(forms, path);
+        // The file the user chose is read and checked whole, as the renderer would print it.
+        WCHAR reason[kFileProblemChars];
+        if (!CheckOvlFormFileWhole(path, reason)) {
+            if (known && known->bAvailable) {
+                known->bAvailable = 0;
+                FillFormList(dialog);
+                CheckStoredPosition(oem, forms);
+                SendDlgItemMessageW(dialog, IDC_OVLINFO_LIST, LB_SETCURSEL,
+                                    static_cast<WPARAM>(oem->nFormListPos < 0 ? -1 : oem->nFormListPos), 0);
+                MakeCurrent(dialog, GetOvlFormAt(forms, oem->nFormListPos));
+            }
+            ShowMsgBoxStr(dialog, 0, kMsgFormRefused, 0, MB_OK | MB_ICONWARNING, FileNameOf(path), reason);
+        } else if (known) {
             SelectAndShow(dialog, oem, known);
         } else if (OvlFormNode* added = AddOvlFormFile(forms, path)) {
             FillFormList(dialog);

@@ -14,6 +14,7 @@
 #include "dproc/sheet/driver_facts.h"
 #include "dproc/sheet/text_utils.h"
 #include "dproc/startup/devproc_binding.h"
+#include "dproc/startup/model_settings.h"
 #include "winplat/desktop.h"
 
 namespace {
@@ -317,17 +318,30 @@ BOOL IsOvlFormFile(LPCWSTR path, BYTE* buffer, DWORD size)
     if (!path || !buffer || !path[0] || size < 4 || size > kVfoHeaderBytes) {
         return FALSE;
     }
-    // The whole file, read once and checked as the renderer checks it before it prints the form.
-    FormFile form;
-    if (ReadFormFile(path, &form, nullptr) != FormRefusal::None) {
+    // The header, and what the last whole check of this very file found: listing never reads a
+    // form whole.
+    FormHead head;
+    if (ReadFormHead(path, GetVendorName(), &head, nullptr) != FormRefusal::None) {
         const DWORD error = GetLastError();
         if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) {
-            LogFileProblem(path, form.reason, "it is not taken as an overlay form");
+            LogFileProblem(path, head.reason, "it is not taken as an overlay form");
         }
         SetLastError(error);
         return FALSE;
     }
-    std::memcpy(buffer, form.header.bytes, size);
+    std::memcpy(buffer, head.header.bytes, size);
+    return TRUE;
+}
+
+BOOL CheckOvlFormFileWhole(LPCWSTR path, WCHAR (&reason)[kFileProblemChars])
+{
+    reason[0] = 0;
+    FormFile form;
+    if (!path ||
+        ReadFormFile(path, GetVendorName(), &form, "it is not taken as an overlay form") != FormRefusal::None) {
+        lstrcpynW(reason, path ? form.reason : u"no file named", kFileProblemChars);
+        return FALSE;
+    }
     return TRUE;
 }
 

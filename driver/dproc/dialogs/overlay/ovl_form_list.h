@@ -15,6 +15,7 @@
 #pragma once
 
 #include "common/settings/form_records.h"
+#include "common/system/file_problem.h"
 #include "winplat/windows.h"
 
 // The most entries a list reads from, or writes to, the store.
@@ -27,7 +28,7 @@ struct OvlFormNode {
     OvlFormNode* pNext;
     OvlFormNode* pPrev;
     VFOHEADER header;                 // a copy taken when the node was made (all zero when unavailable)
-    LONG bAvailable;                  // 1: the file was read as a form file when the node was made
+    LONG bAvailable;                  // 1: IsOvlFormFile took the file when the node was made
     WCHAR szPath[kOvlPathChars + 1];  // the full path, as stored
 };
 
@@ -58,14 +59,20 @@ LONG OvlFormIndexOf(const OvlFormList* list, const OvlFormNode* node);
 // The node whose path equals `path` without regard to case, or null.
 OvlFormNode* FindOvlFormByPath(const OvlFormList* list, LPCWSTR path);
 
-// 1 when `path` is an overlay form file the renderer prints (common/settings/form_file.h: read once
-// through the reader of files users name, a regular file of at most 64 MiB, its header "VFO1",
-// version 1, size 96, and a drawing a form may hold), its first `size` bytes (4 to 96) then copied
-// into `buffer`; else 0 (also for null arguments), and a file that is there but refused is named in
-// the log with the reason.
+// 1 when `path` is an overlay form file as forms are listed (common/settings/form_file.h,
+// ReadFormHead: a regular file of at most 64 MiB read through the reader of files users name, its
+// header "VFO1", version 1, size 96, and no kept refusal of its drawing from a whole check of the
+// file as it is now), its first `size` bytes (4 to 96) then copied into `buffer`; else 0 (also for
+// null arguments), and a file that is there but refused is named in the log with the reason. Only
+// the header is read, whatever the file's size.
 BOOL IsOvlFormFile(LPCWSTR path, BYTE* buffer, DWORD size);
-// Appends a node for a form file: null for null arguments, a path longer than kOvlPathChars, a file
-// that is not a form file, or no memory. Does not look for duplicates (FindOvlFormByPath).
+// The whole check of a form file that the user chose to import (Browse): 1 when the renderer would
+// print it (ReadFormFile: read whole, header and drawing checked), the result kept for the file;
+// else 0 with why in `reason` (one phrase) and one line in the log.
+BOOL CheckOvlFormFileWhole(LPCWSTR path, WCHAR (&reason)[kFileProblemChars]);
+// Appends a node for a form file as IsOvlFormFile takes it: null for null arguments, a path longer
+// than kOvlPathChars, a file that is not a form file, or no memory. Does not look for duplicates
+// (FindOvlFormByPath).
 OvlFormNode* AddOvlFormFile(OvlFormList* list, LPCWSTR path);
 // Unlinks and frees the node: 1; 0 for a null argument or a node not in the list. The file stays.
 BOOL RemoveOvlFormNode(OvlFormList* list, OvlFormNode* node);

@@ -64,6 +64,8 @@ constexpr size_t kKind4PageNumberAt = 624;
 constexpr size_t kKind4DateTimeAt = 348;
 // What ZUNTAR_D's logo drawing is told this page is.
 constexpr WORD kLogoKindWatermarksForms = 4;
+// The message that names a chosen file the renderer would not print, and why.
+constexpr int kMsgFormRefused = 312;
 
 // clang-format off
 const DWORD kHelpMap[] = {
@@ -257,6 +259,18 @@ void SyncWMarkListSel(HWND page, const UICONTEXT* ctx, OEMDEV& oem)
 
 // ---------------------------------------------------------------- the overlay list
 
+// The file name of a path, with its extension.
+LPCWSTR FileNamePart(LPCWSTR path)
+{
+    LPCWSTR name = path;
+    for (LPCWSTR p = path; *p; ++p) {
+        if (*p == u'\\' || *p == u'/') {
+            name = p + 1;
+        }
+    }
+    return name;
+}
+
 void FillOvlFormList(HWND page, const UICONTEXT* ctx)
 {
     const SHEETWORK* work = GetSheetWork(ctx);
@@ -266,12 +280,7 @@ void FillOvlFormList(HWND page, const UICONTEXT* ctx)
     SendMessageW(list, LB_RESETCONTENT, 0, 0);
     if (FileForms()) {
         for (const OvlFormNode* node = GetOvlFormListHead(forms); node; node = node->pNext) {
-            LPCWSTR name = node->szPath;
-            for (LPCWSTR p = node->szPath; *p; ++p) {
-                if (*p == u'\\' || *p == u'/') {
-                    name = p + 1;
-                }
-            }
+            LPCWSTR name = FileNamePart(node->szPath);
             FormHeaderInfo info{};
             ReadVfoHeader(node->header, &info);
             WCHAR formName[kFormNameBytes + 1] = {};
@@ -784,7 +793,15 @@ void OnAddFormFile(HWND page, const UICONTEXT* ctx, OEMDEV& oem)
     if (forms && GetFormFileName(&req)) {
         WCHAR path[kFormPathChars];
         GetFormReqPath(&req, path);
-        if (const OvlFormNode* known = FindOvlFormByPath(forms, path)) {
+        OvlFormNode* known = FindOvlFormByPath(forms, path);
+        // The file the user chose is read and checked whole, as the renderer would print it.
+        WCHAR reason[kFileProblemChars];
+        if (!CheckOvlFormFileWhole(path, reason)) {
+            if (known) {
+                known->bAvailable = 0;
+            }
+            ShowMsgBoxStr(page, 0, kMsgFormRefused, 0, MB_OK | MB_ICONWARNING, FileNamePart(path), reason);
+        } else if (known) {
             ListSelect(page, IDC_WO_FORM_LIST, OvlFormIndexOf(forms, known));
             StoreOvlSelection(page, ctx, oem);
         } else if (AddOvlFormFile(forms, path)) {
@@ -823,13 +840,7 @@ void OnDeleteForm(HWND page, const UICONTEXT* ctx, OEMDEV& oem)
     WCHAR s2[64] = {};
     if (FileForms()) {
         const auto* form = static_cast<const OvlFormNode*>(node);
-        LPCWSTR name = form->szPath;
-        for (LPCWSTR p = form->szPath; *p; ++p) {
-            if (*p == u'\\' || *p == u'/') {
-                name = p + 1;
-            }
-        }
-        lstrcpynW(s1, name, static_cast<int>(std::size(s1)));
+        lstrcpynW(s1, FileNamePart(form->szPath), static_cast<int>(std::size(s1)));
         FormHeaderInfo info{};
         ReadVfoHeader(form->header, &info);
         MultiByteToWideChar(CP_ACP, 0, info.szFormName, -1, s2, 63);

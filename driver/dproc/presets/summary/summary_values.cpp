@@ -8,6 +8,7 @@
 #include "common/settings/form_file.h"
 #include "common/settings/form_records.h"
 #include "dproc/sheet/text_utils.h"
+#include "dproc/startup/model_settings.h"
 #include "dproc/texts/option_texts.h"
 
 namespace summary {
@@ -234,13 +235,13 @@ std::u16string FormFileFormName(const WCHAR* path, size_t chars)
     if (p.empty()) {
         return {};
     }
-    // A form file as the renderer takes it, or no name.
-    FormFile form;
-    if (ReadFormFile(p.c_str(), &form, nullptr) != FormRefusal::None) {
+    // A form file as forms are listed (its header read, no kept refusal of its drawing), or no name.
+    FormHead head;
+    if (ReadFormHead(p.c_str(), GetVendorName(), &head, nullptr) != FormRefusal::None) {
         return {};
     }
     FormHeaderInfo info{};
-    ReadVfoHeader(form.header, &info);
+    ReadVfoHeader(head.header, &info);
     return Ansi(info.szFormName, sizeof info.szFormName);
 }
 

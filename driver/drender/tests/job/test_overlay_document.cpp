@@ -135,6 +135,62 @@ TEST_F(OverlayDocumentTest, FormOnTheChosenPagesUnderOrOverThePage)
     }
 }
 
+// What the driver records for a page passes its own form check: a form made of a page with text in
+// a downloaded TrueType font (characters outside the resident fonts), a picture and paths is taken
+// by later jobs, which print it whole with its own font downloaded and removed inside it. The job
+// that made the form leaves the printer's port as it was.
+TEST_F(OverlayDocumentTest, APageTheDriverRecordedPrintsAsAForm)
+{
+    testkit::WriteFileBytes(portFile, "the last job");
+    std::vector<BYTE> dm = DriverDevMode();
+    reinterpret_cast<DOCDMODE*>(dm.data())->oemDev.bCreateForm = 1;
+    ui->AnswerFileDialog(WindowsPath(dir + "/mixed.VFO"));
+    Print(
+        1,
+        [](HDC dc, int) {
+            LOGFONTW lf{};
+            lf.lfHeight = -200;
+            lstrcpyW(lf.lfFaceName, u"DejaVu Sans");
+            HFONT font = CreateFontIndirectW(&lf);
+            HGDIOBJ old = SelectObject(dc, font);
+            const std::u16string text = u"Form \u03b1\u03b2\u03b3 \u0436";
+            ExtTextOutW(dc, 300, 300, 0, nullptr, text.c_str(), static_cast<UINT>(text.size()), nullptr);
+            SelectObject(dc, old);
+            DeleteObject(font);
+            BYTE bits[16 * 16 * 3];
+            for (size_t i = 0; i < sizeof bits; ++i) {
+                bits[i] = static_cast<BYTE>(i * 7);
+            }
+            BITMAPINFO bmi{};
+            bmi.bmiHeader = {sizeof(BITMAPINFOHEADER), 16, 16, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+            StretchDIBits(dc, 300, 600, 320, 320, 0, 0, 16, 16, bits, &bmi, DIB_RGB_COLORS, SRCCOPY);
+            Ellipse(dc, 800, 800, 1400, 1200);
+        },
+        reinterpret_cast<DEVMODEW*>(dm.data()));
+    EXPECT_EQ(PortBytes(), "the last job") << "a job that makes a form prints nothing";
+    const std::string form = testkit::ReadFileBytes(dir + "/mixed.VFO");
+    ASSERT_GT(form.size(), 96u);
+    pxl::Stream drawing;
+    ASSERT_TRUE(pxl::ParseOperators(form.substr(96), drawing).ok);
+    EXPECT_FALSE(drawing.All("BeginFontHeader").empty()) << "the form downloads its font";
+    EXPECT_EQ(drawing.All("BeginFontHeader").size(), drawing.All("RemoveFont").size());
+    EXPECT_FALSE(drawing.All("ReadImage").empty());
+
+    std::vector<BYTE> job = DriverDevMode();
+    OEMDEV& s = reinterpret_cast<DOCDMODE*>(job.data())->oemDev;
+    s.bOverlay = 1;
+    s.nFormListPos = 0;
+    const std::string bytes = Print(
+        2, [](HDC dc, int p) { FillDots(dc, 600, 2000 + 300 * p, 1200, 2600 + 300 * p, RGB(0, 0, 0)); },
+        reinterpret_cast<DEVMODEW*>(job.data()));
+    const pxl::Job parsed = Parse(bytes);
+    ASSERT_EQ(parsed.stream.All("ExecStream").size(), 2u) << "the form on both pages";
+    pxl::RenderOptions options;
+    options.dpi = 20;
+    const pxl::RenderResult r = pxl::Render(parsed.stream, options, [](int, HDC) {});
+    EXPECT_TRUE(r.ok) << r.error;
+}
+
 // On the older platform the user's forms are kept in the profile file VXFORM.INI of the Windows
 // folder, under the printer's name: the job prints the form listed there, and without that list no
 // form (whatever the registry holds).
@@ -317,8 +373,17 @@ TEST_F(DeviceOverlayDocumentTest, TheChosenDeviceOverlayIsNamedForTheDevice)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        std::string log;
+        ZPlat_SetLogSink([](const char* line, void* to) { *static_cast<std::string*>(to) += std::string(line) + "\n"; },
+                         &log);
         const std::string dump =
             PrintAndDump(OverlayDevMode(c.on, c.id, c.location, c.pages, c.laying), "device-overlay");
+        ZPlat_SetLogSink(nullptr, nullptr);
+        // The log tells what the job does: nothing of a job that names the device's overlay (no
+        // form file is looked for), and that a job with none chosen prints without one.
+        const bool without = c.on && !c.id[0];
+        EXPECT_EQ(log.find("the job prints without the overlay") != std::string::npos, without) << log;
+        EXPECT_EQ(log.find("not a full file path"), std::string::npos) << log;
         ASSERT_NE(dump.find("BeginSession"), std::string::npos) << dump;
         for (const std::string& line : c.lines) {
             EXPECT_NE(dump.find(line), std::string::npos) << line << "\n" << dump.substr(0, 3000);

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -432,6 +433,8 @@ protected:
     Printed Print(const std::vector<BYTE>& dm, bool render, const std::string& pictures = {})
     {
         Printed p;
+        // A job the driver cancels delivers nothing: the port then holds no file, not the last job.
+        std::remove(port_.c_str());
         HDC dc = CreateDCW(nullptr, kPrinter, nullptr, reinterpret_cast<const DEVMODEW*>(dm.data()));
         EXPECT_NE(dc, nullptr) << GetLastError();
         if (!dc) {

@@ -151,6 +151,76 @@ TEST_F(OverlayInfoDlgTest, ImportChooseAndOk)
     EXPECT_EQ(Oem(sheet).nFormLaying, 1);
 }
 
+// Browse reads the chosen file whole and checks it as the renderer would print it: a form whose
+// drawing would break the job (it pops the job's graphics state, or removes the job's font) is named
+// in a message box with the reason, in the log, and not listed; a listed form whose file turned into
+// such a form is shown as not available and the position leaves it.
+TEST_F(OverlayInfoDlgTest, BrowseNamesAFormThatWouldBreakTheJob)
+{
+    const std::u16string a = Form("a.vfo", "Alpha");
+    const std::u16string b = Form("b.vfo", "Beta");
+    const std::string header = ovltest::FormBytes("Bad", 1, kVfoHeaderBytes);
+    testkit::WriteFileBytes(dir + "/pops.vfo", header + formtest::RectangleDrawing() + std::string(50, '\x60'));
+    testkit::WriteFileBytes(dir + "/font.vfo", header + std::string("\xC8\xC0\x04"
+                                                                    "BP01\xF8\xA8\x55",
+                                                                    10));
+    std::string log;
+    ZPlat_SetLogSink([](const char* line, void* to) { *static_cast<std::string*>(to) += std::string(line) + "\n"; },
+                     &log);
+    INT_PTR result = 0;
+    const auto sheet = Run(
+        [&](OvlFormList& forms, OEMDEV& oem) {
+            ASSERT_NE(AddOvlFormFile(&forms, a.c_str()), nullptr);
+            ASSERT_NE(AddOvlFormFile(&forms, b.c_str()), nullptr);
+            oem.bOverlay = 1;
+            oem.nFormListPos = 1;
+        },
+        [&](HWND d, OvlFormList& forms, OEMDEV& oem) {
+            for (const char* bad : {"pops.vfo", "font.vfo"}) {
+                ui().AnswerFileDialog(WindowsPath(dir + "/" + bad));
+                EXPECT_TRUE(ui().Click(d, IDC_OVLINFO_BROWSE));
+            }
+            EXPECT_EQ(ListCount(d), 2);
+            EXPECT_EQ(oem.nFormListPos, 1);
+            // The listed b.vfo is now such a form.
+            testkit::WriteFileBytes(dir + "/b.vfo", header + std::string(3, '\x60'));
+            ui().AnswerFileDialog(b);
+            EXPECT_TRUE(ui().Click(d, IDC_OVLINFO_BROWSE));
+            EXPECT_EQ(ListCount(d), 2);
+            EXPECT_FALSE(GetOvlFormAt(&forms, 1)->bAvailable);
+            EXPECT_EQ(oem.nFormListPos, 0);
+            EXPECT_EQ(ListSel(d), 0);
+            WCHAR text[128] = {};
+            SendDlgItemMessageW(d, IDC_OVLINFO_LIST, LB_GETTEXT, 1, reinterpret_cast<LPARAM>(text));
+            EXPECT_EQ(std::u16string(text), u"b.vfo [not available]");
+            EXPECT_TRUE(ui().Click(d, IDOK));
+        },
+        &result);
+    ZPlat_SetLogSink(nullptr, nullptr);
+    EXPECT_EQ(result, IDOK);
+    ASSERT_EQ(sheet.result, IDOK);
+    EXPECT_EQ(Oem(sheet).nFormListPos, 0);
+    const struct {
+        const char16_t* file;
+        const char16_t* reason;
+    } named[] = {
+        {u"\"pops.vfo\"", u"at byte 121: PopGS without a PushGS of the form before it"},
+        {u"\"font.vfo\"", u"at byte 105: RemoveFont of a font the form did not download"},
+        {u"\"b.vfo\"", u"at byte 96: PopGS without a PushGS"},
+    };
+    const std::vector<testkit::MessageBoxRecord> boxes = ui().MessageBoxes();
+    ASSERT_EQ(boxes.size(), std::size(named));
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NE(boxes[i].text.find(named[i].file), std::u16string::npos) << testkit::U8(boxes[i].text);
+        EXPECT_NE(boxes[i].text.find(u"cannot be used as an overlay form"), std::u16string::npos);
+        EXPECT_NE(boxes[i].text.find(named[i].reason), std::u16string::npos) << testkit::U8(boxes[i].text);
+        EXPECT_EQ(boxes[i].type & MB_ICONMASK, static_cast<UINT>(MB_ICONWARNING));
+    }
+    EXPECT_NE(log.find("pops.vfo: its drawing is not what a form holds"), std::string::npos) << log;
+    EXPECT_NE(log.find("font.vfo: its drawing is not what a form holds"), std::string::npos) << log;
+}
+
 // Removal asks, removes the entry only (the file stays), and the last removal empties the pane and
 // turns the list's controls off.
 TEST_F(OverlayInfoDlgTest, DeleteTheLastForm)

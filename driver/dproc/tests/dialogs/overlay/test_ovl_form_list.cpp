@@ -93,9 +93,10 @@ TEST_F(OvlStoreTest, HeadersAreCheckedBeforeAFileCounts)
         {"exact.vfo", FormBytes("Exact", 1, kVfoHeaderBytes), TRUE},
         {"short.vfo", FormBytes("Short", 1, kVfoHeaderBytes - 1), FALSE},
         {"magic.vfo", "VFO2" + FormBytes("Magic").substr(4), FALSE},
-        // Only what the renderer prints is listed: version 1, and a drawing a page may hold.
+        // Only a header the renderer prints is listed: version 1. Listing reads the header alone;
+        // the drawing is walked at Browse and at print.
         {"v2.vfo", FormBytes("Two", 2), FALSE},
-        {"data.vfo", FormBytes("Data", 1, kVfoHeaderBytes) + "DATA", FALSE},
+        {"data.vfo", FormBytes("Data", 1, kVfoHeaderBytes) + "DATA", TRUE},
         {"empty.vfo", "", FALSE},
     };
     OvlFormList list{};
@@ -107,7 +108,7 @@ TEST_F(OvlStoreTest, HeadersAreCheckedBeforeAFileCounts)
         OvlFormNode* node = AddOvlFormFile(&list, path.c_str());
         EXPECT_EQ(node != nullptr, c.form != FALSE);
     }
-    EXPECT_EQ(CountOvlForms(&list), 2u);
+    EXPECT_EQ(CountOvlForms(&list), 3u);
     EXPECT_FALSE(IsOvlFormFile(nullptr, nullptr, kVfoHeaderBytes));
     EXPECT_EQ(AddOvlFormFile(&list, WindowsPath(dir + "/missing.vfo").c_str()), nullptr);
     // A form name that fills its field without a terminator is cut inside it.
