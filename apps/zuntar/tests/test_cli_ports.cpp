@@ -264,7 +264,8 @@ TEST_F(CliPortTest, HelpListsEveryCommand)
     const Result r = Run({"help"});
     EXPECT_EQ(r.status, 0);
     for (const char* line :
-         {"  print [-P PRINTER] [-n COPIES] [-o NAME=VALUE]... [--output PATH [--force]] [--login FILE|-] FILE...\n",
+         {"  print [-P PRINTER] [-n COPIES] [-o NAME=VALUE]... [--output PATH [--force]] [--login FILE|-] [--form-file "
+          "PATH [--form-name NAME]] FILE...\n",
           "  version\n", "  model show [--file NAME] [--as SHAPE] [SECTION]\n",
           "  model show [--file NAME] --lists [LIST]\n", "  model show --texts [TABLE]\n",
           "  model show [--file NAME] --rules\n", "  printer list|show [NAME]\n",

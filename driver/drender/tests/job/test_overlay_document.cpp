@@ -141,7 +141,9 @@ TEST_F(OverlayDocumentTest, FormOnTheChosenPagesUnderOrOverThePage)
 // that made the form leaves the printer's port as it was.
 TEST_F(OverlayDocumentTest, APageTheDriverRecordedPrintsAsAForm)
 {
-    testkit::WriteFileBytes(portFile, "the last job");
+    // The port file holds the last job (a job's start first: a port file takes only jobs).
+    const std::string lastJob = "\x1B%-12345X@PJL the last job";
+    testkit::WriteFileBytes(portFile, lastJob);
     std::vector<BYTE> dm = DriverDevMode();
     reinterpret_cast<DOCDMODE*>(dm.data())->oemDev.bCreateForm = 1;
     ui->AnswerFileDialog(WindowsPath(dir + "/mixed.VFO"));
@@ -167,7 +169,7 @@ TEST_F(OverlayDocumentTest, APageTheDriverRecordedPrintsAsAForm)
             Ellipse(dc, 800, 800, 1400, 1200);
         },
         reinterpret_cast<DEVMODEW*>(dm.data()));
-    EXPECT_EQ(PortBytes(), "the last job") << "a job that makes a form prints nothing";
+    EXPECT_EQ(PortBytes(), lastJob) << "a job that makes a form prints nothing";
     const std::string form = testkit::ReadFileBytes(dir + "/mixed.VFO");
     ASSERT_GT(form.size(), 96u);
     pxl::Stream drawing;
