@@ -125,14 +125,15 @@ int NupCode(int pages)
     return 0;
 }
 
-// The settings the options changed go through the model's rules between settings as changes of
-// their controls on the printer's sheet would (its questions answered Yes, the printer's device
-// settings), as zuntar printer settings --set does: a combination the rules refuse prints nothing;
-// values the rules change go into the job, so that it never carries a combination they forbid,
-// and each is said on stderr, as is a setting asked for by name that the job does not get as asked
-// (the merge keeps the settings consistent too: a staple position follows the binding).
-// `requested` is the block the options were written into, `merged` the printer interface's result,
-// which holds the judged settings afterwards.
+// The settings the options changed, their values judged before the merge (JobDevMode) and made
+// consistent by it, go through the model's rules between settings as changes of their controls on
+// the printer's sheet would (its questions answered Yes, the printer's device settings), as zuntar
+// printer settings --set does: a combination the rules refuse prints nothing; values the rules
+// change go into the job, so that it never carries a combination they forbid, and each is said on
+// stderr, as is a setting asked for by name that the job does not get as asked (the merge keeps the
+// settings consistent too: a staple position follows the binding). `requested` is the block the
+// options were written into, `merged` the printer interface's result, which holds the judged
+// settings afterwards.
 int JudgeJobOptions(HANDLE printer, const std::u16string& name, const std::vector<BYTE>& defaults,
                     const std::vector<BYTE>& requested, std::vector<BYTE>& merged)
 {
@@ -142,18 +143,12 @@ int JudgeJobOptions(HANDLE printer, const std::u16string& name, const std::vecto
     }
     std::vector<BYTE> judged = merged;
     const readout::RulesCheck rules = readout::CheckSettingsAgainstRules(
-        WindowsPath(DriverDir() + "/ZUNTAR_U.DLL").c_str(), printer, defaults.data(), judged.data(), changed);
+        WindowsPath(DriverDir() + "/ZUNTAR_U.DLL").c_str(), printer, defaults.data(), judged.data(), changed, true);
     if (!rules.opened) {
         return FailWith(kJobFailed, "ZUNTAR_U.DLL of the driver folder " + DriverDir() +
                                         " cannot be used to check the options against the model's rules");
     }
     std::string because;
-    for (const std::string& line : rules.outOfRange) {
-        because += (because.empty() ? "" : "; ") + line;
-    }
-    if (!because.empty()) {
-        return FailWith(kBadArguments, because + ": nothing is printed");
-    }
     if (rules.refused) {
         return FailWith(kBadArguments,
                         "the model's rules refuse the options: " + rules.warning + ": nothing is printed");

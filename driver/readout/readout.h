@@ -204,8 +204,10 @@ struct RulesCheck {
     // The questions the changes asked before values were forced (each on one line).
     std::vector<std::string> questions;
 };
+// With `valuesJudged`, `after` is the printer interface's merge of values JudgeChangedSettings took
+// (its consistent result, the fields that follow others among the changes): only the rules run.
 RulesCheck CheckSettingsAgainstRules(LPCWSTR uiModulePath, HANDLE printer, const BYTE* before, BYTE* after,
-                                     const std::vector<std::string>& changed);
+                                     const std::vector<std::string>& changed, bool valuesJudged = false);
 // The names of the private settings whose values differ between two driver DEVMODEs, in the order
 // of the settings block.
 std::vector<std::string> ChangedPrivateSettings(const BYTE* beforeDocDMode, const BYTE* afterDocDMode);

@@ -131,7 +131,7 @@ SettingsJudgement JudgeChangedSettings(LPCWSTR uiModulePath, HANDLE printer, BYT
 }
 
 RulesCheck CheckSettingsAgainstRules(LPCWSTR uiModulePath, HANDLE printer, const BYTE* before, BYTE* after,
-                                     const std::vector<std::string>& changed)
+                                     const std::vector<std::string>& changed, bool valuesJudged)
 {
     RulesCheck result;
     const UiModule ui(uiModulePath);
@@ -142,7 +142,9 @@ RulesCheck CheckSettingsAgainstRules(LPCWSTR uiModulePath, HANDLE printer, const
 
     // The values asked for, with the fields set with them, each within what the sheet offers.
     std::vector<std::string> names = changed;
-    result.outOfRange = JudgeAsked(printer, reinterpret_cast<DOCDMODE*>(after)->oemDev, names);
+    if (!valuesJudged) {
+        result.outOfRange = JudgeAsked(printer, reinterpret_cast<DOCDMODE*>(after)->oemDev, names);
+    }
     if (!result.outOfRange.empty()) {
         return result;
     }

@@ -198,7 +198,7 @@ constexpr SourceField kSourceFields[] = {
     SF_HANDLE(hPrinter, Fixed()),
 
     // Paper.
-    SF_FIELD(nOrientation, Feature("Orientation", "@PJL SET BINDING, BeginPage")),
+    SF_FIELD(nOrientation, Feature("Orientation", "BeginPage")),
     SF_PAD(byPad65),
     SF_FIELD(nPaperSize, Feature("PaperSize", "BeginPage, SetPageOrigin")),
     SF_FIELD(sizPaper.cx, Range(0, 32767, "-")),
@@ -264,8 +264,8 @@ constexpr SourceField kSourceFields[] = {
     SF_FIELD(wExpenseCodeKeyLen, Range(0, 73, "-")),
 
     // Layout.
-    SF_FIELD(bNup, Feature("Nup", "@PJL SET BINDING, drawn on the page")),
-    SF_FIELD(nNup, Feature("Nup_op", "@PJL SET BINDING, drawn on the page")),
+    SF_FIELD(bNup, Feature("Nup", "drawn on the page")),
+    SF_FIELD(nNup, Feature("Nup_op", "drawn on the page")),
     SF_FIELD(nPageLayout, Feature("NupStyle", "SetPageOrigin, drawn on the page")),
     SF_FIELD(bNupBorder_ui, Feature("BorderLine", "Rectangle, SetBrushSource, SetClipToPage, ...")),
     SF_FIELD(bPageBorder, Feature("BorderLine_op", "Rectangle, LinePath, NewPath, ...")),
