@@ -11,10 +11,10 @@
 #include "dproc/auth/middle_server_cache.h"
 #include "dproc/auth/vlnt_client.h"
 #include "dproc/exports.h"
+#include "dproc/library/model_record.h"
 #include "dproc/pages/device_options/device_acquisition.h"
 #include "dproc/sheet/msg_box.h"
 #include "dproc/sheet/sheet_context.h"
-#include "dproc/startup/model_loader.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "dproc/dialogs/presets/edit_easyset_ids.h"
 #include "dproc/dialogs/watermark/watermark_store.h"
 #include "dproc/exports.h"
+#include "dproc/library/model_record.h"
 #include "dproc/presets/easyset_list.h"
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/msg_box.h"
@@ -24,7 +25,6 @@
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/sheet/sheet_host.h"
 #include "dproc/sheet/text_utils.h"
-#include "dproc/startup/model_loader.h"
 #include "dproc/startup/model_settings.h"
 #include "dproc/texts/msg_tables.h"
 

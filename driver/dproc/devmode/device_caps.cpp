@@ -10,9 +10,9 @@
 #include "common/system/host_info.h"
 #include "dproc/devmode/paper_list.h"
 #include "dproc/exports.h"
+#include "dproc/library/model_record.h"
 #include "dproc/sheet/edit_limits.h"
 #include "dproc/startup/devproc_binding.h"
-#include "dproc/startup/model_loader.h"
 
 namespace {
 

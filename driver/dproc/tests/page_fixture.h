@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "common/sheet/sheet_instance.h"
+#include "dproc/library/module_handles.h"
 #include "dproc/sheet/page_frame.h"
 #include "dproc/startup/devproc_binding.h"
-#include "dproc/startup/ui_startup.h"
 #include "dproc/tests/devmode_fixture.h"
 #include "testkit/ui.h"
 #include "vpdc/vpdc.h"

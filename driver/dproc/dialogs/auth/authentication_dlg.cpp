@@ -19,6 +19,7 @@
 #include "dproc/dialogs/layout/layout_dialog_frame.h"
 #include "dproc/dialogs/sub_dialogs.h"
 #include "dproc/exports.h"
+#include "dproc/library/lazy_tables.h"
 #include "dproc/pages/device_options/device_acquisition.h"
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/input_rules.h"
@@ -26,7 +27,6 @@
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/sheet/stop_icons.h"
 #include "dproc/startup/model_loader.h"
-#include "dproc/startup/ui_startup.h"
 #include "dproc/texts/disp_tables.h"
 
 namespace {
