@@ -7,6 +7,7 @@
 #include "drender/ddi/render_devmode.h"
 #include "drender/ddi/render_model.h"
 #include "drender/job/tab_record.h"
+#include "drender/job/writer_reset.h"
 #include "drender/out/spool_store.h"
 #include "drender/out/spooler_info.h"
 #include "drender/text/font_cache.h"

@@ -17,6 +17,7 @@
 #include "drender/job/pjl_header.h"
 #include "drender/job/replay.h"
 #include "drender/job/tab_record.h"
+#include "drender/job/writer_reset.h"
 #include "drender/out/byte_sink.h"
 #include "drender/out/spool_store.h"
 #include "drender/text/font_cache.h"

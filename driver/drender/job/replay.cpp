@@ -15,6 +15,7 @@
 #include "drender/job/page_geom.h"
 #include "drender/job/page_ops.h"
 #include "drender/job/tab_record.h"
+#include "drender/job/writer_reset.h"
 #include "drender/out/byte_sink.h"
 #include "drender/out/prn_out.h"
 #include "drender/text/font_cache.h"
