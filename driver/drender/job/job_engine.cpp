@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "common/settings/value_facts.h"
 #include "common/system/file_problem.h"
 #include "common/system/heap_block.h"
 #include "drender/ddi/render_model.h"
@@ -37,8 +38,7 @@ bool NeedsSpooling(const PDEV* pdev)
     const OEMDEV& s = PdevSettings(pdev);
     const auto coverPages = [](bool byDriver, LONG mode) { return byDriver && mode >= 1 && mode <= 3; };
     return s.bStopBlankPaper || IsBookletPrint(pdev) || s.bCreateForm || (s.bOverlay == 1 && s.nFormListPos != -1) ||
-           (s.bNup && (s.nNup == 7 || s.nNup == 8 || s.nNup == 9)) ||
-           coverPages(IsFrontCoverByDriver(pdev), s.nFrontCoverMode) ||
+           PrintsPoster(s) || coverPages(IsFrontCoverByDriver(pdev), s.nFrontCoverMode) ||
            coverPages(IsBackCoverByDriver(pdev), s.nBackCoverMode);
 }
 
