@@ -22,6 +22,7 @@
 
 #include <sys/stat.h>
 
+#include "dproc/exports.h"
 #include "platctl/store_control.h"
 #include "readout/readout.h"
 #include "zuntar/cli.h"
@@ -70,10 +71,6 @@ int RunPresets(const Args& args)
 constexpr const char* kSettingsUsage = "usage: zuntar settings presets PRINTER [--show NAME] | "
                                        "zuntar settings export PRINTER FILE [--force] | "
                                        "zuntar settings import|defaults|personal|check PRINTER FILE";
-
-using PfnSprinst = LONG(WINAPI*)(LPCSTR printerName, LPCSTR path);
-using PfnSprinstCheck = LONG(WINAPI*)(LPCSTR printerName, LPCSTR path, LPSTR report, DWORD reportBytes);
-using PfnSprinstErrorMsg = LPCSTR(WINAPI*)(DWORD code);
 
 // UTF-16 text in the system code page, as the exports take names and paths.
 std::string Ansi(const std::u16string& text)
@@ -147,7 +144,7 @@ int RunTransfer(const std::string& verb, Args args)
                         : verb == "personal" ? "SPRINST_PersonalInfoImport"
                                              : "SPRINST_SettingCheck";
     FARPROC fn = GetProcAddress(ui, entry);
-    auto message = reinterpret_cast<PfnSprinstErrorMsg>(GetProcAddress(ui, "SPRINST_GetErrorMsg"));
+    auto message = reinterpret_cast<PfnSPRINST_GetErrorMsg>(GetProcAddress(ui, "SPRINST_GetErrorMsg"));
     if (!fn || !message) {
         FreeLibrary(ui);
         return Fail(DriverDir() + "/ZUNTAR_U.DLL has no " + entry);
@@ -156,10 +153,10 @@ int RunTransfer(const std::string& verb, Args args)
     std::vector<char> report;
     if (verb == "check") {
         report.assign(256 * 1024, 0);
-        code = reinterpret_cast<PfnSprinstCheck>(fn)(printer.c_str(), file.c_str(), report.data(),
-                                                     static_cast<DWORD>(report.size()));
+        code = reinterpret_cast<PfnSPRINST_SettingCheck>(fn)(printer.c_str(), file.c_str(), report.data(),
+                                                             static_cast<DWORD>(report.size()));
     } else if (verb == "export") {
-        code = reinterpret_cast<PfnSprinst>(fn)(printer.c_str(), file.c_str());
+        code = reinterpret_cast<PfnSPRINST_Setting>(fn)(printer.c_str(), file.c_str());
     } else {
         // What the file stores goes into the state as one transaction: all of it, with one sync of
         // the database, or (when the import fails) none of it.
@@ -169,7 +166,7 @@ int RunTransfer(const std::string& verb, Args args)
                  std::to_string(GetLastError()) + ")");
             return 3;
         }
-        code = reinterpret_cast<PfnSprinst>(fn)(printer.c_str(), file.c_str());
+        code = reinterpret_cast<PfnSPRINST_Setting>(fn)(printer.c_str(), file.c_str());
         if (!ZPlat_StoreEndBatch(code == 0) && code == 0) {
             FreeLibrary(ui);
             Fail("cannot store the settings: the state database could not be written (error " +

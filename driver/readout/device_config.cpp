@@ -6,6 +6,7 @@
 
 #include "common/settings/stored_dev_dmode.h"
 #include "common/system/heap_block.h"
+#include "ddproc/exports.h"
 #include "duicore/devmode/devmode_bundle.h"
 #include "duicore/events/printer_event.h"
 #include "duicore/startup/uicore_startup.h"
@@ -101,9 +102,8 @@ std::string WhyNotAsked(LPCWSTR name, const DEVOPTION& stored)
     if (!d) {
         return "ZUNTAR_D.DLL cannot be loaded: the device was not asked\n";
     }
-    using PfnCommunicate = BOOL(WINAPI*)(LPCSTR, BOOL*);
-    auto getAddress = reinterpret_cast<PfnGetPrinterIPAddress>(GetProcAddress(d, "DDProc_GetPrinterIPAddress"));
-    auto communicate = reinterpret_cast<PfnCommunicate>(GetProcAddress(d, "DDProc_IsCommunicateDevice"));
+    auto getAddress = reinterpret_cast<PfnDDProc_GetPrinterIPAddress>(GetProcAddress(d, "DDProc_GetPrinterIPAddress"));
+    auto communicate = reinterpret_cast<PfnDDProc_IsCommunicateDevice>(GetProcAddress(d, "DDProc_IsCommunicateDevice"));
     std::string why;
     char address[64] = {};
     DWORD needed = 0;

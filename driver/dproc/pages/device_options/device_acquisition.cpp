@@ -9,6 +9,7 @@
 #include "common/paper/paper_geometry.h"
 #include "common/system/field_text.h"
 #include "common/system/key_compare.h"
+#include "ddproc/exports.h"
 #include "dproc/auth/vlnt_client.h"
 #include "dproc/dialogs/paper/paper_launchers.h"
 #include "dproc/exports.h"
@@ -33,14 +34,11 @@ constexpr int kMsgNoAnswer = 154;
 constexpr int kMsgAskDevice = 155;
 constexpr int kMsgMachineDiffers = 438;
 
-using PfnIsEnableQdcLib = BOOL(WINAPI*)();
-using PfnIsCommunicateDevice = BOOL(WINAPI*)(LPCSTR, BOOL*);
-
 // Whether the device can be asked: an address that is a host name or an IP literal (the printer's
 // port may give anything), and a usable device-communication library.
 bool QdcLibUsable(const SHEETWORK* work)
 {
-    auto fn = GetDevProcFn<PfnIsEnableQdcLib>(DPS_DDProc_IsEnableQdcLib);
+    auto fn = GetDevProcFn<PfnDDProc_IsEnableQdcLib>(DPS_DDProc_IsEnableQdcLib);
     return work && work->szDevAddress[0] && IsValidDeviceAddress(work->szDevAddress) && fn && fn();
 }
 
@@ -48,7 +46,7 @@ bool QdcLibUsable(const SHEETWORK* work)
 bool AskCommunicate(LPCSTR address, BOOL* supported)
 {
     *supported = FALSE;
-    auto fn = GetDevProcFn<PfnIsCommunicateDevice>(DPS_DDProc_IsCommunicateDevice);
+    auto fn = GetDevProcFn<PfnDDProc_IsCommunicateDevice>(DPS_DDProc_IsCommunicateDevice);
     return fn && fn(address, supported);
 }
 
