@@ -17,6 +17,7 @@
 #include <malloc.h>
 
 #include "common/settings/settings_template.h"
+#include "drender/job/writer_reset.h"
 #include "drender/out/byte_sink.h"
 #include "drender/out/prn_out.h"
 #include "drender/out/spool_store.h"

@@ -23,6 +23,7 @@
 
 #include <sys/stat.h>
 
+#include "dproc/exports.h"
 #include "platctl/store_control.h"
 #include "readout/readout.h"
 #include "zuntar/cli.h"
@@ -80,10 +81,6 @@ int RunPresets(const Args& args)
 constexpr const char* kSettingsUsage = "usage: zuntar settings presets PRINTER [--show NAME] | "
                                        "zuntar settings export PRINTER FILE [--force] | "
                                        "zuntar settings import|defaults|personal|check PRINTER FILE";
-
-using PfnSprinst = LONG(WINAPI*)(LPCSTR printerName, LPCSTR path);
-using PfnSprinstCheck = LONG(WINAPI*)(LPCSTR printerName, LPCSTR path, LPSTR report, DWORD reportBytes);
-using PfnSprinstErrorMsg = LPCSTR(WINAPI*)(DWORD code);
 
 // UTF-16 text in the system code page, as the exports take names and paths.
 std::string Ansi(const std::u16string& text)
@@ -182,7 +179,7 @@ int RunTransfer(const std::string& verb, Args args)
                         : verb == "personal" ? "SPRINST_PersonalInfoImport"
                                              : "SPRINST_SettingCheck";
     FARPROC fn = GetProcAddress(ui, entry);
-    auto message = reinterpret_cast<PfnSprinstErrorMsg>(GetProcAddress(ui, "SPRINST_GetErrorMsg"));
+    auto message = reinterpret_cast<PfnSPRINST_GetErrorMsg>(GetProcAddress(ui, "SPRINST_GetErrorMsg"));
     if (!fn || !message) {
         FreeLibrary(ui);
         return Fail(DriverDir() + "/ZUNTAR_U.DLL has no " + entry);
@@ -191,10 +188,10 @@ int RunTransfer(const std::string& verb, Args args)
     std::vector<char> report;
     if (verb == "check") {
         report.assign(256 * 1024, 0);
-        code = reinterpret_cast<PfnSprinstCheck>(fn)(printer.c_str(), file.c_str(), report.data(),
-                                                     static_cast<DWORD>(report.size()));
+        code = reinterpret_cast<PfnSPRINST_SettingCheck>(fn)(printer.c_str(), file.c_str(), report.data(),
+                                                             static_cast<DWORD>(report.size()));
     } else if (verb == "export") {
-        code = reinterpret_cast<PfnSprinst>(fn)(printer.c_str(), file.c_str());
+        code = reinterpret_cast<PfnSPRINST_Setting>(fn)(printer.c_str(), file.c_str());
     } else {
         // What the file stores goes into the state as one transaction: all of it, with one sync of
         // the database, or (when the import fails) none of it.
@@ -204,7 +201,7 @@ int RunTransfer(const std::string& verb, Args args)
                  std::to_string(GetLastError()) + ")");
             return 3;
         }
-        code = reinterpret_cast<PfnSprinst>(fn)(printer.c_str(), file.c_str());
+        code = reinterpret_cast<PfnSPRINST_Setting>(fn)(printer.c_str(), file.c_str());
         // Personal information goes in value by value: the values it refused (each named in the
         // log, which is shown above) stay out, the good ones are stored.
         const bool stored = code == 0 || (verb == "personal" && code == kSomeValuesRefused);

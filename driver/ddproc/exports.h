@@ -1,6 +1,8 @@
 // Entry points exported by ZUNTAR_D.DLL (device services).
 #pragma once
 
+#include <type_traits>
+
 #include "common/device/mib_records.h"
 #include "common/sheet/prn_view_info.h"
 #include "ddproc/devcomm/qdc_records.h"
@@ -117,3 +119,22 @@ DLLEXPORT int WINAPI DrawPrinterView(HDC dc, const RECT* rect, const PRNVIEWINFO
 DLLEXPORT BOOL WINAPI DrawLogoImage(HDC dc, HWND dialog, const RECT* ignored, WORD kind);
 // The version-tab logo (bitmap 502, mask 503 when present) centred on (x, y). Always TRUE.
 DLLEXPORT BOOL WINAPI DrawLogoVersionTab(HDC dc, HWND ignored, int x, int y);
+
+// The pointer types of the exports that other modules bind by name, made from the declarations
+// above (a caller that binds an export writes its type nowhere else).
+using PfnDDProc_DlgProc = decltype(&DDProc_DlgProc);
+using PfnDDProc_GetPrinterIPAddress = decltype(&DDProc_GetPrinterIPAddress);
+using PfnMIB_IsModelOK = decltype(&MIB_IsModelOK);
+using PfnMIB_MrkSupRequest = decltype(&MIB_MrkSupRequest);
+using PfnMIB_OverlayRequest = decltype(&MIB_OverlayRequest);
+using PfnMIB_ProfileRequest = decltype(&MIB_ProfileRequest);
+// The two blocks' release shares one type.
+using PfnMIB_FreeInfo = decltype(&MIB_FreeOverlayInfo);
+static_assert(std::is_same_v<PfnMIB_FreeInfo, decltype(&MIB_FreeProfileInfo)>);
+using PfnGET_MrkSupItemList = decltype(&GET_MrkSupItemList);
+using PfnDDProc_IsEnableQdcLib = decltype(&DDProc_IsEnableQdcLib);
+using PfnDDProc_IsCommunicateDevice = decltype(&DDProc_IsCommunicateDevice);
+using PfnDDProc_DeviceCapabilities = decltype(&DDProc_DeviceCapabilities);
+using PfnDrawPrinterView = decltype(&DrawPrinterView);
+using PfnDrawLogoImage = decltype(&DrawLogoImage);
+using PfnDrawLogoVersionTab = decltype(&DrawLogoVersionTab);

@@ -1,6 +1,8 @@
 // Entry points exported by ZUNTAR_U.DLL (user-interface procedures).
 #pragma once
 
+#include <type_traits>
+
 #include "common/sheet/stop_icon_info.h"
 #include "winplat/windows.h"
 
@@ -280,3 +282,36 @@ DLLEXPORT BOOL WINAPI IsInstalledDLManager();
 // name> <location>" without a profile name (dialogs/colour/icc_prof_page.h). 0 for null arguments.
 struct PROFREF;
 DLLEXPORT BOOL WINAPI FormatProfileEntryText(const PROFREF* entry, LPWSTR out, DWORD cchOut);
+
+// The pointer types of the exports that other modules bind by name, made from the declarations
+// above (a caller that binds an export writes its type nowhere else).
+using PfnGetImgResInst = decltype(&GetImgResInst);
+using PfnSetDispStringSingle = decltype(&SetDispStringSingle);
+using PfnGetCompanyName = decltype(&GetCompanyName);
+using PfnGetFormFileName = decltype(&GetFormFileName);
+using PfnReplaceDlgDispString = decltype(&ReplaceDlgDispString);
+using PfnReplaceDlgDispStringCmnItem = decltype(&ReplaceDlgDispStringCmnItem);
+using PfnMyDialogBox = decltype(&MyDialogBox);
+using PfnDoConstraints = decltype(&DoConstraints);
+using PfnPrc_GetDriverVersion = decltype(&Prc_GetDriverVersion);
+using PfnPrc_ResetDocDMode = decltype(&Prc_ResetDocDMode);
+using PfnPrc_ResetDevDMode = decltype(&Prc_ResetDevDMode);
+using PfnPrc_UpdateCmnDModeArea = decltype(&Prc_UpdateCmnDModeArea);
+using PfnPrc_MergeDMode = decltype(&Prc_MergeDMode);
+using PfnPrc_NormalizeDMode = decltype(&Prc_NormalizeDMode);
+using PfnPrc_DeviceCapabilities = decltype(&Prc_DeviceCapabilities);
+// The four settings-file entries that take a printer and a path share one type.
+using PfnSPRINST_Setting = decltype(&SPRINST_SettingExport);
+static_assert(std::is_same_v<PfnSPRINST_Setting, decltype(&SPRINST_SettingImport)> &&
+              std::is_same_v<PfnSPRINST_Setting, decltype(&SPRINST_DefaultSetting)> &&
+              std::is_same_v<PfnSPRINST_Setting, decltype(&SPRINST_PersonalInfoImport)>);
+using PfnSPRINST_SettingCheck = decltype(&SPRINST_SettingCheck);
+using PfnSPRINST_GetErrorMsg = decltype(&SPRINST_GetErrorMsg);
+using PfnVLNT_StartupAndGetAuth = decltype(&VLNT_StartupAndGetAuth);
+using PfnVLNT_Hidden_StartupAndConnect = decltype(&VLNT_Hidden_StartupAndConnect);
+using PfnVLNT_Cleanup = decltype(&VLNT_Cleanup);
+using PfnVLNT_GetAuthType = decltype(&VLNT_GetAuthType);
+using PfnVLNT_GetAuthDevOption = decltype(&VLNT_GetAuthDevOption);
+using PfnVLNT_GetEncryption = decltype(&VLNT_GetEncryption);
+using PfnIsInstalledDLManager = decltype(&IsInstalledDLManager);
+using PfnFormatProfileEntryText = decltype(&FormatProfileEntryText);

@@ -15,6 +15,8 @@ DLLEXPORT BOOL WINAPI DllMain(HINSTANCE hinst, DWORD reason, LPVOID reserved);
 // settings and the device DMode. 1, or 0 without ZUNTAR_U (only the header written). The signature
 // at 8,028 is the caller's to write.
 DLLEXPORT int WINAPI _UdcResetSelfDMode(SELFDMODE* bundle, HANDLE hPrinter, LPCWSTR printerName);
+// Its pointer type, for the modules that bind it by name.
+using PfnUdcResetSelfDMode = decltype(&_UdcResetSelfDMode);
 // CDM_CONVERT: an application's DEVMODE merged into the printer's settings into pdmOut (8,032
 // bytes); CDM_DRIVER_DEFAULT: the printer's default DEVMODE. *pcbNeeded is 8,032 afterwards;
 // FALSE with ERROR_INSUFFICIENT_BUFFER for a smaller buffer, ERROR_INVALID_PARAMETER otherwise.

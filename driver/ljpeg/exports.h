@@ -52,7 +52,7 @@ static_assert(offsetof(JPEGENCDESC, cbPixels) == 8 && offsetof(JPEGENCDESC, pOut
 // and an encoding call for the same picture (pixel block, its rows, size and settings) that
 // follows it copies that instead of coding again. Returns 0 on success, else a status.
 DLLEXPORT WORD WINAPI Jpeg_EncodeStart(JPEGENCDESC* desc, BYTE mode);
-typedef WORD(WINAPI* PFN_JPEG_ENCODESTART)(JPEGENCDESC* desc, BYTE mode);
+using PFN_JPEG_ENCODESTART = decltype(&Jpeg_EncodeStart);
 
 // The same coding of a picture whose rows run top-down: pPixels is the top row and each row
 // follows the one above it lStride bytes on (at least the row's pixel bytes; the rows need no
@@ -61,7 +61,7 @@ typedef WORD(WINAPI* PFN_JPEG_ENCODESTART)(JPEGENCDESC* desc, BYTE mode);
 // measuring call only counts. Returns what Jpeg_EncodeStart returns; JPEG_STATUS_BAD_PARAMETER
 // also for a stride shorter than a row's pixels.
 DLLEXPORT WORD WINAPI Jpeg_EncodeRows(JPEGENCDESC* desc, BYTE mode);
-typedef WORD(WINAPI* PFN_JPEG_ENCODEROWS)(JPEGENCDESC* desc, BYTE mode);
+using PFN_JPEG_ENCODEROWS = decltype(&Jpeg_EncodeRows);
 
 // Where Jpeg_EncodeBands takes the picture's rows from and gives the coded file to.
 // pfnReadRows is asked, in order from the top, for the rows of each row of MCUs (8 or 16 rows, fewer
@@ -82,7 +82,7 @@ struct JPEGBANDIO {
 // JPEG_STATUS_BASE + JPEG_ERR_STREAM (with the bit of the part of the file that was being made)
 // when a function returns FALSE.
 DLLEXPORT WORD WINAPI Jpeg_EncodeBands(JPEGENCDESC* desc, const JPEGBANDIO* io);
-typedef WORD(WINAPI* PFN_JPEG_ENCODEBANDS)(JPEGENCDESC* desc, const JPEGBANDIO* io);
+using PFN_JPEG_ENCODEBANDS = decltype(&Jpeg_EncodeBands);
 
 // Module entry point: process attach and detach.
 DLLEXPORT BOOL WINAPI DllMain(HINSTANCE hinst, DWORD reason, LPVOID reserved);

@@ -6,6 +6,7 @@
 
 #include "common/settings/stored_dev_dmode.h"
 #include "common/system/heap_block.h"
+#include "ddproc/exports.h"
 #include "duicore/devmode/devmode_bundle.h"
 #include "duicore/events/printer_event.h"
 #include "duicore/startup/uicore_startup.h"
@@ -107,8 +108,7 @@ std::string Silence(HMODULE d, DeviceAnswer step, const char* address)
     case DeviceAnswer::NoOptions:
         break;
     }
-    using PfnCommunicate = BOOL(WINAPI*)(LPCSTR, BOOL*);
-    auto communicate = reinterpret_cast<PfnCommunicate>(GetProcAddress(d, "DDProc_IsCommunicateDevice"));
+    auto communicate = reinterpret_cast<PfnDDProc_IsCommunicateDevice>(GetProcAddress(d, "DDProc_IsCommunicateDevice"));
     BOOL supported = FALSE;
     if (!communicate || !communicate(address, &supported)) {
         return at + " did not answer";

@@ -1,15 +1,6 @@
 // Entry point and exports of ZUNTAR_F.DLL.
-#include "common/model/xl_font_list.h"
 #include "rindfnt/exports.h"
 #include "rindfnt/xl_font_data.h"
-
-#include <type_traits>
-
-// The exports have the types their callers bind them by.
-static_assert(std::is_same_v<decltype(&InitXLFontData), PFN_InitXLFontData>);
-static_assert(std::is_same_v<decltype(&GetXLFontCount), PFN_GetXLFontCount>);
-static_assert(std::is_same_v<decltype(&GetXLFontData), PFN_GetXLFontData>);
-static_assert(std::is_same_v<decltype(&TermXLFontData), PFN_TermXLFontData>);
 
 BOOL WINAPI DllMain(HINSTANCE hinst, DWORD reason, LPVOID)
 {

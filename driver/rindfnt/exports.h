@@ -12,3 +12,9 @@ DLLEXPORT BOOL InitXLFontData(int mode);
 DLLEXPORT WORD GetXLFontCount();
 DLLEXPORT BOOL GetXLFontData(WORD index, WORD* number, void* name, WORD cbName, WORD* charset);
 DLLEXPORT void TermXLFontData();
+
+// The pointer types of the four, for the modules that bind them by name.
+using PfnInitXLFontData = decltype(&InitXLFontData);
+using PfnGetXLFontCount = decltype(&GetXLFontCount);
+using PfnGetXLFontData = decltype(&GetXLFontData);
+using PfnTermXLFontData = decltype(&TermXLFontData);

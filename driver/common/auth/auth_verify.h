@@ -10,6 +10,7 @@
 #include "common/settings/devmode_records.h"
 #include "common/system/field_text.h"
 #include "common/system/port_address.h"
+#include "dproc/exports.h"
 #include "winplat/windows.h"
 
 // The room of a login address (the port's address or the stored one, terminated).
@@ -17,9 +18,9 @@ constexpr DWORD kLoginAddressBytes = 260;
 
 // The exports a verification needs; a null member is an export the module does not have.
 struct VlntVerifyExports {
-    PfnVlntHiddenStartupAndConnect connect;
-    PfnVlntCleanup cleanup;
-    PfnVlntGetAuthDevOption getAuthDevOption;
+    PfnVLNT_Hidden_StartupAndConnect connect;
+    PfnVLNT_Cleanup cleanup;
+    PfnVLNT_GetAuthDevOption getAuthDevOption;
 };
 
 // ZUNTAR_U's exports taken from `zuntarU` by name (all null without a module).
@@ -28,9 +29,10 @@ inline VlntVerifyExports BindVlntVerifyExports(HMODULE zuntarU)
     if (!zuntarU) {
         return {};
     }
-    return {reinterpret_cast<PfnVlntHiddenStartupAndConnect>(GetProcAddress(zuntarU, "VLNT_Hidden_StartupAndConnect")),
-            reinterpret_cast<PfnVlntCleanup>(GetProcAddress(zuntarU, "VLNT_Cleanup")),
-            reinterpret_cast<PfnVlntGetAuthDevOption>(GetProcAddress(zuntarU, "VLNT_GetAuthDevOption"))};
+    return {
+        reinterpret_cast<PfnVLNT_Hidden_StartupAndConnect>(GetProcAddress(zuntarU, "VLNT_Hidden_StartupAndConnect")),
+        reinterpret_cast<PfnVLNT_Cleanup>(GetProcAddress(zuntarU, "VLNT_Cleanup")),
+        reinterpret_cast<PfnVLNT_GetAuthDevOption>(GetProcAddress(zuntarU, "VLNT_GetAuthDevOption"))};
 }
 
 // The address a login goes to (the device option block's address kind: the printer's port, or the

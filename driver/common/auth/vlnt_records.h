@@ -175,16 +175,6 @@ static_assert(offsetof(VLNTCONN, dwLoggedIn) == 8 && offsetof(VLNTCONN, hAccess)
               offsetof(VLNTCONN, wPort) == 796 && offsetof(VLNTCONN, bySsl) == 798 &&
               offsetof(VLNTCONN, dwResult) == 800 && offsetof(VLNTCONN, pszErrorText) == 808);
 
-// The exports of ZUNTAR_U over a connection, as ZUNTAR_C binds them by name.
-using PfnVlntStartupAndGetAuth = VLNTCONN*(WINAPI*)(HANDLE printer, LPCSTR address);
-using PfnVlntGetAuthType = WORD(WINAPI*)(const VLNTCONN* connection);
-using PfnVlntCleanup = void(WINAPI*)(VLNTCONN* connection);
-using PfnVlntHiddenStartupAndConnect = VLNTCONN*(WINAPI*)(HANDLE printer, const OEMDEV* oem, LPCSTR address,
-                                                          int sendMiddleServerValues);
-using PfnVlntGetAuthDevOption = int(WINAPI*)(HANDLE printer, LPCSTR address, DEVOPTION* devOption, int* changed);
-using PfnVlntGetEncryption = int(WINAPI*)(HWND owner, HANDLE printer, LPCSTR address, DEVOPTION* devOption,
-                                          const OEMDEV* oem, int* gotIt, VLNTENCSETTING* record);
-
 // Authentication types (VLNT_GetAuthType) and account-track types.
 constexpr WORD kVlntAuthUnknown = 0;
 constexpr WORD kVlntAuthNone = 1;

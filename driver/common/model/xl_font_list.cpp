@@ -150,7 +150,7 @@ LONG ByteSum(const CHAR (&name)[32])
 // name is asked for and converted once, at the first look-up that reaches it.
 class ResidentFonts {
 public:
-    ResidentFonts(PFN_GetXLFontData getData, WORD count) : getData_(getData), count_(count) {}
+    ResidentFonts(PfnGetXLFontData getData, WORD count) : getData_(getData), count_(count) {}
 
     // The font number of the first font whose name equals `residentName` without regard to case:
     // true and `*number` when listed.
@@ -212,7 +212,7 @@ private:
         return &fonts_[j];
     }
 
-    PFN_GetXLFontData getData_;
+    PfnGetXLFontData getData_;
     WORD count_;
     bool failed_ = false;
     std::vector<Font> fonts_;
@@ -245,10 +245,10 @@ void BuildXLFontSubList(HMODULE self, VPDFILE* vf, LPCWSTR fontLibName, OEMDEV* 
         RememberFailure(path, folder, file);
         return;
     }
-    auto init = reinterpret_cast<PFN_InitXLFontData>(GetProcAddress(lib, "InitXLFontData"));
-    auto term = reinterpret_cast<PFN_TermXLFontData>(GetProcAddress(lib, "TermXLFontData"));
-    auto count = reinterpret_cast<PFN_GetXLFontCount>(GetProcAddress(lib, "GetXLFontCount"));
-    auto data = reinterpret_cast<PFN_GetXLFontData>(GetProcAddress(lib, "GetXLFontData"));
+    auto init = reinterpret_cast<PfnInitXLFontData>(GetProcAddress(lib, "InitXLFontData"));
+    auto term = reinterpret_cast<PfnTermXLFontData>(GetProcAddress(lib, "TermXLFontData"));
+    auto count = reinterpret_cast<PfnGetXLFontCount>(GetProcAddress(lib, "GetXLFontCount"));
+    auto data = reinterpret_cast<PfnGetXLFontData>(GetProcAddress(lib, "GetXLFontData"));
     if (!init || !term || !count || !data) {
         FreeLibrary(lib);
         RememberFailure(path, folder, file);

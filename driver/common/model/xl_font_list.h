@@ -5,13 +5,8 @@
 
 #include "common/model/vpd_reader.h"
 #include "common/settings/oemdev.h"
+#include "rindfnt/exports.h"
 #include "winplat/windows.h"
-
-// Exports of the resident-font library, bound by name.
-typedef BOOL (*PFN_InitXLFontData)(int mode);
-typedef WORD (*PFN_GetXLFontCount)();
-typedef BOOL (*PFN_GetXLFontData)(WORD index, WORD* number, void* name, WORD cbName, WORD* charset);
-typedef void (*PFN_TermXLFontData)();
 
 // An entry of section "XLFontSubList" (64 bytes): TrueType name, resident font name.
 constexpr DWORD kXLFontSubEntrySize = 64;

@@ -7,6 +7,7 @@
 
 #include "common/model/model_read.h"
 #include "common/model/option_lists.h"
+#include "common/settings/value_facts.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ BYTE GetNupCode(const OEMDEV* oem)
         return 0;
     }
     const BYTE n = oem->nNup;
-    return (n >= 7 && n <= 9) ? 0 : n;
+    return IsPosterNup(n) ? 0 : n;
 }
 
 BYTE GetPhysicalOrientation(const MODELINFO* mi, BYTE orientation, const OEMDEV* oem)

@@ -52,6 +52,3 @@ static_assert(offsetof(PRNVIEWINFO, pOptionDefs) == 1 && offsetof(PRNVIEWINFO, p
               offsetof(PRNVIEWINFO, szInTrayKey) == kPrnViewDevicePart);
 static_assert(offsetof(PRNVIEWINFO, aOutFlag) == 49 && offsetof(PRNVIEWINFO, bCenterStapleFold) == 93 &&
               offsetof(PRNVIEWINFO, bInserterTray1) == 97 && offsetof(PRNVIEWINFO, bInserterTray2) == 101);
-
-// ZUNTAR_D's export that draws the block into `rect` of `dc`; its result carries no meaning.
-using DrawPrinterViewFn = int(WINAPI*)(HDC dc, const RECT* rect, const PRNVIEWINFO* info);

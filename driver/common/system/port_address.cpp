@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/sheet/sheet_instance.h"
 #include "common/system/field_text.h"
 #include "common/system/heap_block.h"
 #include "common/system/printer_info.h"
@@ -310,4 +311,48 @@ BOOL GetDevAddressForPrinter(HANDLE printer, const DEVOPTION* devOption, LPSTR o
         return out[0] != 0;
     }
     return out[0] != 0;
+}
+
+BOOL IsValidDeviceAddress(LPCSTR address)
+{
+    if (!address) {
+        return FALSE;
+    }
+    const size_t len = TextLengthA(address, kSheetDevAddressChars);
+    if (len == 0 || len >= static_cast<size_t>(kSheetDevAddressChars)) {
+        return FALSE;
+    }
+    size_t begin = 0;
+    size_t end = len;
+    const bool bracketed = address[0] == '[';
+    if (bracketed) {
+        if (len < 3 || address[len - 1] != ']') {
+            return FALSE;
+        }
+        begin = 1;
+        end = len - 1;
+    }
+    bool colon = false;
+    bool nameOnly = false;
+    for (size_t i = begin; i < end; ++i) {
+        const char c = address[i];
+        const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        if (c == ':') {
+            colon = true;
+        } else if (c == '-') {
+            nameOnly = true;
+        } else if (!hex && !letter && c != '.') {
+            return FALSE;
+        } else if (letter && !hex) {
+            nameOnly = true;
+        }
+    }
+    if (colon && nameOnly) {
+        return FALSE;  // a ":" only in an IPv6 literal (no port, no letters beyond a-f)
+    }
+    if (bracketed && !colon) {
+        return FALSE;
+    }
+    return address[begin] != '.' && address[begin] != '-' && address[end - 1] != '-';
 }

@@ -51,3 +51,8 @@ BOOL GetPortAddressFromRegistry(LPCWSTR portName, LPSTR out, DWORD cbOut, LPDWOR
 // does not fit; kind 2 takes the stored address (IPAddress); any other kind leaves `out` alone.
 // TRUE when `out` holds an address afterwards.
 BOOL GetDevAddressForPrinter(HANDLE printer, const DEVOPTION* devOption, LPSTR out, DWORD cbOut);
+
+// Whether `address` (at most 62 characters) is a host name or an IP literal: letters, digits, "-"
+// and "." (a name or IPv4), or hexadecimal digits, ":" and "." (IPv6, also in brackets). Anything
+// else (a "/", a quote, a blank, "@", a "%" ...) is refused, and so is an empty text.
+BOOL IsValidDeviceAddress(LPCSTR address);

@@ -5,6 +5,7 @@
 
 #include "common/model/disp_strings.h"
 #include "common/sheet/stop_icon_info.h"
+#include "dproc/exports.h"
 #include "winplat/windows.h"
 
 // At WM_INITDIALOG: loads "ZUNTAR_U.DLL" from this library's folder (GetSiblingLibraryPath) and
@@ -31,15 +32,11 @@ Fn GetDialogUiFn(LPCSTR name)
 // DoConstraints (set, dialog, tooltip window, control id or 0 for the whole dialog, -1) -> 100 or
 // 101 when the change is to be undone; ReplaceDlgDispString (dialog, display table) and
 // ReplaceDlgDispStringCmnItem (dialog, common display table, ...) relabel the dialog.
-using PfnDoConstraints = LONG(WINAPI*)(BOOL, HWND, HWND, UINT, LONG);
-using PfnReplaceDispString = BOOL(WINAPI*)(HWND, const DISPSTRING*);
-using PfnReplaceDispStringCmn = BOOL(WINAPI*)(HWND, const DISPSTRING*, ...);
 
 // ZUNTAR_U's MyDialogBox: the modal dialog from template `templateId` of `templates` (this library's
 // own dialogs: templates 155, 165, 166), its fonts fitted to the platform as ZUNTAR_U fits its own.
 // ZUNTAR_U is loaded first when no opening has kept it. The dialog's result; IDCANCEL, with nothing
 // opened, when ZUNTAR_U or its export cannot be had.
-using PfnMyDialogBox = INT_PTR(WINAPI*)(HINSTANCE, HWND, UINT, DLGPROC, LPARAM);
 INT_PTR OpenDialogThroughUi(HINSTANCE templates, HWND owner, UINT templateId, DLGPROC proc, LPARAM param);
 
 // WinHelpW on "ZUNTAR__.HLP" in this library's folder (module handle of GetDDProcInstance): the

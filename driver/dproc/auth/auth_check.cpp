@@ -3,9 +3,9 @@
 #include "common/model/dev_options.h"
 #include "common/model/model_info.h"
 #include "dproc/auth/middle_server_cache.h"
+#include "dproc/library/model_record.h"
 #include "dproc/sheet/msg_box.h"
 #include "dproc/sheet/sheet_context.h"
-#include "dproc/startup/model_loader.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 
 #include "common/crypto/cipher.h"
 #include "common/model/model_info.h"
+#include "common/system/port_address.h"
 #include "dproc/auth/ms_records.h"
 #include "dproc/auth/vlnt_client.h"
 #include "dproc/exports.h"
-#include "dproc/pages/device_options/device_acquisition.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/startup/model_loader.h"
 

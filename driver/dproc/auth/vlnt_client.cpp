@@ -7,8 +7,8 @@
 #include "common/system/field_text.h"
 #include "common/system/module_path.h"
 #include "dproc/exports.h"
+#include "dproc/library/module_handles.h"
 #include "dproc/sheet/driver_facts.h"
-#include "dproc/startup/ui_startup.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include "common/system/field_text.h"
 #include "common/system/heap_block.h"
 #include "common/system/key_compare.h"
+#include "common/system/port_address.h"
 #include "dproc/auth/middle_server_cache.h"
 #include "dproc/auth/vlnt_client.h"
 #include "dproc/exports.h"
-#include "dproc/pages/device_options/device_acquisition.h"
+#include "dproc/library/model_record.h"
 #include "dproc/sheet/msg_box.h"
 #include "dproc/sheet/sheet_context.h"
-#include "dproc/startup/model_loader.h"
 
 namespace {
 

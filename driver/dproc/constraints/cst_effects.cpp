@@ -10,12 +10,12 @@
 #include "dproc/constraints/cst_xref.h"
 #include "dproc/constraints/do_constraints.h"
 #include "dproc/constraints/pps_lists.h"
+#include "dproc/library/model_record.h"
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/msg_box.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/sheet/stop_icons.h"
 #include "dproc/sheet/text_utils.h"
-#include "dproc/startup/model_loader.h"
 #include "dproc/texts/hint_list.h"
 
 namespace {

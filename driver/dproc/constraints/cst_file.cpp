@@ -12,7 +12,7 @@
 #include "common/system/byte_order.h"
 #include "common/system/file_problem.h"
 #include "common/system/module_path.h"
-#include "dproc/startup/ui_startup.h"
+#include "dproc/library/lazy_tables.h"
 
 namespace {
 

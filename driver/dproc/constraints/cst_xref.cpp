@@ -1,5 +1,5 @@
 #include "dproc/constraints/cst_xref.h"
-#include "dproc/startup/ui_startup.h"
+#include "dproc/library/lazy_tables.h"
 
 #include <new>
 

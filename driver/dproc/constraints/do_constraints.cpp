@@ -13,6 +13,7 @@
 #include "dproc/constraints/pps_slots.h"
 #include "dproc/devmode/settings_defaults.h"
 #include "dproc/exports.h"
+#include "dproc/library/model_record.h"
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/driver_facts.h"
 #include "dproc/sheet/msg_box.h"
@@ -20,7 +21,6 @@
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/sheet/stop_icons.h"
 #include "dproc/sheet/text_utils.h"
-#include "dproc/startup/model_loader.h"
 #include "dproc/texts/hint_list.h"
 #include "dproc/texts/msg_tables.h"
 

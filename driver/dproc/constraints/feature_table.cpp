@@ -11,10 +11,10 @@
 #include "dproc/constraints/cst_eval.h"
 #include "dproc/constraints/cst_xref.h"
 #include "dproc/constraints/feature_defs.h"
+#include "dproc/library/lazy_tables.h"
+#include "dproc/library/model_record.h"
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/startup/devproc_binding.h"
-#include "dproc/startup/model_loader.h"
-#include "dproc/startup/ui_startup.h"
 #include "dproc/texts/option_texts.h"
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include "common/model/option_rows.h"
 #include "common/paper/paper_geometry.h"
+#include "common/settings/value_facts.h"
 #include "common/system/host_info.h"
 #include "common/system/key_compare.h"
 #include "dproc/constraints/cst_effects.h"
@@ -17,6 +18,7 @@
 #include "dproc/dialogs/presets/edit_easyset_ids.h"
 #include "dproc/dialogs/watermark/watermark_store.h"
 #include "dproc/exports.h"
+#include "dproc/library/model_record.h"
 #include "dproc/presets/easyset_list.h"
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/msg_box.h"
@@ -24,7 +26,6 @@
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/sheet/sheet_host.h"
 #include "dproc/sheet/text_utils.h"
-#include "dproc/startup/model_loader.h"
 #include "dproc/startup/model_settings.h"
 #include "dproc/texts/msg_tables.h"
 
@@ -149,8 +150,6 @@ void GreyPosters(LONG flag)
     }
 }
 
-bool IsPosterLayout(LONG nup) { return nup == 7 || nup == 8 || nup == 9; }
-
 bool HostForbidsPosters(const UICONTEXT* ui)
 {
     HostedRecord* rec = GetHostedRecord(ui);
@@ -255,7 +254,7 @@ BOOL CheckHostLimits(HWND window, LONG ctrlId, LPWSTR text, size_t capacity, BOO
     if (ctx.rawOnly || HostForbidsPosters(ui)) {
         const LONG posterMsg = ctx.rawOnly ? kMsgRawPoster : kMsgHostPoster;
         const LONG bookletMsg = ctx.rawOnly ? kMsgRawBooklet : kMsgHostBooklet;
-        if (collect && ctrlId == kNupCtrl && SettingOf("Nup") && IsPosterLayout(SettingOf("Nup_op"))) {
+        if (collect && ctrlId == kNupCtrl && SettingOf("Nup") && IsPosterNup(SettingOf("Nup_op"))) {
             // A sentence of its own, without the header.
             AddEntryLine(MSGT_CstMessageStr, posterMsg, text, capacity);
             added = TRUE;

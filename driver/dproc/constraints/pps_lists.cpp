@@ -12,9 +12,9 @@
 #include "dproc/constraints/feature_defs.h"
 #include "dproc/constraints/option_limits.h"
 #include "dproc/constraints/pps_slots.h"
+#include "dproc/library/model_record.h"
 #include "dproc/sheet/msg_box.h"
 #include "dproc/sheet/sheet_context.h"
-#include "dproc/startup/model_loader.h"
 #include "dproc/texts/msg_tables.h"
 
 namespace {

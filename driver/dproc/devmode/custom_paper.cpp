@@ -11,8 +11,8 @@
 #include "common/system/field_text.h"
 #include "common/system/printer_info.h"
 #include "dproc/devmode/settings_ranges.h"
+#include "dproc/library/model_record.h"
 #include "dproc/sheet/edit_limits.h"
-#include "dproc/startup/model_loader.h"
 
 namespace {
 

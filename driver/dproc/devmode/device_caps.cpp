@@ -8,11 +8,12 @@
 #include "common/settings/devmode_records.h"
 #include "common/system/heap_block.h"
 #include "common/system/host_info.h"
+#include "ddproc/exports.h"
 #include "dproc/devmode/paper_list.h"
 #include "dproc/exports.h"
+#include "dproc/library/model_record.h"
 #include "dproc/sheet/edit_limits.h"
 #include "dproc/startup/devproc_binding.h"
-#include "dproc/startup/model_loader.h"
 
 namespace {
 
@@ -21,9 +22,6 @@ constexpr DWORD kNameSlotChars = 64;  // DC_PAPERNAMES, DC_MEDIAREADY, DC_MEDIAT
 
 // ZUNTAR_D's answer for the capabilities that follow the installed options (slot 13).
 // The settings go as the untyped context ZUNTAR_D's export takes.
-typedef BOOL(WINAPI* PFN_DDProc_DeviceCapabilities)(const MODELINFO* mi, const DEVOPTIONDEF* options, LPVOID context,
-                                                    const DEVOPTION* devOption, WORD capability, LPVOID output,
-                                                    DWORD* result);
 
 template <class T>
 void Put(void* output, DWORD index, T value)
@@ -197,7 +195,7 @@ DWORD WINAPI Prc_DeviceCapabilities(DEVMODEW* dm, OEMDEV* oem, DEVDMODE* devDMod
     }
     const MODELINFO* mi = GetModelInfo();
     const DEVOPTION* devOption = devDMode ? &devDMode->DevOption : nullptr;
-    if (auto dd = GetDevProcFn<PFN_DDProc_DeviceCapabilities>(DPS_DDProc_DeviceCapabilities)) {
+    if (auto dd = GetDevProcFn<PfnDDProc_DeviceCapabilities>(DPS_DDProc_DeviceCapabilities)) {
         DWORD result = kUnsupported;
         if (dd(mi, GetDevOptionDefs(), oem, devOption, capability, output, &result)) {
             return result;

@@ -17,8 +17,8 @@
 #include "dproc/devmode/settings_defaults.h"
 #include "dproc/devmode/settings_ranges.h"
 #include "dproc/exports.h"
+#include "dproc/library/model_record.h"
 #include "dproc/sheet/edit_limits.h"
-#include "dproc/startup/model_loader.h"
 #include "dproc/startup/model_settings.h"
 
 namespace {

@@ -2,10 +2,10 @@
 
 #include "common/paper/paper_geometry.h"
 #include "common/system/host_info.h"
+#include "dproc/library/model_record.h"
 #include "dproc/sheet/edit_limits.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/sheet/sheet_host.h"
-#include "dproc/startup/model_loader.h"
 
 namespace {
 

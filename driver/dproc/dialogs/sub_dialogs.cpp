@@ -25,10 +25,10 @@
 #include "dproc/dialogs/version/version_info.h"
 #include "dproc/dialogs/watermark/watermark_dialog.h"
 #include "dproc/exports.h"
+#include "dproc/library/module_handles.h"
 #include "dproc/sheet/my_dialog_box.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/startup/model_loader.h"
-#include "dproc/startup/ui_startup.h"
 
 // The stack of one sheet: the copies of the open dialogs, the most recent last.
 struct SubDlgBackups {

@@ -11,12 +11,12 @@
 #include "common/system/module_path.h"
 #include "common/system/scoped_handle.h"
 #include "dproc/exports.h"
+#include "dproc/library/module_handles.h"
 #include "dproc/presets/easyset_apply.h"
 #include "dproc/presets/easyset_build.h"
 #include "dproc/presets/easyset_oemdev.h"
 #include "dproc/presets/easyset_store.h"
 #include "dproc/sheet/driver_facts.h"
-#include "dproc/startup/ui_startup.h"
 
 namespace {
 

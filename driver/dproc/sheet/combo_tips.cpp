@@ -4,9 +4,9 @@
 #include <new>
 #include <vector>
 
+#include "dproc/library/module_handles.h"
 #include "dproc/sheet/msg_box.h"
 #include "dproc/sheet/stop_icons.h"
-#include "dproc/startup/ui_startup.h"
 #include "dproc/texts/option_texts.h"
 #include "winplat/commctrl.h"
 

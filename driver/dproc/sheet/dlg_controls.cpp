@@ -8,8 +8,8 @@
 #include "common/system/module_path.h"
 #include "dproc/dialogs/colour/manage_profile_ids.h"
 #include "dproc/dialogs/paper/custom_paper_ids.h"
+#include "dproc/library/module_handles.h"
 #include "dproc/pages/device_options/device_options_ids.h"
-#include "dproc/startup/ui_startup.h"
 #include "dproc/texts/disp_strings.h"
 
 namespace {

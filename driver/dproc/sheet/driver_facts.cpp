@@ -6,7 +6,7 @@
 #include "common/system/printer_info.h"
 #include "dproc/devmode/settings_defaults.h"
 #include "dproc/exports.h"
-#include "dproc/startup/model_loader.h"
+#include "dproc/library/model_record.h"
 #include "dproc/startup/model_settings.h"
 
 namespace {

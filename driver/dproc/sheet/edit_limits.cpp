@@ -5,8 +5,7 @@
 
 #include "dproc/dialogs/presets/edit_easyset_ids.h"
 #include "dproc/exports.h"
-#include "dproc/startup/model_loader.h"
-#include "dproc/startup/ui_startup.h"
+#include "dproc/library/model_record.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "dproc/dialogs/paper/user_paper_ids.h"
 #include "dproc/dialogs/presets/edit_easyset_ids.h"
 #include "dproc/exports.h"
+#include "dproc/library/module_handles.h"
 #include "dproc/pages/cover_page/cover_page_ids.h"
 #include "dproc/pages/layout/layout_ids.h"
 #include "dproc/pages/watermarks_forms/watermarks_forms_ids.h"
@@ -26,7 +27,6 @@
 #include "dproc/sheet/paper_opt_lists.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/sheet/text_utils.h"
-#include "dproc/startup/ui_startup.h"
 #include "dproc/texts/msg_tables.h"
 
 namespace {

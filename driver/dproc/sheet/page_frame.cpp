@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/sheet/common_ids.h"
+#include "ddproc/exports.h"
 #include "dproc/auth/auth_check.h"
 #include "dproc/constraints/do_constraints.h"
 #include "dproc/dialogs/version/version_ids.h"
@@ -35,9 +36,6 @@ constexpr int kListsCaption = 0;
 constexpr int kListsNotSaved = 331;
 
 // The device-dependent hook and the logo painters of ZUNTAR_D.
-using DevHookFn = INT_PTR(WINAPI*)(UINT pageId, HWND page, UINT message, WPARAM wParam, LPARAM lParam, BOOL* handled);
-using DrawLogoImageFn = BOOL(WINAPI*)(HDC dc, HWND page, const RECT* client, WORD kind);
-using DrawLogoVersionTabFn = BOOL(WINAPI*)(HDC dc, HWND window, int x, int y);
 
 constexpr WORD kLogoKindPage = 1;
 constexpr WORD kApplyNow = 6;  // NotifyHostCallback: the host applies now
@@ -92,7 +90,7 @@ bool PaperListStep(PageCall& c)
 
 bool DevHookStep(PageCall& c)
 {
-    auto hook = GetDevProcFn<DevHookFn>(DPS_DDProc_DlgProc);
+    auto hook = GetDevProcFn<PfnDDProc_DlgProc>(DPS_DDProc_DlgProc);
     BOOL handled = FALSE;
     const INT_PTR result = hook(static_cast<UINT>(c.def.pageId), c.page, c.message, c.wParam, c.lParam, &handled);
     if (handled) {
@@ -263,7 +261,7 @@ BOOL PaintVersionPage(HWND page)
     GetDlgItemClientRect(page, IDC_VERSION_DRIVER_NAME, &name);
     PAINTSTRUCT ps{};
     HDC dc = BeginPaint(page, &ps);
-    if (auto draw = GetDevProcFn<DrawLogoVersionTabFn>(DPS_DrawLogoVersionTab)) {
+    if (auto draw = GetDevProcFn<PfnDrawLogoVersionTab>(DPS_DrawLogoVersionTab)) {
         draw(dc, page, client.left + (client.right - client.left) / 2, name.top / 2);
     }
     EndPaint(page, &ps);
@@ -468,7 +466,7 @@ BOOL PaintPageLogoOfKind(HWND page, WORD kind)
 {
     PAINTSTRUCT ps{};
     HDC dc = BeginPaint(page, &ps);
-    if (auto draw = GetDevProcFn<DrawLogoImageFn>(DPS_DrawLogoImage)) {
+    if (auto draw = GetDevProcFn<PfnDrawLogoImage>(DPS_DrawLogoImage)) {
         RECT client{};
         GetClientRect(page, &client);
         draw(dc, page, &client, kind);

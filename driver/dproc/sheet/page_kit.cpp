@@ -6,10 +6,10 @@
 
 #include "dproc/constraints/do_constraints.h"
 #include "dproc/exports.h"
+#include "dproc/library/model_record.h"
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/sheet/sheet_host.h"
-#include "dproc/startup/model_loader.h"
 
 namespace {
 

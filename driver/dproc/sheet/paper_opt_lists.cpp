@@ -10,8 +10,8 @@
 #include "common/system/printer_info.h"
 #include "dproc/constraints/feature_table.h"
 #include "dproc/devmode/paper_list.h"
+#include "dproc/library/model_record.h"
 #include "dproc/sheet/sheet_context.h"
-#include "dproc/startup/model_loader.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "common/system/key_compare.h"
 #include "common/system/port_address.h"
 #include "dproc/devmode/settings_defaults.h"
+#include "dproc/library/model_record.h"
 #include "dproc/sheet/sheet_host.h"
-#include "dproc/startup/model_loader.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "common/system/font_face.h"
 #include "common/system/host_info.h"
 #include "dproc/devmode/settings_defaults.h"
+#include "dproc/library/model_record.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/sheet/sheet_host.h"
-#include "dproc/startup/model_loader.h"
 #include "dproc/texts/watermark_lists.h"
 
 namespace {

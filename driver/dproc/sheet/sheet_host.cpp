@@ -3,9 +3,9 @@
 #include "common/model/dev_options.h"
 #include "common/system/field_text.h"
 #include "common/system/key_compare.h"
+#include "dproc/library/model_record.h"
 #include "dproc/sheet/edit_limits.h"
 #include "dproc/sheet/sheet_context.h"
-#include "dproc/startup/model_loader.h"
 
 namespace {
 

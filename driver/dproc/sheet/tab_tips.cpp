@@ -4,9 +4,9 @@
 
 #include "common/model/vpd_items.h"
 #include "common/system/key_compare.h"
+#include "dproc/library/lazy_tables.h"
 #include "dproc/sheet/stop_icons.h"
 #include "dproc/sheet/text_utils.h"
-#include "dproc/startup/ui_startup.h"
 #include "winplat/commctrl.h"
 
 namespace {

@@ -10,11 +10,11 @@
 #include "common/system/file_problem.h"
 #include "dproc/constraints/feature_table.h"
 #include "dproc/devmode/settings_defaults.h"
+#include "dproc/library/lazy_tables.h"
 #include "dproc/sheet/edit_limits.h"
 #include "dproc/sheet/page_services.h"
 #include "dproc/sheet/tab_tips.h"
 #include "dproc/startup/model_settings.h"
-#include "dproc/startup/ui_startup.h"
 #include "dproc/texts/disp_tables.h"
 #include "dproc/texts/msg_tables.h"
 #include "dproc/texts/option_texts.h"
@@ -22,10 +22,6 @@
 #include "dproc/texts/watermark_lists.h"
 
 namespace {
-
-MODELINFO* g_model = nullptr;
-DEVOPTIONDEF* g_devOptions = nullptr;
-MEDIALISTSET* g_mediaLists = nullptr;
 
 // ---------------------------------------------------------------- the loading order
 //
@@ -56,17 +52,17 @@ constexpr LOADSTEP M(LPCSTR section, size_t offset, DWORD rowSize, OptionKind ki
 
 void NupCopies(VPDFILE*) { CopyNupRows(); }
 void NupStyleCopies(VPDFILE*) { CopyNupStyleTexts(); }
-void PerPageColumns(VPDFILE*) { SetPerPageColumnLists(g_model); }
+void PerPageColumns(VPDFILE*) { SetPerPageColumnLists(GetModelInfo()); }
 // Property_2 again into the N-up style dialog's table, so that its items win.
 void NupStyleDialogOverride(VPDFILE* vf) { LoadDispStrings(vf, "Property_2", GetDispTable(DT_Dlg_SetNupStyle)); }
 void ColorAndWatermarkLists(VPDFILE* vf)
 {
     RebuildColorLists(vf);
     LoadWatermarkFonts(vf);
-    LoadDefaultWatermarks(vf, g_model);
+    LoadDefaultWatermarks(vf, GetModelInfo());
     LoadNoOverlayText(vf);
 }
-void DeviceOptions(VPDFILE* vf) { g_devOptions = BuildDevOptionDefs(vf, g_model); }
+void DeviceOptions(VPDFILE* vf) { SetDevOptionDefs(BuildDevOptionDefs(vf, GetModelInfo())); }
 
 // clang-format off
 const LOADSTEP kLoadOrder[] = {
@@ -153,7 +149,7 @@ void RunStep(VPDFILE* vf, const LOADSTEP& s)
         break;
     case Step::ModelList: {
         void* rows = nullptr;
-        std::memcpy(&rows, reinterpret_cast<const BYTE*>(g_model) + s.listOffset, sizeof rows);
+        std::memcpy(&rows, reinterpret_cast<const BYTE*>(GetModelInfo()) + s.listOffset, sizeof rows);
         if (rows) {
             LoadOptionTexts(vf, s.section, rows, s.rowSize, s.listKind);
         }
@@ -167,10 +163,6 @@ void RunStep(VPDFILE* vf, const LOADSTEP& s)
 
 }  // namespace
 
-MODELINFO* GetModelInfo() { return g_model; }
-DEVOPTIONDEF* GetDevOptionDefs() { return g_devOptions; }
-MEDIALISTSET* GetMediaListSet() { return g_mediaLists; }
-
 void LoadModelDescription(HMODULE self)
 {
     static const char kConsequence[] = "the driver runs without the model's papers, options and texts";
@@ -179,19 +171,19 @@ void LoadModelDescription(HMODULE self)
         return;
     }
     LoadModelRecord(vf, self);
-    if (!g_model && !Vpd_CheckLongSections(vf)) {
+    if (!GetModelInfo() && !Vpd_CheckLongSections(vf)) {
         LogFileProblem(vf->wszPath, "it holds no model record", kConsequence);
     }
     Vpd_Close(vf);
-    if (g_model) {
-        SetLocalePaperDefaults(g_model);
-        SetTabPaperDefaults(g_model);
+    if (MODELINFO* model = GetModelInfo()) {
+        SetLocalePaperDefaults(model);
+        SetTabPaperDefaults(model);
     }
 }
 
 void LoadModelDescriptionTexts(HMODULE self)
 {
-    if (!g_model) {
+    if (!GetModelInfo()) {
         return;
     }
     VPDFILE* vf =
@@ -206,7 +198,7 @@ void LoadModelDescriptionTexts(HMODULE self)
 void LoadModelFile(VPDFILE* vf, HMODULE self)
 {
     LoadModelRecord(vf, self);
-    if (g_model) {
+    if (GetModelInfo()) {
         LoadModelTexts(vf);
     }
 }
@@ -227,20 +219,21 @@ void LoadModelTexts(VPDFILE* vf)
 
 void LoadModelRecord(VPDFILE* vf, HMODULE self)
 {
-    g_model = BuildModelInfo(vf);
-    if (!g_model) {
+    MODELINFO* const model = BuildModelInfo(vf);
+    SetModelInfo(model);
+    if (!model) {
         return;
     }
     ReadModelVersions(vf);
-    LoadInputRules(vf, g_model);
+    LoadInputRules(vf, model);
 
     char paperKey[32];
-    GetLocaleDefaultPaperKey(g_model, paperKey);
-    LoadUiSettingDefaults(vf, g_model, paperKey, self, u"ZUNTAR_F.DLL");
+    GetLocaleDefaultPaperKey(model, paperKey);
+    LoadUiSettingDefaults(vf, model, paperKey, self, u"ZUNTAR_F.DLL");
     ResetDevOptionDefaultImage();
     LoadDevOptionDefaults(vf, paperKey);
-    InitBindingEdgeKey(g_model, GetSettingsTemplate());
-    LoadStaplePunchPictures(g_model);
+    InitBindingEdgeKey(model, GetSettingsTemplate());
+    LoadStaplePunchPictures(model);
 
     for (const LOADSTEP& s : kLoadOrder) {
         if (!TextStep(s)) {
@@ -249,27 +242,13 @@ void LoadModelRecord(VPDFILE* vf, HMODULE self)
     }
 
     ReadModelSettings(vf);
-    if (g_model->aFeature[MF_ColorSetting] == 3) {
+    if (model->aFeature[MF_ColorSetting] == 3) {
         LoadColorDestTable(vf, kColorKindText);
         LoadColorDestTable(vf, kColorKindImage);
         LoadColorDestTable(vf, kColorKindGraphics);
     }
     LoadUIEncryptionSettings(vf);
-    g_mediaLists = BuildMediaListSet(vf, g_model);
-}
-
-void FreeModelRecord()
-{
-    FreeModelInfo(g_model);
-    g_model = nullptr;
-    FreeDevOptionDefs(g_devOptions);
-    g_devOptions = nullptr;
-}
-
-void FreeMediaLists()
-{
-    FreeMediaListSet(g_mediaLists);
-    g_mediaLists = nullptr;
+    SetMediaListSet(BuildMediaListSet(vf, model));
 }
 
 namespace {

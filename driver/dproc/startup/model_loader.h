@@ -1,11 +1,10 @@
 // The master loader: opens ZUNTAR_D.VPD beside this library at attach, builds the model record and
 // gives every built-in table of the library the values of this model, and their texts when they are
-// first read (ui_startup.h).
+// first read (ui_startup.h). What it builds is held in library/model_record.h.
 #pragma once
 
-#include "common/model/dev_options.h"
-#include "common/model/model_info.h"
-#include "common/model/option_lists.h"
+#include "common/model/vpd_reader.h"
+#include "dproc/library/model_record.h"
 #include "winplat/windows.h"
 
 // Runs every loading step in order but the texts of the pages and dialogs (LoadModelTexts), which
@@ -21,16 +20,6 @@ void LoadModelFile(VPDFILE* vf, HMODULE self);
 // message tables, tab hints, settings-file and authentication messages), which need the model record.
 void LoadModelRecord(VPDFILE* vf, HMODULE self);
 void LoadModelTexts(VPDFILE* vf);
-
-// The process's model record, device-option list and per-tray media lists (null when not built).
-MODELINFO* GetModelInfo();
-DEVOPTIONDEF* GetDevOptionDefs();
-MEDIALISTSET* GetMediaListSet();
-
-// Frees the model record with its lists and the device-option list, clearing both.
-void FreeModelRecord();
-// Frees the per-tray media lists.
-void FreeMediaLists();
 
 // Puts every table that the loader fills back to its built-in contents.
 void ResetModelTables();

@@ -8,7 +8,7 @@
 #include "common/model/vpd_check.h"
 #include "common/model/vpd_items.h"
 #include "common/system/byte_order.h"
-#include "dproc/startup/ui_startup.h"
+#include "dproc/library/lazy_tables.h"
 
 namespace {
 

@@ -1,12 +1,10 @@
 #include "dproc/startup/ui_startup.h"
 
-#include <mutex>
 #include <string>
 
 #include "common/crypto/key_settings.h"
 #include "common/model/auth_result_msgs.h"
 #include "common/system/file_problem.h"
-#include "common/system/first_use.h"
 #include "common/system/module_path.h"
 #include "dproc/constraints/cst_file.h"
 #include "dproc/constraints/cst_xref.h"
@@ -14,6 +12,8 @@
 #include "dproc/constraints/pps_slots.h"
 #include "dproc/devmode/settings_defaults.h"
 #include "dproc/exports.h"
+#include "dproc/library/lazy_tables.h"
+#include "dproc/library/module_handles.h"
 #include "dproc/sheet/page_services.h"
 #include "dproc/sheet/stop_icons.h"
 #include "dproc/startup/devproc_binding.h"
@@ -24,17 +24,6 @@
 #include "dproc/texts/sprinst_errmsg.h"
 
 namespace {
-
-HINSTANCE g_self = nullptr;
-HINSTANCE g_imgRes = nullptr;
-HINSTANCE g_dlgRes = nullptr;
-
-// The tables left to their first reader, and the lock their builds share (one build may read
-// another table, which is then built within it).
-FirstUse g_tables[static_cast<int>(LazyTable::Count)];
-std::recursive_mutex g_buildLock;
-
-FirstUse& State(LazyTable t) { return g_tables[static_cast<int>(t)]; }
 
 HINSTANCE LoadBeside(HMODULE self, LPCWSTR name)
 {
@@ -69,6 +58,23 @@ void LoadKeys(HMODULE module)
                    "need no key file");
 }
 
+// The builders of the tables left to their first reader.
+void RegisterTableBuilders()
+{
+    SetTableBuilder(LazyTable::Texts, [] { LoadModelDescriptionTexts(GetPrcModuleInst()); });
+    SetTableBuilder(LazyTable::Rules, [] {
+        LoadCstFile(GetPrcModuleInst());
+        ReadCstVersion(GetCstHeaderCopy());
+    });
+    SetTableBuilder(LazyTable::Slots, [] { AllocPpsCstSlots(GetCstRuleCount()); });
+    SetTableBuilder(LazyTable::Features, [] {
+        BuildFeatureItemTbl(GetFeatureDefTbl(), GetDevOptionDefs(), GetModelInfo());
+        InitBindingEdgeKey(GetModelInfo(), GetSettingsTemplate());
+    });
+    SetTableBuilder(LazyTable::Xref,
+                    [] { BuildCstXref(GetCstRules(), GetCstRuleCount(), GetFeatureItemTbl(), GetModelInfo()); });
+}
+
 void Attach(HINSTANCE module)
 {
     ResetModelTablesForAttach();
@@ -84,31 +90,28 @@ void Attach(HINSTANCE module)
     BindDevProcLib(module);
     ReadDriverVersion(module);
     ReadCommandVersion(module);
-    for (auto& t : g_tables) {
-        t.Arm();
-    }
+    RegisterTableBuilders();
+    ArmTables();
     if (!GetModelInfo()) {
-        State(LazyTable::Texts).Disarm();  // without a model record the built-in texts stay
+        DisarmTable(LazyTable::Texts);  // without a model record the built-in texts stay
     }
 }
 
 void Detach()
 {
-    for (auto& t : g_tables) {
-        t.Disarm();
-    }
+    DisarmTables();
     FreeMsgTables();
     FreeHintBlocks();
     DestroyStopIconTips();
     FreeComboTipList();
     FreePpsCstSlots();
-    if (g_imgRes) {
-        FreeLibrary(g_imgRes);
+    if (HINSTANCE imgRes = GetImgResInst()) {
+        FreeLibrary(imgRes);
     }
     SetImgResInst(nullptr);
     // The dialog templates are released with the pictures: nothing opens a dialog after detach.
-    if (g_dlgRes) {
-        FreeLibrary(g_dlgRes);
+    if (HINSTANCE dlgRes = GetDlgResInst()) {
+        FreeLibrary(dlgRes);
     }
     SetDlgResInst(nullptr);
     FreeCstXref();
@@ -128,43 +131,6 @@ void Detach()
 
 }  // namespace
 
-void EnsureTable(LazyTable t)
-{
-    if (t < LazyTable::Texts || t >= LazyTable::Count) {
-        return;
-    }
-    State(t).BuildOnce(g_buildLock, [t] {
-        switch (t) {
-        case LazyTable::Texts:
-            LoadModelDescriptionTexts(g_self);
-            break;
-        case LazyTable::Rules:
-            LoadCstFile(g_self);
-            ReadCstVersion(GetCstHeaderCopy());
-            break;
-        case LazyTable::Slots:
-            AllocPpsCstSlots(GetCstRuleCount());
-            break;
-        case LazyTable::Features:
-            BuildFeatureItemTbl(GetFeatureDefTbl(), GetDevOptionDefs(), GetModelInfo());
-            InitBindingEdgeKey(GetModelInfo(), GetSettingsTemplate());
-            break;
-        case LazyTable::Xref:
-            BuildCstXref(GetCstRules(), GetCstRuleCount(), GetFeatureItemTbl(), GetModelInfo());
-            break;
-        case LazyTable::Count:
-            break;
-        }
-    });
-}
-
-void NoteTableBuilt(LazyTable t)
-{
-    if (t >= LazyTable::Texts && t < LazyTable::Count) {
-        State(t).TakenDirectly();
-    }
-}
-
 BOOL UiProcDllMain(HINSTANCE module, DWORD reason, LPVOID)
 {
     if (reason == DLL_PROCESS_ATTACH) {
@@ -174,10 +140,3 @@ BOOL UiProcDllMain(HINSTANCE module, DWORD reason, LPVOID)
     }
     return TRUE;
 }
-
-HINSTANCE WINAPI GetImgResInst() { return g_imgRes; }
-HINSTANCE GetDlgResInst() { return g_dlgRes; }
-HINSTANCE GetPrcModuleInst() { return g_self; }
-void SetPrcModuleInst(HINSTANCE module) { g_self = module; }
-void SetDlgResInst(HINSTANCE module) { g_dlgRes = module; }
-void SetImgResInst(HINSTANCE module) { g_imgRes = module; }

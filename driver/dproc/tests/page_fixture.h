@@ -11,9 +11,9 @@
 
 #include "common/sheet/sheet_instance.h"
 #include "dproc/auth/sheet_login.h"
+#include "dproc/library/module_handles.h"
 #include "dproc/sheet/page_frame.h"
 #include "dproc/startup/devproc_binding.h"
-#include "dproc/startup/ui_startup.h"
 #include "dproc/tests/devmode_fixture.h"
 #include "testkit/ui.h"
 #include "vpdc/vpdc.h"

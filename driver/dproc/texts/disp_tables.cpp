@@ -4,7 +4,7 @@
 #include <iterator>
 
 #include "common/model/vpd_items.h"
-#include "dproc/startup/ui_startup.h"
+#include "dproc/library/lazy_tables.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "common/model/key_index.h"
 #include "common/model/vpd_items.h"
 #include "common/system/key_compare.h"
-#include "dproc/startup/ui_startup.h"
+#include "dproc/library/lazy_tables.h"
 
 namespace {
 

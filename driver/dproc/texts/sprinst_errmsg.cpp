@@ -4,7 +4,7 @@
 
 #include "common/model/vpd_items.h"
 #include "common/system/heap_block.h"
-#include "dproc/startup/ui_startup.h"
+#include "dproc/library/lazy_tables.h"
 
 namespace {
 

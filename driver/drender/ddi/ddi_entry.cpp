@@ -12,6 +12,7 @@
 #include "drender/job/page_geom.h"
 #include "drender/job/pjl_templates.h"
 #include "drender/job/tab_record.h"
+#include "drender/job/writer_reset.h"
 #include "drender/out/prn_out.h"
 #include "drender/out/spooler_info.h"
 #include "drender/text/device_fonts.h"

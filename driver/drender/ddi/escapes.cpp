@@ -3,10 +3,12 @@
 #include <cstring>
 
 #include "common/system/module_path.h"
+#include "dproc/exports.h"
 #include "drender/ddi/ddi_entry.h"
 #include "drender/ddi/render_devmode.h"
 #include "drender/ddi/render_model.h"
 #include "drender/job/tab_record.h"
+#include "drender/job/writer_reset.h"
 #include "drender/out/spool_store.h"
 #include "drender/out/spooler_info.h"
 #include "drender/text/font_cache.h"
@@ -17,9 +19,6 @@ namespace {
 
 const char* const kSprinstExports[] = {"SPRINST_SettingExport", "SPRINST_SettingImport", "SPRINST_PersonalInfoImport",
                                        "SPRINST_DefaultSetting", "SPRINST_GetErrorMsg"};
-
-using PfnSprinst = LONG(WINAPI*)(LPCSTR printerName, LPCSTR settingsPath);
-using PfnSprinstErrorMsg = LPCSTR(WINAPI*)(DWORD error);
 
 template <typename T>
 T Read(const void* in, size_t offset = 0)
@@ -386,7 +385,7 @@ ULONG Sprinst_EscapeBridge(HMODULE self, const WCHAR* fileName, ULONG escape, UL
         const ULONG asked = in ? Read<ULONG>(in) : 0;
         answer = asked >= kEscSprinstFirst && asked <= kEscSprinstErrorMsg && fns[asked - kEscSprinstFirst] ? 1 : 0;
     } else if (escape >= kEscSprinstFirst && escape < kEscSprinstErrorMsg) {
-        auto fn = reinterpret_cast<PfnSprinst>(fns[escape - kEscSprinstFirst]);
+        auto fn = reinterpret_cast<PfnSPRINST_Setting>(fns[escape - kEscSprinstFirst]);
         if (fn && in && cjIn >= kSprinstInBytes && out && cjOut >= 4) {
             // The two text fields are forced to end inside their 4,096 bytes.
             char fields[kSprinstInBytes];
@@ -400,7 +399,7 @@ ULONG Sprinst_EscapeBridge(HMODULE self, const WCHAR* fileName, ULONG escape, UL
             }
         }
     } else if (escape == kEscSprinstErrorMsg) {
-        auto fn = reinterpret_cast<PfnSprinstErrorMsg>(fns[4]);
+        auto fn = reinterpret_cast<PfnSPRINST_GetErrorMsg>(fns[4]);
         if (fn && in && cjIn >= 4 && out && cjOut != 0) {
             const char* text = fn(Read<DWORD>(in));
             std::memset(out, 0, cjOut);

@@ -10,15 +10,14 @@
 #include "common/system/field_text.h"
 #include "common/system/heap_block.h"
 #include "common/system/module_path.h"
+#include "dproc/exports.h"
 #include "drender/ddi/render_model.h"
 #include "drender/out/spooler_info.h"
+#include "duicore/exports.h"
 
 namespace {
 
 constexpr WORD kDmSpecVersion = 0x0401;
-
-using PfnResetSelfDMode = int(WINAPI*)(SELFDMODE*, HANDLE, LPCWSTR);
-using PfnNormalizeDMode = void(WINAPI*)(DEVMODEW*, OEMDEV*, ULONG_PTR, LPCWSTR);
 
 template <typename Row>
 int IndexById(const Row* rows, LONG id)
@@ -61,8 +60,8 @@ void WithSiblingExport(LPCWSTR file, const char* name, Use use)
 
 void ResetFromPrinterInterface(SELFDMODE* b, HANDLE printer, LPCWSTR printerName)
 {
-    WithSiblingExport<PfnResetSelfDMode>(u"ZUNTAR_C.DLL", "_UdcResetSelfDMode",
-                                         [&](PfnResetSelfDMode fn) { fn(b, printer, printerName); });
+    WithSiblingExport<PfnUdcResetSelfDMode>(u"ZUNTAR_C.DLL", "_UdcResetSelfDMode",
+                                            [&](PfnUdcResetSelfDMode fn) { fn(b, printer, printerName); });
 }
 
 // The private settings brought into what the document sheet offers, by the printer interface's own
@@ -75,7 +74,7 @@ void ResetFromPrinterInterface(SELFDMODE* b, HANDLE printer, LPCWSTR printerName
 // fixed ranges alone hold (BuildSelfDMode).
 void BringIntoSheetRanges(SELFDMODE* b, LPCWSTR printerName)
 {
-    WithSiblingExport<PfnNormalizeDMode>(u"ZUNTAR_U.DLL", "Prc_NormalizeDMode", [&](PfnNormalizeDMode fn) {
+    WithSiblingExport<PfnPrc_NormalizeDMode>(u"ZUNTAR_U.DLL", "Prc_NormalizeDMode", [&](PfnPrc_NormalizeDMode fn) {
         OEMDEV& s = b->docDMode.oemDev;
         const BYTE compression = s.nCompressMode;
         fn(&b->docDMode.dmPublic, &s, 0, printerName);

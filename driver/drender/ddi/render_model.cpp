@@ -6,6 +6,7 @@
 #include "common/crypto/password_protect.h"
 #include "common/model/dev_options.h"
 #include "common/model/model_read.h"
+#include "common/settings/value_facts.h"
 #include "common/system/module_path.h"
 
 namespace {
@@ -138,7 +139,7 @@ bool IsBookletPrint(const PDEV* pdev) { return PdevSettings(pdev).nDuplex == 3 &
 
 BYTE GetNupPagesOp(const OEMDEV* s)
 {
-    if (!s->bNup || s->nNup == 7 || s->nNup == 8 || s->nNup == 9) {
+    if (!s->bNup || IsPosterNup(s->nNup)) {
         return 0;
     }
     return s->nNup;

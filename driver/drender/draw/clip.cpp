@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "common/settings/value_facts.h"
 #include "drender/ddi/render_model.h"
 #include "drender/draw/path_out.h"
 #include "drender/job/page_fit.h"
@@ -126,7 +127,7 @@ void XL_EnsurePageClip(PDEV* pdev)
     LONG w = 0, h = 0;
     if (InCells(pdev)) {
         GetCellExtent(pdev, &w, &h);
-    } else if (IsFittedPage(pdev) || (s.bNup && (s.nNup == 7 || s.nNup == 8 || s.nNup == 9))) {
+    } else if (IsFittedPage(pdev) || PrintsPoster(s)) {
         CalcFitPageExtent(pdev, &w, &h);
     } else {
         XL_SetClipToPage(pdev);

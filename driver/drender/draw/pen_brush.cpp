@@ -109,11 +109,6 @@ int SetupHatch(PDEV* pdev, const REALBRUSH& rb)
 
 }  // namespace
 
-BYTE GrayOfColor(ULONG color)
-{
-    return static_cast<BYTE>((30 * Red(color) + 59 * Green(color) + 11 * Blue(color)) / 100);
-}
-
 void RealizeIfNeeded(BRUSHOBJ* pbo)
 {
     if (pbo && !pbo->pvRbrush && pbo->iSolidColor == kNoColor) {

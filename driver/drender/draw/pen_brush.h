@@ -4,6 +4,7 @@
 #pragma once
 
 #include "drender/ddi/pdev.h"
+#include "drender/image/brush_record.h"
 #include "winplat/winddi.h"
 
 constexpr SHORT kPenNone = -1, kPenSolid = 1, kPenDashed = 7;
@@ -17,26 +18,6 @@ struct PENDESC {
     LONG dashesStored;
 };
 
-constexpr SHORT kBrushSolid = 1, kBrushHatch = 21, kBrushPattern = 22;
-
-// The record DrvRealizeBrush allocates through BRUSHOBJ_pvAllocRbrush (GDI owns and frees it),
-// followed by the pattern bits and the palette.
-struct REALBRUSH {
-    ULONG valid;  // 1
-    SHORT patternId;
-    SHORT kind;       // kBrushSolid, kBrushHatch or kBrushPattern
-    SHORT hatchCode;  // 1..6 for hatches (HS_HORIZONTAL + 1 ...), else 0
-    SHORT reserved;
-    ULONG color1;  // solid: the colour; hatch: the line colour; pattern: translated index 0
-    ULONG color2;  // hatch: the background colour; pattern: translated index 1
-    ULONG paletteCount;
-    ULONG paletteOffset;
-    LONG size[2];
-    ULONG format;
-    ULONG flags;
-};
-static_assert(sizeof(REALBRUSH) == 44);
-
 // What DrvRealizeBrush knows of a brush before its record is filled.
 struct BRUSHDESC {
     SHORT kind;    // kBrushSolid, kBrushHatch or kBrushPattern
@@ -49,9 +30,6 @@ struct BRUSHDESC {
 // Fills the record's head for the kind (the rest zero). For hatches and patterns whose id or
 // colours differ from the last brush realised, the pattern is to be defined again under its id.
 void FillRealizedBrush(PDEV* pdev, const BRUSHDESC& desc, REALBRUSH* rb);
-
-// Grey level of a COLORREF: (30 R + 59 G + 11 B) / 100.
-BYTE GrayOfColor(ULONG color);
 
 // The pen of a LINEATTRS (kind, width in device units, dashes).
 int GetPenDesc(PDEV* pdev, const LINEATTRS* line, XFORMOBJ* pxo, PENDESC* desc);

@@ -6,7 +6,7 @@
 
 #include "drender/draw/clip.h"
 #include "drender/draw/path_out.h"
-#include "drender/image/stretch_blt.h"
+#include "drender/draw/stretch_blt.h"
 #include "drender/image/temp_bitmap.h"
 #include "drender/xl/xl_encoder.h"
 

@@ -1,6 +1,6 @@
 // The DDI entries that transfer bitmaps (bit-block, copy, stretch) and render gradients. Each hands
 // its source, after any mirroring, masking or gradient rendering GDI does for it, to the image
-// transfers (drender/image/stretch_blt.h). An invalid PDEV hands the call to the engine's own
+// transfers (drender/draw/stretch_blt.h). An invalid PDEV hands the call to the engine's own
 // function.
 #pragma once
 

@@ -1,6 +1,7 @@
 #include "drender/draw/watermark_brush.h"
 
 #include "drender/draw/pen_brush.h"
+#include "drender/image/gray.h"
 #include "drender/xl/xl_emit.h"
 #include "drender/xl/xl_encoder.h"
 

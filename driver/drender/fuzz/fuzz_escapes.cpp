@@ -14,6 +14,7 @@
 #include "drender/ddi/ddi_entry.h"
 #include "drender/ddi/escapes.h"
 #include "drender/job/tab_record.h"
+#include "drender/job/writer_reset.h"
 #include "drender/out/prn_out.h"
 #include "drender/out/spool_store.h"
 #include "drender/xl/xl_encoder.h"

@@ -1,7 +1,6 @@
 #include "drender/image/gray.h"
 
 #include "common/system/byte_order.h"
-#include "drender/draw/pen_brush.h"
 #include "drender/image/temp_bitmap.h"
 
 namespace {
@@ -23,6 +22,12 @@ bool CutSpan(LONG origin, LONG extent, LONG limit, LONG* first, LONG* count)
 }
 
 }  // namespace
+
+BYTE GrayOfColor(ULONG color)
+{
+    const unsigned red = color & 0xFF, green = (color >> 8) & 0xFF, blue = (color >> 16) & 0xFF;
+    return static_cast<BYTE>((30 * red + 59 * green + 11 * blue) / 100);
+}
 
 BOOL ConvertToGray8(PDEV*, SURFOBJ* source, SIZEL size, POINTL origin, XLATEOBJ* pxlo, SURFOBJ* dest)
 {

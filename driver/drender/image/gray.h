@@ -11,3 +11,6 @@
 // XO_TABLE; 16-, 24- (B, G, R) and 32-bit pixels go through XLATEOBJ_iXlate. FALSE for an empty
 // rectangle, another format, an indexed source without a table, or a destination too small.
 BOOL ConvertToGray8(PDEV* pdev, SURFOBJ* source, SIZEL size, POINTL origin, XLATEOBJ* pxlo, SURFOBJ* dest);
+
+// Grey level of a COLORREF: (30 R + 59 G + 11 B) / 100.
+BYTE GrayOfColor(ULONG color);

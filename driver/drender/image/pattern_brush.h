@@ -3,7 +3,7 @@
 #pragma once
 
 #include "drender/ddi/pdev.h"
-#include "drender/draw/pen_brush.h"
+#include "drender/image/brush_record.h"
 
 // Bitmap formats of a pattern REALBRUSH.
 constexpr ULONG kPatternFormat1 = 1, kPatternFormat4 = 2, kPatternFormat8 = 3, kPatternFormat24 = 5;

@@ -13,6 +13,7 @@
 #include "drender/job/page_geom.h"
 #include "drender/job/page_ops.h"
 #include "drender/job/replay.h"
+#include "drender/job/writer_reset.h"
 #include "drender/xl/xl_encoder.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "common/settings/value_facts.h"
 #include "common/system/file_problem.h"
 #include "common/system/heap_block.h"
 #include "drender/ddi/render_model.h"
@@ -17,6 +18,7 @@
 #include "drender/job/pjl_header.h"
 #include "drender/job/replay.h"
 #include "drender/job/tab_record.h"
+#include "drender/job/writer_reset.h"
 #include "drender/out/byte_sink.h"
 #include "drender/out/spool_store.h"
 #include "drender/text/font_cache.h"
@@ -36,8 +38,7 @@ bool NeedsSpooling(const PDEV* pdev)
     const OEMDEV& s = PdevSettings(pdev);
     const auto coverPages = [](bool byDriver, LONG mode) { return byDriver && mode >= 1 && mode <= 3; };
     return s.bStopBlankPaper || IsBookletPrint(pdev) || s.bCreateForm || (s.bOverlay == 1 && s.nFormListPos != -1) ||
-           (s.bNup && (s.nNup == 7 || s.nNup == 8 || s.nNup == 9)) ||
-           coverPages(IsFrontCoverByDriver(pdev), s.nFrontCoverMode) ||
+           PrintsPoster(s) || coverPages(IsFrontCoverByDriver(pdev), s.nFrontCoverMode) ||
            coverPages(IsBackCoverByDriver(pdev), s.nBackCoverMode);
 }
 

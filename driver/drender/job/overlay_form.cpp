@@ -11,6 +11,7 @@
 #include "common/system/scoped_handle.h"
 #include "common/system/user_registry.h"
 #include "common/system/whole_file.h"
+#include "dproc/exports.h"
 #include "drender/ddi/render_model.h"
 
 namespace {
@@ -20,8 +21,6 @@ constexpr const WCHAR* kFormCount = u"FormCount";
 constexpr DWORD kFormBlock = 65536;
 constexpr const char* kNoOverlay = "the job prints without the overlay";
 constexpr const char* kFormRefused = "the form was refused and the job was not printed";
-
-using GetFormFileNameProc = BOOL(WINAPI*)(FORMFILEREQ*);
 
 // The driver name of the printer (DRIVER_INFO_1); empty when the printer cannot be opened.
 void PrinterDriverName(LPCWSTR printerName, WCHAR (&out)[MAX_PATH])
@@ -158,7 +157,7 @@ BOOL Ovl_RegisterCreatedForm(PDEV* pdev)
         if (!lib.get()) {
             return FALSE;
         }
-        const auto ask = reinterpret_cast<GetFormFileNameProc>(GetProcAddress(lib.get(), "GetFormFileName"));
+        const auto ask = reinterpret_cast<PfnGetFormFileName>(GetProcAddress(lib.get(), "GetFormFileName"));
         if (!ask) {
             return FALSE;
         }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/model/option_lists.h"
+#include "common/settings/value_facts.h"
 #include "common/system/file_problem.h"
 #include "common/system/heap_block.h"
 #include "drender/ddi/render_model.h"
@@ -16,6 +17,7 @@
 #include "drender/job/page_geom.h"
 #include "drender/job/page_ops.h"
 #include "drender/job/tab_record.h"
+#include "drender/job/writer_reset.h"
 #include "drender/out/byte_sink.h"
 #include "drender/out/prn_out.h"
 #include "drender/text/font_cache.h"
@@ -43,8 +45,6 @@ void ApplyAttr(PDEV* pdev, const PAGEATTR& attr)
     PageAttr_ToSettings(&s, &attr);
     ComputeSheetGeometry(&pdev->sheetGeom, &s, s.nOrientation == 2 ? 2 : 1, pdev);
 }
-
-bool IsPoster(const OEMDEV& s) { return s.bNup && (s.nNup == 7 || s.nNup == 8 || s.nNup == 9); }
 
 void OverlayName(const OEMDEV& s, char (&name)[16]) { std::snprintf(name, sizeof name, "O%d", s.nFormListPos); }
 
@@ -232,7 +232,7 @@ BOOL Replay_Sheets(PDEV* pdev, BYTE* buffer, DWORD size, WORD copies, DWORD firs
         ApplyAttr(pdev, recs[b].attr);
         const DWORD n = static_cast<DWORD>(NupCellsPerFace(pdev));
         const bool nup = IsNupOrBooklet(pdev);
-        const bool poster = IsPoster(s);
+        const bool poster = PrintsPoster(s);
         if (poster) {
             // The page is collected in the page store and printed as tiles of its stream.
             pdev->bSpooling = 1;

@@ -3,6 +3,7 @@
 #include "common/system/heap_block.h"
 #include "drender/job/job_engine.h"
 #include "drender/job/page_ops.h"
+#include "drender/job/writer_reset.h"
 #include "drender/text/font_cache.h"
 #include "drender/xl/xl_encoder.h"
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "common/settings/settings_template.h"
+#include "drender/job/writer_reset.h"
 #include "drender/out/prn_out.h"
 #include "drender/out/spool_store.h"
 #include "drender/xl/xl_encoder.h"

@@ -142,18 +142,9 @@ BOOL XL_TrackPatternId(PDEV* pdev, SHORT id, BOOL add);
 // TRUE when some palette entry is not white (RGB triples for eRGB, bytes otherwise).
 BOOL XL_PaletteHasInk(BYTE colorSpace, const BYTE* palette, DWORD length);
 
-// Phases of XL_ResetWriterState.
-enum XlPhase {
-    kXlPhaseEnablePdev = 1,
-    kXlPhaseDisablePdev = 2,
-    kXlPhaseEndDoc = 3,
-    kXlPhaseStartPage = 4,
-    kXlPhaseEnableSurface = 5,
-    kXlPhaseDisableSurface = 6,
-};
-// settings: the job's settings block (nullptr: the PDEV's own). Returns 1.
-int XL_ResetWriterState(PDEV* pdev, const OEMDEV* settings, int phase);
-// Forgets what a new page, N-up cell or user stream does not inherit.
-void XL_ResetPageCache(PDEV* pdev);
+// The path buffers, and the brush, pen, colour space, dash and pattern-list copies the cache owns,
+// freed (the writer's resets, drender/job/writer_reset.h).
+void XL_FreePathBuffers(PDEV* pdev);
+void XL_ForgetOwnedSources(PDEV* pdev);
 // Clears the page-has-drawing flag and the text-state words.
 void ResetPageDrawState(PDEV* pdev);

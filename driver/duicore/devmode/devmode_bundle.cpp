@@ -8,19 +8,12 @@
 #include "common/system/heap_block.h"
 #include "common/system/host_info.h"
 #include "common/system/printer_info.h"
+#include "dproc/exports.h"
 #include "duicore/devmode/bundle_cache.h"
 #include "duicore/exports.h"
 #include "duicore/startup/uicore_startup.h"
 
 namespace {
-
-using PfnGetDriverVersion = WORD(WINAPI*)();
-using PfnResetDocDMode = BOOL(WINAPI*)(DEVMODEW*, OEMDEV*, ULONG_PTR, LPCWSTR);
-using PfnResetDevDMode = BOOL(WINAPI*)(DEVDMODE*);
-using PfnUpdateCmnDModeArea = LONG(WINAPI*)(DEVMODEW*, OEMDEV*, const DEVDMODE*, ULONG_PTR, LPCWSTR);
-using PfnMergeDMode = LONG(WINAPI*)(DEVMODEW*, OEMDEV*, ULONG_PTR, const DEVMODEW*, LPCWSTR, const DEVOPTION*);
-using PfnNormalizeDMode = void(WINAPI*)(DEVMODEW*, OEMDEV*, ULONG_PTR, LPCWSTR);
-using PfnDeviceCapabilities = DWORD(WINAPI*)(DEVMODEW*, OEMDEV*, DEVDMODE*, ULONG_PTR, WORD, void*);
 
 constexpr DWORD kGdiError = 0xFFFFFFFF;
 constexpr size_t kHostNameOffset = offsetof(DOCDMODE, oemDev) + offsetof(OEMDEV, szHostExeName);
@@ -115,7 +108,7 @@ ULONG_PTR BundleContext(const SELFDMODE* bundle)
 
 WORD UdcGetDriverVersion()
 {
-    auto fn = BindUiProc<PfnGetDriverVersion>("Prc_GetDriverVersion");
+    auto fn = BindUiProc<PfnPrc_GetDriverVersion>("Prc_GetDriverVersion");
     return fn ? fn() : 0;
 }
 
@@ -127,8 +120,8 @@ int ResetBundle(SELFDMODE* bundle, HANDLE printer, LPCWSTR printerName, const Ex
     std::memset(&bundle->docDMode.dmPublic, 0, sizeof(DEVMODEW));
     SetPublicHeader(bundle->docDMode.dmPublic, excel);
     PutPrinter(bundle, printer);
-    auto resetDoc = BindUiProc<PfnResetDocDMode>("Prc_ResetDocDMode");
-    auto resetDev = BindUiProc<PfnResetDevDMode>("Prc_ResetDevDMode");
+    auto resetDoc = BindUiProc<PfnPrc_ResetDocDMode>("Prc_ResetDocDMode");
+    auto resetDev = BindUiProc<PfnPrc_ResetDevDMode>("Prc_ResetDevDMode");
     if (!resetDoc) {
         return 0;
     }
@@ -152,7 +145,7 @@ int LoadBundle(SELFDMODE* bundle, HANDLE printer, LPCWSTR printerName, const Exc
 
 void NormalizeBundle(SELFDMODE* bundle, HANDLE printer, LPCWSTR printerName, const ExcelRule& excel)
 {
-    if (auto fn = BindUiProc<PfnNormalizeDMode>("Prc_NormalizeDMode")) {
+    if (auto fn = BindUiProc<PfnPrc_NormalizeDMode>("Prc_NormalizeDMode")) {
         PutPrinter(bundle, printer);
         fn(&bundle->docDMode.dmPublic, &bundle->docDMode.oemDev, BundleContext(bundle), printerName);
     }
@@ -223,7 +216,7 @@ void UdcMergeDMode(SELFDMODE* bundle, const DEVMODEW* src, HANDLE printer, LPCWS
 {
     const ULONG_PTR context = BundleContext(bundle);
     PutPrinter(bundle, printer);
-    if (auto fn = BindUiProc<PfnMergeDMode>("Prc_MergeDMode")) {
+    if (auto fn = BindUiProc<PfnPrc_MergeDMode>("Prc_MergeDMode")) {
         fn(&bundle->docDMode.dmPublic, &bundle->docDMode.oemDev, context, src, printerName,
            &bundle->devDMode.DevOption);
     }
@@ -236,7 +229,7 @@ void UdcUpdateCmnDModeArea(SELFDMODE* bundle, HANDLE printer, LPCWSTR printerNam
     }
     SetPublicHeader(bundle->docDMode.dmPublic, ExcelRule(printer));
     PutPrinter(bundle, printer);
-    if (auto fn = BindUiProc<PfnUpdateCmnDModeArea>("Prc_UpdateCmnDModeArea")) {
+    if (auto fn = BindUiProc<PfnPrc_UpdateCmnDModeArea>("Prc_UpdateCmnDModeArea")) {
         fn(&bundle->docDMode.dmPublic, &bundle->docDMode.oemDev, &bundle->devDMode, BundleContext(bundle), printerName);
     }
 }
@@ -426,7 +419,7 @@ DWORD WINAPI DrvDeviceCapabilities(HANDLE hPrinter, PWSTR pDeviceName, WORD iDev
     // capability query is given a copy of its own, as it may write into it.
     // ZUNTAR_U first: once loaded it stays until this module goes, so every bundle kept was built
     // by the one that answers.
-    auto fn = BindUiProc<PfnDeviceCapabilities>("Prc_DeviceCapabilities");
+    auto fn = BindUiProc<PfnPrc_DeviceCapabilities>("Prc_DeviceCapabilities");
     if (!fn) {
         return kGdiError;
     }

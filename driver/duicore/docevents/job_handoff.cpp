@@ -13,6 +13,7 @@
 #include "common/system/port_address.h"
 #include "common/system/printer_info.h"
 #include "common/system/render_escapes.h"
+#include "dproc/exports.h"
 #include "duicore/docevents/job_id.h"
 #include "duicore/docevents/job_notify.h"
 #include "duicore/docevents/pdev_copy.h"
@@ -24,8 +25,6 @@ namespace {
 
 constexpr DWORD kVendorChars = 260;
 constexpr DWORD kPassphraseBytes = 73;
-
-using PfnGetCompanyName = BOOL(WINAPI*)(LPWSTR buffer, DWORD count);
 
 // ZUNTAR_U's vendor word for the per-user keys; false without the export or the word.
 bool CompanyName(WCHAR (&vendor)[kVendorChars])

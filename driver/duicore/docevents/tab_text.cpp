@@ -12,14 +12,13 @@
 #include "common/system/font_face.h"
 #include "common/system/printer_info.h"
 #include "common/system/render_escapes.h"
+#include "dproc/exports.h"
 #include "duicore/docevents/pdev_copy.h"
 #include "duicore/docevents/tab_layout.h"
 #include "duicore/startup/uicore_startup.h"
 #include "winplat/winddi.h"
 
 namespace {
-
-using PfnGetCompanyName = BOOL(WINAPI*)(LPWSTR buffer, DWORD count);
 
 constexpr DWORD kNameChars = 260;
 // The paper codes whose size the job takes from its input paper (nPaperSize).

@@ -11,6 +11,7 @@
 #include "common/model/dev_options.h"
 #include "common/system/printer_info.h"
 #include "common/system/render_escapes.h"
+#include "dproc/exports.h"
 #include "duicore/docevents/pdev_copy.h"
 #include "duicore/events/printer_event.h"
 #include "duicore/startup/uicore_startup.h"
@@ -97,9 +98,9 @@ std::u16string Number(long long n)
 // otherwise `why` says what stood in the way.
 bool AskAuthType(HMODULE zuntarU, HANDLE printer, LPCSTR address, int* type, std::u16string* why)
 {
-    auto startup = Bind<PfnVlntStartupAndGetAuth>(zuntarU, "VLNT_StartupAndGetAuth");
-    auto getType = Bind<PfnVlntGetAuthType>(zuntarU, "VLNT_GetAuthType");
-    auto cleanup = Bind<PfnVlntCleanup>(zuntarU, "VLNT_Cleanup");
+    auto startup = Bind<PfnVLNT_StartupAndGetAuth>(zuntarU, "VLNT_StartupAndGetAuth");
+    auto getType = Bind<PfnVLNT_GetAuthType>(zuntarU, "VLNT_GetAuthType");
+    auto cleanup = Bind<PfnVLNT_Cleanup>(zuntarU, "VLNT_Cleanup");
     if (!startup || !getType || !cleanup) {
         *why = u"ZUNTAR_U has no device-authentication exports";
         return false;

@@ -10,6 +10,8 @@
 #include "common/system/heap_block.h"
 #include "common/system/key_compare.h"
 #include "common/system/port_address.h"
+#include "ddproc/exports.h"
+#include "dproc/exports.h"
 #include "duicore/devmode/devmode_bundle.h"
 #include "duicore/exports.h"
 #include "duicore/startup/uicore_startup.h"
@@ -58,7 +60,8 @@ DeviceAnswer AcquireDeviceAnswers(HMODULE zuntarD, LPCWSTR printerName, const DE
     if (!zuntarD || !printerName || !options || !model || !media || !devOption) {
         return DeviceAnswer::NoQueries;
     }
-    auto getAddress = reinterpret_cast<PfnGetPrinterIPAddress>(GetProcAddress(zuntarD, "DDProc_GetPrinterIPAddress"));
+    auto getAddress =
+        reinterpret_cast<PfnDDProc_GetPrinterIPAddress>(GetProcAddress(zuntarD, "DDProc_GetPrinterIPAddress"));
     DeviceQueries queries{};
     queries.optionRequest = reinterpret_cast<PfnDeviceOptionRequest>(GetProcAddress(zuntarD, "DDProc_OptionRequest"));
     queries.trayStatus = reinterpret_cast<PfnDeviceTrayStatus>(GetProcAddress(zuntarD, "DDProc_InputTrayStatus"));
@@ -100,7 +103,7 @@ int FetchDevicePassphrase(HMODULE zuntarU, HANDLE printer, DEVOPTION* devOption,
                           LONG* keyState)
 {
     auto getEncryption =
-        zuntarU ? reinterpret_cast<PfnVlntGetEncryption>(GetProcAddress(zuntarU, "VLNT_GetEncryption")) : nullptr;
+        zuntarU ? reinterpret_cast<PfnVLNT_GetEncryption>(GetProcAddress(zuntarU, "VLNT_GetEncryption")) : nullptr;
     if (!getEncryption || !out || !len || !keyState) {
         return 0;
     }

@@ -10,8 +10,6 @@
 #include "common/settings/devmode_records.h"
 #include "winplat/windows.h"
 
-using PfnGetPrinterIPAddress = BOOL(WINAPI*)(LPCWSTR, const DEVOPTION*, LPSTR, DWORD, DWORD*);
-
 // The first-time initialization: default watermarks, presets and key material through ZUNTAR_U,
 // then a device DMode (configured from the device when automatic acquisition is on) stored as
 // printer data. Every step is best effort. Always 1.

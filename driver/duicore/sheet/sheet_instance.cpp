@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "common/system/printer_info.h"
+#include "dproc/exports.h"
 #include "duicore/devmode/devmode_bundle.h"
 #include "duicore/startup/page_thunks.h"
 #include "duicore/startup/uicore_startup.h"
@@ -33,8 +34,6 @@ const TitleRow kTitles[] = {
     {102, "Property_10", "Prop_Configure"},      {157, "Property_11", "Prop_Settings"},
     {107, "Property_11", "Prop_Settings"},       {161, "Property_13", "Prop_Initialize"},
 };
-
-using PfnSetDispStringSingle = BOOL(WINAPI*)(HMODULE, LPCSTR, LPCSTR, LPWSTR);
 
 // The instances this module made and have not been destroyed. One sheet per process is the rule;
 // the table lets a forged UserData be refused without reading through it.

@@ -101,8 +101,10 @@ DLLEXPORT VLNTCONN* WINAPI VLNT_Hidden_StartupAndConnect(HANDLE, const OEMDEV* o
     return NewRecord(accepted ? 0 : S().config.refusalCode, accepted ? nullptr : S().config.refusalDetail);
 }
 
-DLLEXPORT int WINAPI Popup_UserAuthenticDlg(AUTHDLGREQUEST* request)
+// The dialogs take the request block that ZUNTAR_C fills (user_auth.h) under ZUNTAR_U's name for it.
+DLLEXPORT int WINAPI Popup_UserAuthenticDlg(AUTHREQUEST* block)
 {
+    auto* request = reinterpret_cast<AUTHDLGREQUEST*>(block);
     Log("UserDialog");
     int answer = S().config.dialogDefault;
     if (!S().dialogAnswers.empty()) {
@@ -118,7 +120,7 @@ DLLEXPORT int WINAPI Popup_UserAuthenticDlg(AUTHDLGREQUEST* request)
     return answer;
 }
 
-DLLEXPORT int WINAPI Popup_MiddleServerAuthenticDlg(AUTHDLGREQUEST*)
+DLLEXPORT int WINAPI Popup_MiddleServerAuthenticDlg(AUTHREQUEST*)
 {
     Log("MiddleDialog");
     return S().config.dialogDefault;

@@ -18,10 +18,10 @@ constexpr int kFamilies = 32;
 
 struct FontLib {
     HMODULE module = nullptr;
-    PFN_InitXLFontData init = nullptr;
-    PFN_GetXLFontCount count = nullptr;
-    PFN_GetXLFontData data = nullptr;
-    PFN_TermXLFontData term = nullptr;
+    PfnInitXLFontData init = nullptr;
+    PfnGetXLFontCount count = nullptr;
+    PfnGetXLFontData data = nullptr;
+    PfnTermXLFontData term = nullptr;
 
     bool Bind(HMODULE m)
     {
@@ -29,10 +29,10 @@ struct FontLib {
         if (!m) {
             return false;
         }
-        init = reinterpret_cast<PFN_InitXLFontData>(GetProcAddress(m, "InitXLFontData"));
-        count = reinterpret_cast<PFN_GetXLFontCount>(GetProcAddress(m, "GetXLFontCount"));
-        data = reinterpret_cast<PFN_GetXLFontData>(GetProcAddress(m, "GetXLFontData"));
-        term = reinterpret_cast<PFN_TermXLFontData>(GetProcAddress(m, "TermXLFontData"));
+        init = reinterpret_cast<PfnInitXLFontData>(GetProcAddress(m, "InitXLFontData"));
+        count = reinterpret_cast<PfnGetXLFontCount>(GetProcAddress(m, "GetXLFontCount"));
+        data = reinterpret_cast<PfnGetXLFontData>(GetProcAddress(m, "GetXLFontData"));
+        term = reinterpret_cast<PfnTermXLFontData>(GetProcAddress(m, "TermXLFontData"));
         return init && count && data && term;
     }
 };

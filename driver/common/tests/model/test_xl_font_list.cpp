@@ -57,10 +57,10 @@ protected:
     std::vector<std::string> ListedFamilies()
     {
         std::vector<std::string> out;
-        auto init = reinterpret_cast<PFN_InitXLFontData>(GetProcAddress(self_, "InitXLFontData"));
-        auto count = reinterpret_cast<PFN_GetXLFontCount>(GetProcAddress(self_, "GetXLFontCount"));
-        auto data = reinterpret_cast<PFN_GetXLFontData>(GetProcAddress(self_, "GetXLFontData"));
-        auto term = reinterpret_cast<PFN_TermXLFontData>(GetProcAddress(self_, "TermXLFontData"));
+        auto init = reinterpret_cast<PfnInitXLFontData>(GetProcAddress(self_, "InitXLFontData"));
+        auto count = reinterpret_cast<PfnGetXLFontCount>(GetProcAddress(self_, "GetXLFontCount"));
+        auto data = reinterpret_cast<PfnGetXLFontData>(GetProcAddress(self_, "GetXLFontData"));
+        auto term = reinterpret_cast<PfnTermXLFontData>(GetProcAddress(self_, "TermXLFontData"));
         EXPECT_TRUE(init(0));
         for (WORD i = 0; i < count(); ++i) {
             WCHAR name[33] = {};
@@ -149,9 +149,9 @@ TEST_F(XLFontSubListTest, RepeatedLookupsInAnyOrder)
 {
     const auto families = ListedFamilies();
     ASSERT_GE(families.size(), 3u);
-    auto data = reinterpret_cast<PFN_GetXLFontData>(GetProcAddress(self_, "GetXLFontData"));
-    auto init = reinterpret_cast<PFN_InitXLFontData>(GetProcAddress(self_, "InitXLFontData"));
-    auto term = reinterpret_cast<PFN_TermXLFontData>(GetProcAddress(self_, "TermXLFontData"));
+    auto data = reinterpret_cast<PfnGetXLFontData>(GetProcAddress(self_, "GetXLFontData"));
+    auto init = reinterpret_cast<PfnInitXLFontData>(GetProcAddress(self_, "InitXLFontData"));
+    auto term = reinterpret_cast<PfnTermXLFontData>(GetProcAddress(self_, "TermXLFontData"));
     std::vector<WORD> numbers(families.size());
     ASSERT_TRUE(init(0));
     for (size_t i = 0; i < families.size(); ++i) {

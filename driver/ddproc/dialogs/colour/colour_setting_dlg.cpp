@@ -18,6 +18,7 @@
 #include "ddproc/dialogs/colour/colour_sheet.h"
 #include "ddproc/dialogs/dd_dialog_services.h"
 #include "ddproc/startup/dd_disp_tables.h"
+#include "dproc/exports.h"
 
 namespace {
 
@@ -27,8 +28,6 @@ constexpr UINT kItemHeight = 16;
 constexpr SHORT kModeResident = 128;
 constexpr WPARAM kSelectionAccepted = CBN_SELENDOK;  // 9
 constexpr WPARAM kHelpButton = 9;
-
-using PfnIsInstalledDLManager = BOOL(WINAPI*)();
 
 // The open dialog (one at a time, on the sheet's thread).
 struct CsState {
@@ -349,10 +348,10 @@ INT_PTR OnInit(HWND dialog, const CsVariant& v, const UICONTEXT* ctx)
     g_cs = {};
     g_cs.dialogId = v.dialogId;
     if (LoadDialogUiLibrary()) {
-        if (auto cmn = GetDialogUiFn<PfnReplaceDispStringCmn>("ReplaceDlgDispStringCmnItem")) {
+        if (auto cmn = GetDialogUiFn<PfnReplaceDlgDispStringCmnItem>("ReplaceDlgDispStringCmnItem")) {
             cmn(dialog, GetDDProcDispTable(DDT_Common), 0, ctx);
         }
-        if (auto own = GetDialogUiFn<PfnReplaceDispString>("ReplaceDlgDispString")) {
+        if (auto own = GetDialogUiFn<PfnReplaceDlgDispString>("ReplaceDlgDispString")) {
             own(dialog, GetDDProcDispTable(DDT_ColorSetting));
         }
         if (auto tool = GetDialogUiFn<PFN_CreateToolWnd>("CreateToolWnd")) {

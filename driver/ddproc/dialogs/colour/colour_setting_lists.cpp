@@ -9,6 +9,7 @@
 #include "ddproc/dialogs/colour/colour_setting_ids.h"
 #include "ddproc/dialogs/dd_dialog_services.h"
 #include "ddproc/startup/dd_startup.h"
+#include "dproc/exports.h"
 
 namespace {
 
@@ -70,7 +71,6 @@ std::u16string RowText(const OPTIONROW& row)
 }
 
 // The user-interface library's builder of a resident entry's text (fetched while the dialog holds it).
-using PfnFormatProfileEntryText = BOOL(WINAPI*)(const PROFREF* entry, LPWSTR out, DWORD cchOut);
 
 BOOL DrawIconTextOnce(const DRAWITEMSTRUCT* item, UINT iconId, const std::u16string& text)
 {

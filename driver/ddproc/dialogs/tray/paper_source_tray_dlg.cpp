@@ -10,6 +10,7 @@
 #include "ddproc/dialogs/tray/tray_dlg_list.h"
 #include "ddproc/startup/dd_disp_tables.h"
 #include "ddproc/startup/dd_startup.h"
+#include "dproc/exports.h"
 #include "winplat/commctrl.h"
 
 namespace {
@@ -20,8 +21,6 @@ constexpr UINT kIconPortrait = 473;
 constexpr UINT kIconLandscape = 474;
 constexpr LONG kDeclined = 100;
 constexpr LONG kRefused = 101;
-
-using PfnGetImgResInst = HINSTANCE(WINAPI*)();
 
 // What each variant offers.
 struct Variant {
@@ -160,10 +159,10 @@ BOOL OnInit(HWND dialog, const UICONTEXT* ctx, const Variant& v)
             SetWindowLongPtrW(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RepaintSubclassProc)));
     }
     if (LoadDialogUiLibrary()) {
-        if (auto cmn = GetDialogUiFn<PfnReplaceDispStringCmn>("ReplaceDlgDispStringCmnItem")) {
+        if (auto cmn = GetDialogUiFn<PfnReplaceDlgDispStringCmnItem>("ReplaceDlgDispStringCmnItem")) {
             cmn(dialog, GetDDProcDispTable(DDT_Common), kDialogId, ctx);
         }
-        if (auto own = GetDialogUiFn<PfnReplaceDispString>("ReplaceDlgDispString")) {
+        if (auto own = GetDialogUiFn<PfnReplaceDlgDispString>("ReplaceDlgDispString")) {
             own(dialog, GetDDProcDispTable(DDT_PaperSourceTray));
         }
         if (auto tool = GetDialogUiFn<PFN_CreateToolWnd>("CreateToolWnd")) {

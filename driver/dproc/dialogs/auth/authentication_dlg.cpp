@@ -11,6 +11,7 @@
 #include "common/model/auth_result_msgs.h"
 #include "common/model/dev_options.h"
 #include "common/system/field_text.h"
+#include "common/system/port_address.h"
 #include "common/system/printer_info.h"
 #include "dproc/auth/vlnt_client.h"
 #include "dproc/dialogs/auth/auth_dialogs.h"
@@ -19,14 +20,13 @@
 #include "dproc/dialogs/layout/layout_dialog_frame.h"
 #include "dproc/dialogs/sub_dialogs.h"
 #include "dproc/exports.h"
-#include "dproc/pages/device_options/device_acquisition.h"
+#include "dproc/library/lazy_tables.h"
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/input_rules.h"
 #include "dproc/sheet/msg_box.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/sheet/stop_icons.h"
 #include "dproc/startup/model_loader.h"
-#include "dproc/startup/ui_startup.h"
 #include "dproc/texts/disp_tables.h"
 
 namespace {

@@ -16,9 +16,9 @@
 #include "dproc/auth/ms_login_values.h"
 #include "dproc/dialogs/auth/auth_launchers.h"
 #include "dproc/exports.h"
+#include "dproc/library/module_handles.h"
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/msg_box.h"
-#include "dproc/startup/ui_startup.h"
 #include "dproc/texts/disp_tables.h"
 #include "winplat/actctx.h"
 

@@ -10,6 +10,7 @@
 #include "common/system/field_text.h"
 #include "common/system/port_address.h"
 #include "common/system/printer_info.h"
+#include "ddproc/exports.h"
 #include "dproc/auth/vlnt_client.h"
 #include "dproc/exports.h"
 #include "dproc/sheet/sheet_context.h"
@@ -196,10 +197,8 @@ void QueryDevProfiles(HWND dialog, const UICONTEXT* ctx)
             ConvertDevProfileInfo(answer.data(), kVlntProfileReplyBytes, &reply);
         }
     } else {
-        using IsModelOKFn = BOOL(WINAPI*)(LPCSTR);
-        using ProfileRequestFn = PROFINFO*(WINAPI*)(LPCSTR);
-        auto isModelOK = GetDevProcFn<IsModelOKFn>(DPS_MIB_IsModelOK);
-        auto request = GetDevProcFn<ProfileRequestFn>(DPS_MIB_ProfileRequest);
+        auto isModelOK = GetDevProcFn<PfnMIB_IsModelOK>(DPS_MIB_IsModelOK);
+        auto request = GetDevProcFn<PfnMIB_ProfileRequest>(DPS_MIB_ProfileRequest);
         WCHAR printerName[MAX_PATH] = {};
         CHAR address[64] = {};
         DWORD needed = 0;
@@ -219,8 +218,7 @@ void QueryDevProfiles(HWND dialog, const UICONTEXT* ctx)
     for (int k = 0; k < ProfKindCount; ++k) {
         BuildDevProfList(reply, bytes, work, static_cast<ProfKind>(k));
     }
-    using FreeFn = void(WINAPI*)(LPVOID);
-    auto release = fromDevProc ? GetDevProcFn<FreeFn>(DPS_MIB_FreeProfileInfo) : nullptr;
+    auto release = fromDevProc ? GetDevProcFn<PfnMIB_FreeInfo>(DPS_MIB_FreeProfileInfo) : nullptr;
     if (release) {
         release(reply);
     } else {

@@ -6,11 +6,12 @@
 #include "common/device/mib_records.h"
 #include "common/system/field_text.h"
 #include "common/system/key_compare.h"
+#include "common/system/port_address.h"
 #include "common/system/printer_info.h"
+#include "ddproc/exports.h"
 #include "dproc/constraints/do_constraints.h"
 #include "dproc/dialogs/consumables/consumables_ids.h"
 #include "dproc/exports.h"
-#include "dproc/pages/device_options/device_acquisition.h"
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/hint_line.h"
 #include "dproc/sheet/sheet_context.h"
@@ -19,12 +20,6 @@
 #include "winplat/commctrl.h"
 
 namespace {
-
-using PfnMrkSupItemList = const MRKSUPROW*(WINAPI*)();
-using PfnIsModelOK = BOOL(WINAPI*)(LPCSTR);
-using PfnMrkSupRequest = BOOL(WINAPI*)(LPCSTR, DWORD, MRKSUPITEM*);
-using PfnDevHook = INT_PTR(WINAPI*)(UINT dialogId, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam,
-                                    BOOL* handled);
 
 // At most this many rows of ZUNTAR_D's supply table are read (it ends with a row of type 999).
 constexpr int kMaxSupplyRows = 256;
@@ -121,7 +116,7 @@ void OpenSuppliesPage(HWND dialog)
 
 void LabelConsumableSlots(HWND dialog, const DISPSTRING* table)
 {
-    auto list = GetDevProcFn<PfnMrkSupItemList>(DPS_GET_MrkSupItemList);
+    auto list = GetDevProcFn<PfnGET_MrkSupItemList>(DPS_GET_MrkSupItemList);
     const MRKSUPROW* rows = list ? list() : nullptr;
     for (int r = 0; table && !IsDispTableEnd(table[r]); ++r) {
         const DISPSTRING& row = table[r];
@@ -153,8 +148,8 @@ BOOL RefreshConsumables(HWND dialog, const UICONTEXT* ctx)
     if (!work || !work->szDevAddress[0] || !IsValidDeviceAddress(work->szDevAddress)) {
         return FALSE;
     }
-    auto isModelOk = GetDevProcFn<PfnIsModelOK>(DPS_MIB_IsModelOK);
-    auto request = GetDevProcFn<PfnMrkSupRequest>(DPS_MIB_MrkSupRequest);
+    auto isModelOk = GetDevProcFn<PfnMIB_IsModelOK>(DPS_MIB_IsModelOK);
+    auto request = GetDevProcFn<PfnMIB_MrkSupRequest>(DPS_MIB_MrkSupRequest);
     if (!isModelOk || !request) {
         return FALSE;
     }
@@ -180,7 +175,7 @@ BOOL RefreshConsumables(HWND dialog, const UICONTEXT* ctx)
 
 INT_PTR CALLBACK Prc_DlgConsumablesProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (auto hook = GetDevProcFn<PfnDevHook>(DPS_DDProc_DlgProc)) {
+    if (auto hook = GetDevProcFn<PfnDDProc_DlgProc>(DPS_DDProc_DlgProc)) {
         BOOL handled = FALSE;
         const INT_PTR result = hook(IDD_CONSUMABLES, dialog, message, wParam, lParam, &handled);
         if (handled) {

@@ -15,15 +15,16 @@
 #include "dproc/dialogs/layout/nup_type_combo.h"
 #include "dproc/dialogs/sub_dialogs.h"
 #include "dproc/exports.h"
+#include "dproc/library/module_handles.h"
 #include "dproc/sheet/combo_tips.h"
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/font_name_list.h"
 #include "dproc/sheet/owner_draw.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/sheet/sheet_host.h"
-#include "dproc/startup/ui_startup.h"
 #include "dproc/texts/disp_tables.h"
 #include "dproc/texts/option_texts.h"
+#include "rindfnt/exports.h"
 
 namespace {
 
@@ -57,11 +58,6 @@ const DWORD kHelpMap[] = {
     1498, 6460, 1499, 6460, 1500, 6460, 1283, 6460, 1069, 0xFFFFFFFF, 1032, 9510, 0, 0,
 };
 // clang-format on
-
-using InitFn = BOOL (*)(int mode);
-using CountFn = WORD (*)();
-using DataFn = BOOL (*)(WORD index, WORD* number, void* name, WORD cbName, WORD* charset);
-using TermFn = void (*)();
 
 // Item data of the face list: the resident entry + 1, or kNoEntry.
 int EntryOf(LPARAM data) { return data > 0 && data <= kXLFontNameRows ? static_cast<int>(data - 1) : -1; }
@@ -516,10 +512,10 @@ int LoadXLFontNameTbl()
     if (!fonts) {
         return 0;
     }
-    auto init = reinterpret_cast<InitFn>(GetProcAddress(fonts, "InitXLFontData"));
-    auto count = reinterpret_cast<CountFn>(GetProcAddress(fonts, "GetXLFontCount"));
-    auto data = reinterpret_cast<DataFn>(GetProcAddress(fonts, "GetXLFontData"));
-    auto term = reinterpret_cast<TermFn>(GetProcAddress(fonts, "TermXLFontData"));
+    auto init = reinterpret_cast<PfnInitXLFontData>(GetProcAddress(fonts, "InitXLFontData"));
+    auto count = reinterpret_cast<PfnGetXLFontCount>(GetProcAddress(fonts, "GetXLFontCount"));
+    auto data = reinterpret_cast<PfnGetXLFontData>(GetProcAddress(fonts, "GetXLFontData"));
+    auto term = reinterpret_cast<PfnTermXLFontData>(GetProcAddress(fonts, "TermXLFontData"));
     int filled = 0;
     if (init && count && data && term) {
         init(0);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/system/field_text.h"
+#include "ddproc/exports.h"
 #include "dproc/dialogs/sub_dialogs.h"
 #include "dproc/exports.h"
 #include "dproc/sheet/dlg_controls.h"
@@ -12,16 +13,11 @@
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/startup/devproc_binding.h"
 
-namespace {
-
-using DevHookFn = INT_PTR(WINAPI*)(UINT templateId, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam,
-                                   BOOL* handled);
-
-}  // namespace
+namespace {}  // namespace
 
 BOOL RunLayoutDlgDevHook(UINT templateId, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* result)
 {
-    auto hook = GetDevProcFn<DevHookFn>(DPS_DDProc_DlgProc);
+    auto hook = GetDevProcFn<PfnDDProc_DlgProc>(DPS_DDProc_DlgProc);
     if (!hook) {
         return FALSE;
     }

@@ -6,6 +6,7 @@
 // rules; Cancel puts back the settings as they were when the dialog opened, the fix-ups made at
 // opening included (the backup is taken before them).
 #include "common/paper/paper_geometry.h"
+#include "common/settings/value_facts.h"
 #include "common/sheet/common_ids.h"
 #include "dproc/constraints/do_constraints.h"
 #include "dproc/dialogs/kit/sub_dlg_frame.h"
@@ -45,7 +46,7 @@ const LONG kLockList[] = {
 
 const UICONTEXT* Context(HWND dialog) { return GetDlgUIContext(dialog); }
 
-bool IsPosterOrNone(BYTE type) { return type == 0 || (type >= 7 && type <= 9); }
+bool IsPosterOrNone(BYTE type) { return type == 0 || IsPosterNup(type); }
 
 // The page orders of the sheet's N-up layout class.
 const void* OrderRows(const OEMDEV& oem)
@@ -231,7 +232,7 @@ int OrderCell(const OEMDEV& oem, int layoutClass, LONG order)
         if (order < 4 || order > 7) {
             return 0;
         }
-        const LONG type = oem.nNup >= 7 && oem.nNup <= 9 ? 0 : oem.nNup;
+        const LONG type = IsPosterNup(oem.nNup) ? 0 : oem.nNup;
         const bool wide = oem.nOrientation == 1 ? (type == 2 || type == 4 || type == 5) : (type == 1 || type == 3);
         constexpr int kWide[] = {4, 8, 6, 10};
         constexpr int kTall[] = {5, 9, 7, 11};

@@ -1,6 +1,7 @@
 #include "dproc/dialogs/layout/nup_type_combo.h"
 
 #include "common/paper/paper_geometry.h"
+#include "common/settings/value_facts.h"
 #include "common/system/host_info.h"
 #include "dproc/dialogs/layout/nup_style_ids.h"
 #include "dproc/sheet/combo_tips.h"
@@ -19,8 +20,6 @@ const BYTE* RowOrNull(LRESULT data)
 {
     return data == 0 || data == CB_ERR ? nullptr : reinterpret_cast<const BYTE*>(data);
 }
-
-bool IsPosterType(LONG type) { return type >= 7 && type <= 9; }
 
 bool HasPoster()
 {
@@ -114,7 +113,7 @@ void FillNupTypeCombo(HWND dialog, const UICONTEXT* ctx)
     const bool poster = HasPoster();
     FillOptionCombo(
         dialog, kNupTypeCombo, GetNupOptionTable(ctx, poster ? TRUE : FALSE), kItemHeight,
-        poster ? nullptr : +[](const BYTE* row) { return IsPosterType(OptionRowIdAt(row)); });
+        poster ? nullptr : +[](const BYTE* row) { return IsPosterNup(OptionRowIdAt(row)); });
 }
 
 void SelectNupTypeCombo(HWND dialog, const UICONTEXT* ctx)
@@ -155,7 +154,7 @@ int NupPictureCell(LONG type, BYTE orientation, bool posterMarked)
     if (type >= 0 && type <= 5) {
         return 2 * static_cast<int>(type) + landscape;
     }
-    if (IsPosterType(type)) {
+    if (IsPosterNup(type)) {
         return 16 + 2 * static_cast<int>(type - 7) + (posterMarked ? 6 : 0) + landscape;
     }
     return 0;
@@ -170,7 +169,7 @@ void DrawNupComboItem(HWND dialog, const DRAWITEMSTRUCT* item, const UICONTEXT* 
     if (const BYTE* row = DrawnItemRow(item); row && oem) {
         bool marked = false;
         for (const OPTIONROW146* r = GetNupOptionTable(ctx, TRUE); r && r->hd.szKey[0] != '\0'; ++r) {
-            marked = marked || (IsPosterType(r->hd.nId) && r->hd.nFlag != 0);
+            marked = marked || (IsPosterNup(r->hd.nId) && r->hd.nFlag != 0);
         }
         WCHAR text[64] = {};
         GetRowText(row, text, 64);

@@ -10,6 +10,7 @@
 #include "common/system/host_info.h"
 #include "common/system/port_address.h"
 #include "common/system/user_registry.h"
+#include "ddproc/exports.h"
 #include "dproc/dialogs/overlay/ovl_store.h"
 #include "dproc/sheet/driver_facts.h"
 #include "dproc/sheet/text_utils.h"
@@ -632,12 +633,9 @@ void PruneDevOvlList(DevOvlList* list)
 
 void QueryDeviceOverlays(DevOvlList* list, LPCWSTR printerName)
 {
-    using IsModelOKFn = BOOL(WINAPI*)(LPCSTR);
-    using OverlayRequestFn = OVLINFO*(WINAPI*)(LPCSTR, INT);
-    using FreeFn = void(WINAPI*)(LPVOID);
-    auto isModelOK = GetDevProcFn<IsModelOKFn>(DPS_MIB_IsModelOK);
-    auto request = GetDevProcFn<OverlayRequestFn>(DPS_MIB_OverlayRequest);
-    auto release = GetDevProcFn<FreeFn>(DPS_MIB_FreeOverlayInfo);
+    auto isModelOK = GetDevProcFn<PfnMIB_IsModelOK>(DPS_MIB_IsModelOK);
+    auto request = GetDevProcFn<PfnMIB_OverlayRequest>(DPS_MIB_OverlayRequest);
+    auto release = GetDevProcFn<PfnMIB_FreeInfo>(DPS_MIB_FreeOverlayInfo);
     CHAR address[64] = {};
     DWORD needed = 0;
     if (!list || !printerName || !isModelOK || !request || !release ||

@@ -4,11 +4,11 @@
 
 #include "common/sheet/common_ids.h"
 #include "common/system/field_text.h"
+#include "common/system/port_address.h"
 #include "dproc/constraints/do_constraints.h"
 #include "dproc/dialogs/layout/layout_dialog_frame.h"
 #include "dproc/dialogs/paper/acquisition_ids.h"
 #include "dproc/exports.h"
-#include "dproc/pages/device_options/device_acquisition.h"
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/input_rules.h"
 #include "dproc/sheet/msg_box.h"

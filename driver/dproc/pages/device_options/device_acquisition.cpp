@@ -1,4 +1,5 @@
 #include "dproc/pages/device_options/device_acquisition.h"
+#include "common/system/port_address.h"
 #include "dproc/auth/sheet_login.h"
 
 #include <cstring>
@@ -10,6 +11,7 @@
 #include "common/paper/paper_geometry.h"
 #include "common/system/field_text.h"
 #include "common/system/key_compare.h"
+#include "ddproc/exports.h"
 #include "dproc/auth/vlnt_client.h"
 #include "dproc/dialogs/paper/paper_launchers.h"
 #include "dproc/exports.h"
@@ -34,14 +36,11 @@ constexpr int kMsgNoAnswer = 154;
 constexpr int kMsgAskDevice = 155;
 constexpr int kMsgMachineDiffers = 438;
 
-using PfnIsEnableQdcLib = BOOL(WINAPI*)();
-using PfnIsCommunicateDevice = BOOL(WINAPI*)(LPCSTR, BOOL*);
-
 // Whether the device can be asked: an address that is a host name or an IP literal (the printer's
 // port may give anything), and a usable device-communication library.
 bool QdcLibUsable(const SHEETWORK* work)
 {
-    auto fn = GetDevProcFn<PfnIsEnableQdcLib>(DPS_DDProc_IsEnableQdcLib);
+    auto fn = GetDevProcFn<PfnDDProc_IsEnableQdcLib>(DPS_DDProc_IsEnableQdcLib);
     return work && work->szDevAddress[0] && IsValidDeviceAddress(work->szDevAddress) && fn && fn();
 }
 
@@ -49,7 +48,7 @@ bool QdcLibUsable(const SHEETWORK* work)
 bool AskCommunicate(LPCSTR address, BOOL* supported)
 {
     *supported = FALSE;
-    auto fn = GetDevProcFn<PfnIsCommunicateDevice>(DPS_DDProc_IsCommunicateDevice);
+    auto fn = GetDevProcFn<PfnDDProc_IsCommunicateDevice>(DPS_DDProc_IsCommunicateDevice);
     return fn && fn(address, supported);
 }
 
@@ -105,50 +104,6 @@ void ShowAcquiredKey(HWND page, const UICONTEXT* ctx)
 }
 
 }  // namespace
-
-BOOL IsValidDeviceAddress(LPCSTR address)
-{
-    if (!address) {
-        return FALSE;
-    }
-    const size_t len = TextLengthA(address, kSheetDevAddressChars);
-    if (len == 0 || len >= static_cast<size_t>(kSheetDevAddressChars)) {
-        return FALSE;
-    }
-    size_t begin = 0;
-    size_t end = len;
-    const bool bracketed = address[0] == '[';
-    if (bracketed) {
-        if (len < 3 || address[len - 1] != ']') {
-            return FALSE;
-        }
-        begin = 1;
-        end = len - 1;
-    }
-    bool colon = false;
-    bool nameOnly = false;
-    for (size_t i = begin; i < end; ++i) {
-        const char c = address[i];
-        const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-        if (c == ':') {
-            colon = true;
-        } else if (c == '-') {
-            nameOnly = true;
-        } else if (!hex && !letter && c != '.') {
-            return FALSE;
-        } else if (letter && !hex) {
-            nameOnly = true;
-        }
-    }
-    if (colon && nameOnly) {
-        return FALSE;  // a ":" only in an IPv6 literal (no port, no letters beyond a-f)
-    }
-    if (bracketed && !colon) {
-        return FALSE;
-    }
-    return address[begin] != '.' && address[begin] != '-' && address[end - 1] != '-';
-}
 
 BOOL AcquireFromDevice(HWND page, const UICONTEXT* ctx, LPCSTR address, BOOL askAllowed, BOOL* declined)
 {

@@ -30,8 +30,3 @@ void OnAcquisitionSetting(HWND page, const UICONTEXT* ctx);
 BOOL AcquireFromDevice(HWND page, const UICONTEXT* ctx, LPCSTR address, BOOL askAllowed, BOOL* declined);
 // The authentication options and the encryption setting from the device.
 void AcquireAuthAndEncryption(HWND page, const UICONTEXT* ctx);
-
-// Whether `address` (at most 62 characters) is a host name or an IP literal: letters, digits, "-"
-// and "." (a name or IPv4), or hexadecimal digits, ":" and "." (IPv6, also in brackets). Anything
-// else (a "/", a quote, a blank, "@", a "%" ...) is refused, and so is an empty text.
-BOOL IsValidDeviceAddress(LPCSTR address);

@@ -11,6 +11,7 @@
 #include "common/sheet/common_ids.h"
 #include "common/system/field_text.h"
 #include "common/system/host_info.h"
+#include "common/system/port_address.h"
 #include "dproc/constraints/do_constraints.h"
 #include "dproc/dialogs/consumables/consumables_launchers.h"
 #include "dproc/dialogs/paper/tray_media_list.h"

@@ -15,6 +15,7 @@
 #include "common/paper/paper_geometry.h"
 #include "common/settings/settings_defaults.h"
 #include "common/settings/settings_fixups.h"
+#include "common/settings/value_facts.h"
 #include "common/sheet/common_ids.h"
 #include "common/system/field_text.h"
 #include "common/system/host_info.h"
@@ -76,7 +77,6 @@ const PageDef kPage = {IDD_LAYOUT_PAGE, PageChain::DocPaperFirst, DT_Property_2,
 const MODELINFO* Model() { return GetModelInfo(); }
 bool Checked(HWND page, int id) { return IsDlgButtonChecked(page, id) == BST_CHECKED; }
 void SetCheck(HWND page, int id, LONG on) { CheckDlgButton(page, id, on ? BST_CHECKED : BST_UNCHECKED); }
-bool IsPosterType(LONG type) { return type >= 7 && type <= 9; }
 bool IsDriverBooklet(const OEMDEV& oem) { return oem.nDuplex == kPrintBooklet && ModelHas(MF_BookletPrint); }
 // A hosted sheet on Windows NT 4 offers no booklet.
 bool IsHostedNt4(const UICONTEXT* ctx) { return !IsUICoreInstance(ctx) && GetOSVersionClass() == 0; }
@@ -164,7 +164,7 @@ BOOL ReadNupTypeCombo(HWND page, const UICONTEXT* ctx, OEMDEV& oem)
     oem.nNup = static_cast<BYTE>(OptionRowIdAt(row));
     oem.byPosterPages = static_cast<BYTE>(GetPosterTilesPerSide(&oem));
     const WORD host = reinterpret_cast<const OPTIONROW146*>(row)->wData;
-    SetHostNupItems(ctx, oem, !oem.bNup || IsPosterType(oem.nNup) ? kHostNupOff : host);
+    SetHostNupItems(ctx, oem, !oem.bNup || IsPosterNup(oem.nNup) ? kHostNupOff : host);
     return TRUE;
 }
 
@@ -548,7 +548,7 @@ void DeriveLayoutFields(OEMDEV& oem)
     oem.byNupPages = 1;
     oem.byBookletOrder = 1;
     oem.bPosterBorder = 0;
-    const bool poster = IsPosterType(oem.nNup);
+    const bool poster = IsPosterNup(oem.nNup);
     if (oem.bNup && oem.nNup != 0 && !poster) {
         oem.bNupBorder = oem.bNupBorder_ui ? 1 : 0;
     }

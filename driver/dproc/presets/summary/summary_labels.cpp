@@ -5,9 +5,9 @@
 #include "common/model/model_read.h"
 #include "common/model/vpd_items.h"
 #include "common/system/module_path.h"
+#include "dproc/library/module_handles.h"
 #include "dproc/presets/summary/easyset_summary.h"
 #include "dproc/presets/summary/summary_values.h"
-#include "dproc/startup/ui_startup.h"
 #include "dproc/texts/disp_tables.h"
 
 namespace {

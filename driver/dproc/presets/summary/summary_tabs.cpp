@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "common/paper/paper_geometry.h"
+#include "common/settings/value_facts.h"
 #include "common/system/host_info.h"
 #include "dproc/presets/summary/summary_values.h"
 #include "dproc/preview/paper_view/paper_view.h"
@@ -160,8 +161,6 @@ void BuildEasySummaryBasic(const EasySummaryEnv& env, const SETTINGREC* rec, Eas
 
 namespace {
 
-bool IsPoster(LONG nup) { return nup == 7 || nup == 8 || nup == 9; }
-
 // The N-up table with the poster rows (the sheet's, else the full built-in one); poster rows are
 // passed over on a model without posters.
 std::u16string NupText(const EasySummaryEnv& env, LONG nup)
@@ -174,7 +173,7 @@ std::u16string NupText(const EasySummaryEnv& env, LONG nup)
     const BYTE* row = static_cast<const BYTE*>(rows);
     for (int n = 0; row && n < 64 && OptionRowKeyAt(row)[0] != '\0'; ++n, row += sizeof(OPTIONROW146)) {
         const LONG id = OptionRowIdAt(row);
-        if (!poster && IsPoster(id)) {
+        if (!poster && IsPosterNup(id)) {
             continue;
         }
         if (id == nup) {
@@ -197,7 +196,7 @@ void BuildEasySummaryLayout(const EasySummaryEnv& env, const SETTINGREC* rec, Ea
     if (!o) {
         return;
     }
-    const bool poster = IsPoster(o->nNup);
+    const bool poster = IsPosterNup(o->nNup);
     sink.AddRow(StateRow("ES_Nup", 0, o->bNup, NupText(env, o->nNup)));
     if (!poster) {
         sink.AddRow(Row("ES_NupStyle", 1, TableText("NupStyle", o->nPageLayout)));

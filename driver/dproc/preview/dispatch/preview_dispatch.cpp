@@ -4,6 +4,7 @@
 
 #include "common/sheet/common_ids.h"
 #include "common/system/key_compare.h"
+#include "ddproc/exports.h"
 #include "dproc/dialogs/stamps/hf_dev_presets.h"
 #include "dproc/preview/page_view.h"
 #include "dproc/preview/paper_view/paper_view.h"
@@ -43,7 +44,7 @@ void MarkInserterTray(LONG tray, PRNVIEWINFO* info)
 
 void DrawPrinterViewPreview(HDC dc, const RECT& rect, const UICONTEXT* ctx, BYTE showSelection)
 {
-    const auto draw = GetDevProcFn<DrawPrinterViewFn>(DPS_DrawPrinterView);
+    const auto draw = GetDevProcFn<PfnDrawPrinterView>(DPS_DrawPrinterView);
     if (!draw) {
         return;
     }

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "common/paper/paper_geometry.h"
+#include "common/settings/value_facts.h"
 #include "dproc/preview/draw_3d_border.h"
 #include "dproc/preview/paper_view/paper_view_parts.h"
 #include "dproc/sheet/sheet_context.h"
@@ -15,8 +16,6 @@ constexpr BYTE kLastLayoutMode = 5;
 constexpr BYTE kNupTwo = 1;
 constexpr BYTE kNupSix = 3;
 constexpr BYTE kNupLast = 5;
-constexpr BYTE kPosterFirst = 7;
-constexpr BYTE kPosterLast = 9;
 constexpr int kInnerInset = 2;
 constexpr int kLabelPoints = 9;
 
@@ -79,7 +78,7 @@ bool IsEmpty(const RECT& rc) { return rc.right <= rc.left || rc.bottom <= rc.top
 PaperLayout ReadPaperLayout(const OEMDEV& s)
 {
     PaperLayout l;
-    l.poster = s.bNup && s.nNup >= kPosterFirst && s.nNup <= kPosterLast;
+    l.poster = PrintsPoster(s);
     l.nup = s.bNup && s.nNup <= kNupLast ? s.nNup : 0;
     l.layout = s.bLayout && s.nLayoutMode <= kLastLayoutMode;
     l.turned = l.nup == kNupTwo || l.nup == kNupSix;

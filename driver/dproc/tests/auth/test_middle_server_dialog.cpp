@@ -12,7 +12,7 @@
 #include "dproc/auth/ms_login_values.h"
 #include "dproc/dialogs/auth/auth_launchers.h"
 #include "dproc/dialogs/auth/middle_server_dlg.h"
-#include "dproc/startup/ui_startup.h"
+#include "dproc/library/module_handles.h"
 #include "dproc/tests/auth/vlnt_fixture.h"
 #include "platctl/ui_actions.h"
 #include "testkit/pictures.h"

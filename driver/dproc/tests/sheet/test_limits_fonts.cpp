@@ -3,9 +3,9 @@
 #include <string>
 
 #include "dproc/dialogs/presets/edit_easyset_ids.h"
+#include "dproc/library/module_handles.h"
 #include "dproc/sheet/edit_limits.h"
 #include "dproc/sheet/font_name_list.h"
-#include "dproc/startup/ui_startup.h"
 #include "testkit/testkit.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include "dproc/constraints/pps_slots.h"
 #include "dproc/devmode/settings_defaults.h"
 #include "dproc/exports.h"
+#include "dproc/library/module_handles.h"
 #include "dproc/startup/devproc_binding.h"
 #include "dproc/startup/model_loader.h"
 #include "dproc/startup/model_settings.h"

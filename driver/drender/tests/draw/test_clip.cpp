@@ -6,6 +6,7 @@
 
 #include "common/settings/devmode_records.h"
 #include "drender/draw/clip.h"
+#include "drender/job/writer_reset.h"
 #include "drender/tests/draw/draw_test_kit.h"
 #include "drender/tests/print_app.h"
 #include "drender/xl/xl_encoder.h"

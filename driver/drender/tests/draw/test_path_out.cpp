@@ -6,6 +6,7 @@
 #include "drender/draw/clip.h"
 #include "drender/draw/path_out.h"
 #include "drender/draw/pen_brush.h"
+#include "drender/job/writer_reset.h"
 #include "drender/tests/draw/draw_test_kit.h"
 #include "drender/xl/xl_encoder.h"
 #include "pxl/pxl_reader.h"

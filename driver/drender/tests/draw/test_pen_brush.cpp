@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "drender/draw/pen_brush.h"
+#include "drender/job/writer_reset.h"
 #include "drender/tests/draw/draw_test_kit.h"
 #include "drender/xl/xl_encoder.h"
 

@@ -10,6 +10,7 @@
 #include "drender/image/image_writer.h"
 #include "drender/image/near_white.h"
 #include "drender/image/temp_bitmap.h"
+#include "drender/job/writer_reset.h"
 #include "drender/tests/draw/draw_test_kit.h"
 #include "drender/xl/xl_encoder.h"
 #include "pxl/pxl_reader.h"

@@ -6,10 +6,11 @@
 #include <cstring>
 #include <vector>
 
+#include "drender/draw/stretch_blt.h"
 #include "drender/draw/transfers.h"
 #include "drender/image/image_writer.h"
-#include "drender/image/stretch_blt.h"
 #include "drender/image/temp_bitmap.h"
+#include "drender/job/writer_reset.h"
 #include "drender/tests/draw/draw_test_kit.h"
 #include "drender/xl/xl_encoder.h"
 #include "pxl/pxl_reader.h"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "drender/job/job_engine.h"
+#include "drender/job/writer_reset.h"
 #include "drender/tests/xl_test_kit.h"
 #include "drender/text/font_cache.h"
 #include "drender/xl/xl_encoder.h"

@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "drender/job/writer_reset.h"
 #include "drender/tests/xl_test_kit.h"
 #include "drender/text/font_cache.h"
 #include "drender/xl/xl_encoder.h"

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "drender/job/writer_reset.h"
 #include "drender/out/byte_sink.h"
 #include "drender/out/prn_out.h"
 #include "drender/out/spool_store.h"

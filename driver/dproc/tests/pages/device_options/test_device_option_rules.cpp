@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "common/crypto/password_protect.h"
+#include "common/system/port_address.h"
 #include "dproc/dialogs/paper/tray_media_list.h"
-#include "dproc/pages/device_options/device_acquisition.h"
 #include "dproc/pages/device_options/device_option_rules.h"
 #include "testkit/testkit.h"
 

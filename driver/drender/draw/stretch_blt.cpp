@@ -1,4 +1,4 @@
-#include "drender/image/stretch_blt.h"
+#include "drender/draw/stretch_blt.h"
 
 #include <cstring>
 #include <vector>
