@@ -803,6 +803,13 @@ int RunPrint(const Args& args)
         ShowHelp();
         return 0;
     }
+    // Without -o job-name the first file's name names the job, and goes into it as it is or not at all.
+    if (o.jobName.empty() && !o.files.empty()) {
+        if (std::string refused = print::RefusedJobName(BaseName(o.files.front())); !refused.empty()) {
+            return FailWith(kBadArguments, "the job's name, the first file's name, " + refused +
+                                               ": name the job with -o job-name=NAME");
+        }
+    }
     // --output: the target is checked before anything else, and the folder the spooler delivers the
     // job into made once the state can hold it.
     if (!o.output.empty()) {
