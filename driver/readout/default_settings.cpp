@@ -10,6 +10,7 @@
 #include "common/settings/devmode_records.h"
 #include "common/settings/settings_fields.h"
 #include "common/settings/settings_text.h"
+#include "common/settings/text_carry.h"
 #include "readout/readout.h"
 #include "readout/readout_internal.h"
 
@@ -136,6 +137,10 @@ std::string SetDevModePrivateSetting(BYTE* docDMode, const std::string& name, co
         std::u16string wide(value.size() + 1, u'\0');
         const int n = MultiByteToWideChar(CP_UTF8, 0, value.c_str(), -1, wide.data(), static_cast<int>(wide.size()));
         wide.resize(n > 0 ? static_cast<size_t>(n - 1) : 0);
+        // The text goes in as given or not at all: never with characters replaced.
+        if (const std::string refused = RefusedSettingsText(*f, wide); !refused.empty()) {
+            return name + " " + refused;
+        }
         std::string narrow(wide.size() * 2 + 1, '\0');
         if (f->type == SettingsFieldType::Text8) {
             const int m = WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, narrow.data(),

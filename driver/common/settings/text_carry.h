@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/settings/settings_fields.h"
 #include "winplat/windows.h"
 
 enum class TextCarry : BYTE {
@@ -25,6 +26,9 @@ enum class TextCarry : BYTE {
 // U+2029. An unpaired surrogate is refused by every rule but None: it is no character at all, and
 // its UTF-8 form would be another text.
 
+// Whether `c` is a control character in the sense above.
+bool IsTextControlCharacter(char16_t c);
+
 // Empty when `carry` takes every character of `text`; else what the first one it does not take is,
 // as the object of a sentence ("a quotation mark (\")", "the control character U+0009", "the line
 // separator U+2028", "an unpaired surrogate (U+D800)"). Never the text itself.
@@ -38,3 +42,22 @@ bool FitsAnsiCodePage(std::u16string_view text);
 // else what refuses it ("a blank at its start", "a blank at its end", "the zero-width character
 // U+200B", "the direction control U+202E", or a control character as RefusedTextCharacter names it).
 std::string RefusedPrinterNameCharacter(std::u16string_view name);
+
+// ---------------------------------------------------------------- the private settings' texts
+
+// How the text of a private settings field reaches a job or a device ("szBoxFileName": between
+// the quotes of a PJL line; "WmkInfo.szWmkStr": drawn on the page), and whether the device's login
+// takes it through the ANSI code page; None for a text that reaches neither (a list's title, a
+// face name, a key of the model).
+struct SettingsTextWay {
+    TextCarry carry = TextCarry::None;
+    bool throughCodePage = false;
+};
+SettingsTextWay SettingsTextWayOf(const char* field);
+
+// Why `text` cannot be the text of private settings field `field` exactly as given; empty when it
+// can. Refused: a character its way cannot carry (as RefusedTextCharacter names it), and a
+// character the ANSI code page lacks where the text goes through it (an 8-bit field, the device's
+// login). Worded to follow the field's name ("holds a quotation mark (\"), which its PJL line
+// cannot carry"); never the text itself. Fields that are no text, and passwords, are taken.
+std::string RefusedSettingsText(const SettingsField& field, std::u16string_view text);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "common/settings/text_carry.h"
 #include "common/system/heap_block.h"
 #include "dproc/settings_file/oemdev_section.h"
 #include "dproc/settings_file/sprinst_work.h"
@@ -23,17 +24,29 @@ DocHold SettingsDoc(const OEMDEV& oem)
     return doc;
 }
 
-std::string Narrow(const WCHAR* text)
+}  // namespace
+
+std::string ShownSettingsValue(const WCHAR* text)
 {
-    std::string out;
+    std::u16string shown;
     for (; text && *text; ++text) {
-        // Settings values are shown as ASCII; anything else as '?', control characters included.
-        out.push_back(*text >= 0x20 && *text < 0x7F ? static_cast<char>(*text) : '?');
+        const char16_t c = *text;
+        const bool high = c >= 0xD800 && c <= 0xDBFF;
+        if (high && text[1] >= 0xDC00 && text[1] <= 0xDFFF) {
+            shown += c;
+            shown += *++text;
+            continue;
+        }
+        shown += IsTextControlCharacter(c) || high || (c >= 0xDC00 && c <= 0xDFFF) ? u'?' : c;
+    }
+    const int n =
+        WideCharToMultiByte(CP_UTF8, 0, shown.c_str(), static_cast<int>(shown.size()), nullptr, 0, nullptr, nullptr);
+    std::string out(n > 0 ? static_cast<size_t>(n) : 0, '\0');
+    if (n > 0) {
+        WideCharToMultiByte(CP_UTF8, 0, shown.c_str(), static_cast<int>(shown.size()), out.data(), n, nullptr, nullptr);
     }
     return out;
 }
-
-}  // namespace
 
 void SprinstReportChanges(const OEMDEV& before, const OEMDEV& after, const SETTINGREC& rec, DWORD overlays,
                           LPSTR report, DWORD bytes)
@@ -49,8 +62,9 @@ void SprinstReportChanges(const OEMDEV& before, const OEMDEV& after, const SETTI
         }
         const INILINE* old = Ini_FindKey(sa, line->pszKey);
         if (!old || lstrcmpW(old->pszValue, line->pszValue) != 0) {
-            text += "OEMDEV " + Narrow(line->pszKey) + ": " + (old ? Narrow(old->pszValue) : std::string("-")) +
-                    " -> " + Narrow(line->pszValue) + "\n";
+            text += "OEMDEV " + ShownSettingsValue(line->pszKey) + ": " +
+                    (old ? ShownSettingsValue(old->pszValue) : std::string("-")) + " -> " +
+                    ShownSettingsValue(line->pszValue) + "\n";
         }
     }
     char line[160];

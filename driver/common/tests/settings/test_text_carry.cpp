@@ -80,6 +80,44 @@ TEST_F(TextCarryTest, TheAnsiStepKeepsOnlyTheCodePagesCharacters)
     ASSERT_TRUE(ZPlat_SetAnsiCodePage(1252));
 }
 
+// A private setting's text is held to its way to the job (a PJL string, a drawn text, none), and to
+// the code page where an 8-bit field or the device's login takes it; passwords and texts that reach
+// no job take anything.
+TEST_F(TextCarryTest, EachSettingsTextIsHeldToItsWayToTheJob)
+{
+    ASSERT_TRUE(ZPlat_SetAnsiCodePage(1252));
+    const std::string quote = "holds a quotation mark (\"), which its PJL line cannot carry";
+    const std::string cp = "holds characters that the system's code page (1252) lacks, ";
+    const struct {
+        const char* field;
+        std::u16string text;
+        std::string refusal;
+    } cases[] = {
+        {"szBoxFileName", u"Q3 \"final\"", quote},
+        {"szBoxFileName", u"Bericht \u00E4", ""},
+        {"szBoxFileName", u"\u65E5\u672C", cp + "which its field cannot hold"},
+        {"SimProfile.szDownloadName", u"Prof\"ile", quote},
+        {"SimProfile.szDownloadName", u"\u65E5\u672C", ""},
+        {"szUserName", u"J\u00F6rg", ""},
+        {"szUserName", u"\u0101lice", cp + "which the device's login cannot take"},
+        {"szUserName", u"al\u2028ice", "holds the line separator U+2028, which its PJL line cannot carry"},
+        {"szDepartmentName", u"d\"@PJL", quote},
+        {"WmkInfo.szWmkStr", u"\"\u05D8\u05D9\u05D5\u05D8\u05D4\" \U0001F600", ""},
+        {"WmkInfo.szWmkStr", u"a\r\nb", "holds the control character U+000D, which the page cannot carry"},
+        // Shown in lists only: any text of its field.
+        {"WmkInfo.szWmkTitle", u"a\tb \"c\"", ""},
+        {"SubTTFontName[0]", u"\uAD74\uB9BC", cp + "which its field cannot hold"},
+        // A password in its stored form is no text of the user's.
+        {"szVXUserKey", u"\"\t", ""},
+        {"nCopies", u"\"", ""},
+    };
+    for (const auto& c : cases) {
+        const SettingsField* f = FindSettingsField(c.field);
+        ASSERT_NE(f, nullptr) << c.field;
+        EXPECT_EQ(RefusedSettingsText(*f, c.text), c.refusal) << c.field;
+    }
+}
+
 // Printer names that `printer list` would show alike are refused; others in any script are taken.
 TEST_F(TextCarryTest, PrinterNamesThatLookAlikeAreRefused)
 {
