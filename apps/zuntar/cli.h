@@ -69,4 +69,14 @@ std::u16string Wide(const std::string& utf8);
 std::string Utf8(const std::u16string& utf16);
 std::u16string WindowsPath(const std::string& posixPath);
 
+// The whole text of a window or control (an edit's text, a caption).
+inline std::u16string WindowText(HWND window)
+{
+    const int n = GetWindowTextLengthW(window);
+    std::u16string text(static_cast<size_t>(n > 0 ? n : 0) + 1, u'\0');
+    const int got = GetWindowTextW(window, text.data(), static_cast<int>(text.size()));
+    text.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    return text;
+}
+
 }  // namespace zuntar

@@ -314,23 +314,13 @@ bool IsPasswordEdit(HWND control)
             ES_PASSWORD) != 0;
 }
 
-// The text an edit (or a combo box's edit) holds.
-std::u16string EditText(HWND control)
-{
-    const int n = GetWindowTextLengthW(control);
-    std::u16string text(static_cast<size_t>(n > 0 ? n : 0) + 1, u'\0');
-    const int got = GetWindowTextW(control, text.data(), static_cast<int>(text.size()));
-    text.resize(got > 0 ? static_cast<size_t>(got) : 0);
-    return text;
-}
-
 // Reads back what `type` typed into edit `control` (`id`): "" when it holds exactly the text, else
 // what it kept, so that a script never stores what it did not type (a text cut by the edit's
 // limit, characters its input rule took out). A password edit's text is never shown, nor how much
 // of it was kept.
 std::string TypedBack(HWND control, const std::u16string& typed, bool secret, const std::string& id)
 {
-    std::u16string kept = EditText(control);
+    std::u16string kept = WindowText(control);
     std::string problem;
     if (kept != typed) {
         if (secret) {
