@@ -5,7 +5,8 @@
 // of files users name: a FIFO, a device or a folder is refused at once, and so is a file above
 // 1 MiB); a file that cannot be read is refused with 7 and a line in the log saying why.
 //
-// Every value is checked against its input rule before it is stored; a value that fails, or that
+// Every value is checked against its input rule and the text rule of its field (no character the
+// job or the field's code page cannot carry) before it is stored; a value that fails, or that
 // does not fit its field once converted, is not stored and the result becomes 14, the other values
 // still going in. Passwords are enciphered as the private settings keep them the moment they are
 // read, and every buffer that held one in clear is wiped; a model that keeps passwords in clear
@@ -17,6 +18,8 @@
 
 #include "common/crypto/cipher.h"
 #include "common/crypto/password_protect.h"
+#include "common/settings/settings_fields.h"
+#include "common/settings/text_carry.h"
 #include "common/system/file_problem.h"
 #include "common/system/heap_block.h"
 #include "dproc/settings_file/sprinst_work.h"
@@ -110,6 +113,18 @@ bool WithinLongest(const WCHAR* text, int longest)
 {
     const int bytes = WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
     return bytes > 0 && bytes - 1 <= longest;
+}
+
+// Whether a user's text goes into its field and the job exactly as the file gives it
+// (common/settings/text_carry.h): never with a character replaced on the way.
+bool CarriedAsGiven(const PersonalKey& k, const WCHAR* value)
+{
+    for (const SettingsField& f : SettingsFieldTable()) {
+        if (f.offset == k.field && f.name[0]) {
+            return RefusedSettingsText(f, value).empty();
+        }
+    }
+    return true;
 }
 
 bool ParseServerSetting(const WCHAR* text, SHORT* value)
@@ -237,8 +252,9 @@ LONG SprinstPersonalInfo(LPCSTR printerName, LPCSTR path)
             continue;
         }
         // The field's rule, and its maximum whether or not the model has the rule.
-        const bool passes = !k.rule || (WithinLongest(value.data(), k.longest) &&
-                                        CheckNamedInputValue(k.rule, value.data(), k.longest));
+        const bool passes = (!k.rule || (WithinLongest(value.data(), k.longest) &&
+                                         CheckNamedInputValue(k.rule, value.data(), k.longest))) &&
+                            CarriedAsGiven(k, value.data());
         if (!passes || !StoreValue(printer.handle, k, value.data(), ansi, reinterpret_cast<BYTE*>(oem))) {
             result = SPRINST_BadValue;
         }
