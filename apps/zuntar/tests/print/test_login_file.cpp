@@ -41,6 +41,14 @@ TEST(LoginFile, TheLinesItTakes)
     EXPECT_EQ(n.password, "p\"w\tx");
     EXPECT_EQ(n.department, "d\xC3\xA9pt");
     EXPECT_EQ(n.items[0], "\xE6\x97\xA5\xE6\x9C\xAC \"q\"");
+    // A file saved with a UTF-8 byte-order mark: the mark is no part of the first name.
+    LoginAnswer marked;
+    ASSERT_EQ(ParseLoginAnswer("\xEF\xBB\xBFuser=bob\r\npassword=x\r\n", marked), "");
+    EXPECT_EQ(marked.user, "bob");
+    LoginAnswer twice;
+    EXPECT_NE(ParseLoginAnswer("\xEF\xBB\xBF\xEF\xBB\xBFuser=bob\n", twice).find("line 1: unknown name"),
+              std::string::npos)
+        << "one mark only, at the start";
 }
 
 TEST(LoginFile, FilesItRefusesNameTheLineAndNeverAValue)
