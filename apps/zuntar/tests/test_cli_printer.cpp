@@ -166,7 +166,8 @@ TEST_F(CliTest, AddedPrinterSettingsChangeThroughThePrinterInterface)
         std::vector<std::string> args;
         const char* message;
     } refused[] = {
-        {{"printer", "settings", "Office", "--set", "nCopies=70000"}, "nCopies takes a whole number from 0 to 65535"},
+        {{"printer", "settings", "Office", "--set", "nCopies=70000"},
+         "nCopies 70000 is out of range (a decimal integer from 0 to 65535)"},
         {{"printer", "settings", "Office", "--set", "nCopies=-1"}, "from 0 to 65535"},
         {{"printer", "settings", "Office", "--set", "nCopies=2x"}, "from 0 to 65535"},
         {{"printer", "settings", "Office", "--set", "szUserName=" + std::string(81, 'a')}, "at most 80 characters"},
@@ -179,7 +180,7 @@ TEST_F(CliTest, AddedPrinterSettingsChangeThroughThePrinterInterface)
         {{"printer", "settings", "Office", "--set", "WmkInfo.szWmkStr=a\tb"},
          "WmkInfo.szWmkStr holds the control character U+0009, which the page cannot carry"},
         {{"printer", "settings", "Office", "--set", "szDepartmentName=\u65E5\u672C"},
-         "szDepartmentName holds characters that the system's code page (1252) lacks, which its field cannot hold"},
+         "szDepartmentName \u65E5\u672C is out of range (a text of the system code page (1252))"},
         {{"printer", "settings", "Office", "--set", "szUserName=\u0101lice"},
          "szUserName holds characters that the system's code page (1252) lacks, which the device's login cannot "
          "take"},

@@ -333,11 +333,12 @@ TEST_F(CliSettingsFileTest, ValuesOutOfRangeAreRefusedAndNamed)
                {"szChapterPage", "\"1\t2\""},
                {"WMInfo2.szWmkStr", "\"Top\\nSecret\""}}),
          {"szOvlFname_PS holds a quotation mark (\"), which its PJL line cannot carry",
-          "szChapterPage holds the control character U+0009, which its PJL line cannot carry",
+          // A page list the editor refuses is named by that rule alone.
+          "szChapterPage \"1\\x092\" is out of range (a page list such as",
           "Watermark_Public WMInfo2.szWmkStr holds the control character U+000A, which the page cannot carry"}},
         {"a text of an 8-bit field the code page lacks",
          with({{"szOvlFname_PS", "\"\u65E5\u672C\""}}),
-         {"szOvlFname_PS holds characters that the system's code page (1252) lacks, which its field cannot hold"}},
+         {"szOvlFname_PS \"\u65E5\u672C\" is out of range (a text of the system code page (1252))"}},
         {"watermark records",
          with({{"WMInfo1.nAngle", "270"}, {"WMInfo1.wFrame", "4"}}),
          {"Watermark_Public WMInfo1.nAngle 270 is out of range (-180 to 180)",
@@ -369,8 +370,13 @@ TEST_F(CliSettingsFileTest, ValuesOutOfRangeAreRefusedAndNamed)
             EXPECT_EQ(r.status, 2) << verb << ": " << r.err;
             EXPECT_NE(r.err.find("(7)"), std::string::npos) << verb << ": " << r.err;
             for (const std::string& line : c.named) {
-                const std::string& where = std::string(verb) == "check" ? r.out : r.err;
+                const std::string& where = r.err;
                 EXPECT_NE(where.find(line), std::string::npos) << verb << ": " << where;
+                // A text the carry rule refuses is named once: by no other rule besides.
+                if (const size_t holds = line.find(" holds "); holds != std::string::npos) {
+                    const std::string field = line.substr(0, holds) + " ";
+                    EXPECT_EQ(where.find(field), where.rfind(field)) << verb << ": " << where;
+                }
             }
         }
     }
@@ -467,11 +473,11 @@ TEST_F(CliSettingsFileTest, OptionIdsOutsideEveryListAreRefused)
         const Result r = Settings(verb, kSecond, bad);
         EXPECT_EQ(r.status, 2) << verb << ": " << r.err;
         EXPECT_NE(r.err.find("(7)"), std::string::npos) << verb << ": " << r.err;
-        const std::string& where = std::string(verb) == "check" ? r.out : r.err;
+        // Every verb names the refused values on stderr, check too.
         for (const Case& c : cases) {
-            EXPECT_NE(where.find(std::string(c.field) + " " + c.refused + " is out of range (one of "),
+            EXPECT_NE(r.err.find(std::string(c.field) + " " + c.refused + " is out of range (one of "),
                       std::string::npos)
-                << verb << " " << c.field << ": " << where;
+                << verb << " " << c.field << ": " << r.err;
         }
     }
     for (const Case& c : cases) {

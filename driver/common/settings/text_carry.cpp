@@ -158,7 +158,7 @@ SettingsTextWay SettingsTextWayOf(const char* field)
     return {};
 }
 
-std::string RefusedSettingsText(const SettingsField& field, std::u16string_view text)
+std::string RefusedSettingsCarry(const SettingsField& field, std::u16string_view text)
 {
     if ((field.type != SettingsFieldType::Text8 && field.type != SettingsFieldType::Text16) ||
         IsPasswordSettingsField(field)) {
@@ -169,10 +169,21 @@ std::string RefusedSettingsText(const SettingsField& field, std::u16string_view 
         return "holds " + refused + ", which " +
                (way.carry == TextCarry::PjlString ? "its PJL line" : std::string("the page")) + " cannot carry";
     }
-    if ((field.type == SettingsFieldType::Text8 || way.throughCodePage) && !FitsAnsiCodePage(text)) {
-        return "holds characters that the system's code page (" + std::to_string(GetACP()) + ") lacks" +
-               (field.type == SettingsFieldType::Text8 ? std::string(", which its field cannot hold")
-                                                       : std::string(", which the device's login cannot take"));
+    if (field.type == SettingsFieldType::Text16 && way.throughCodePage && !FitsAnsiCodePage(text)) {
+        return "holds characters that the system's code page (" + std::to_string(GetACP()) +
+               ") lacks, which the device's login cannot take";
+    }
+    return {};
+}
+
+std::string RefusedSettingsText(const SettingsField& field, std::u16string_view text)
+{
+    if (std::string refused = RefusedSettingsCarry(field, text); !refused.empty()) {
+        return refused;
+    }
+    if (field.type == SettingsFieldType::Text8 && !IsPasswordSettingsField(field) && !FitsAnsiCodePage(text)) {
+        return "holds characters that the system's code page (" + std::to_string(GetACP()) +
+               ") lacks, which its field cannot hold";
     }
     return {};
 }

@@ -55,6 +55,13 @@ struct SettingsTextWay {
 };
 SettingsTextWay SettingsTextWayOf(const char* field);
 
+// Why `text` cannot go its way to the job or the device as the text of private settings field
+// `field`: a character its way cannot carry, or, where the device's login takes it through the
+// ANSI code page, a character the code page lacks. Worded as RefusedSettingsText words it; empty
+// when it can. The field's own limits (its length, an 8-bit field's code page) are its rule's in
+// the field table (common/settings/settings_value.h), judged besides.
+std::string RefusedSettingsCarry(const SettingsField& field, std::u16string_view text);
+
 // Why `text` cannot be the text of private settings field `field` exactly as given; empty when it
 // can. Refused: a character its way cannot carry (as RefusedTextCharacter names it), and a
 // character the ANSI code page lacks where the text goes through it (an 8-bit field, the device's

@@ -1,5 +1,6 @@
 // SPRINST_SettingImport and SPRINST_DefaultSetting: a settings file read, checked whole, and then
 // applied to the printer's stores, or stored as the printer's defaults.
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -10,6 +11,7 @@
 #include "common/settings/settings_defaults.h"
 #include "common/settings/settings_fields.h"
 #include "common/settings/settings_fixups.h"
+#include "common/settings/settings_value.h"
 #include "common/settings/stored_dev_dmode.h"
 #include "common/settings/text_carry.h"
 #include "common/system/file_problem.h"
@@ -24,6 +26,7 @@
 #include "dproc/presets/easyset_apply.h"
 #include "dproc/presets/easyset_oemdev.h"
 #include "dproc/presets/easyset_page.h"
+#include "dproc/settings_file/section_io.h"
 #include "dproc/settings_file/settings_docs.h"
 #include "dproc/settings_file/sprinst_work.h"
 #include "dproc/startup/model_loader.h"
@@ -56,21 +59,26 @@ std::u16string KeyOf(const char* name)
 // The values a settings file read into `rec` holds outside what the document sheet offers: its
 // private settings, device options and custom papers, one line each. A private setting is named
 // with the value the file has (`doc`), before it was cut to its field's width.
-std::vector<std::string> OutOfRange(const SETTINGREC& rec, const INIDOC* doc)
+std::vector<std::string> OutOfRange(const SETTINGREC& rec, const INIDOC* doc, const std::vector<BadSettingValue>& named)
 {
     std::vector<std::string> lines;
     std::vector<SettingsRangeProblem> problems = FindOutOfRangeSettings(*rec.pOemDev, &rec.customPapers);
     for (SettingsRangeProblem& p : problems) {
         const std::u16string key = KeyOf(p.field.c_str());
         WCHAR raw[kIniIntChars] = {};
-        if (Ini_GetRaw(doc, u"OEMDEV", key.c_str(), u"", raw, kIniIntChars) && raw[0]) {
+        if (p.value.rfind('"', 0) != 0 && Ini_GetRaw(doc, u"OEMDEV", key.c_str(), u"", raw, kIniIntChars) && raw[0]) {
             p.value = ShownSettingsValue(raw);
         }
     }
     // The texts as the file gives them (before an 8-bit field's code page had them), each held to
-    // what its way to the job carries.
+    // what its way to the job carries; a key the reader or the field's rule already named is named
+    // once.
+    const size_t judged = problems.size();
     for (const SettingsField& f : SettingsFieldTable()) {
-        if (!f.inSettingsFile || (f.type != SettingsFieldType::Text8 && f.type != SettingsFieldType::Text16)) {
+        if (!f.inSettingsFile || (f.type != SettingsFieldType::Text8 && f.type != SettingsFieldType::Text16) ||
+            std::any_of(named.begin(), named.end(), [&](const BadSettingValue& b) { return b.where == f.name; }) ||
+            std::any_of(problems.begin(), problems.begin() + static_cast<std::ptrdiff_t>(judged),
+                        [&](const SettingsRangeProblem& p) { return p.field == f.name; })) {
             continue;
         }
         const std::u16string key = KeyOf(f.name);
@@ -79,7 +87,7 @@ std::vector<std::string> OutOfRange(const SETTINGREC& rec, const INIDOC* doc)
             !Ini_GetString(doc, u"OEMDEV", key.c_str(), text, kIniStringChars)) {
             continue;
         }
-        if (std::string refused = RefusedSettingsText(f, text); !refused.empty()) {
+        if (std::string refused = RefusedSettingsCarry(f, text); !refused.empty()) {
             problems.push_back({f.name, "", "", std::move(refused)});
         }
     }
@@ -101,11 +109,32 @@ std::vector<std::string> OutOfRange(const SETTINGREC& rec, const INIDOC* doc)
     return lines;
 }
 
+// The values a settings document read under `check` holds that are not what the settings writer
+// writes, then a document whose lines end in LF alone: one line each.
+std::vector<std::string> BadValues(const INIDOC* doc, const SettingValueCheck& check, const OEMDEV& settings)
+{
+    std::vector<std::string> lines;
+    if (doc->bareLineFeeds) {
+        lines.push_back("the file's lines end in LF alone; a settings file ends each line with CR LF");
+    }
+    for (const BadSettingValue& b : check.bad()) {
+        // A number past its private field's type is named with what the field takes.
+        const SettingsField* f = FindSettingsField(b.where.c_str());
+        long long number = 0;
+        const bool past = f && ParseSettingsNumber(std::string_view(b.value), &number);
+        lines.push_back(
+            DescribeRangeProblem({b.where, b.value, past ? SettingsFieldAllowed(*f, settings) : b.allowed}));
+    }
+    return lines;
+}
+
 // Names each value out of range in the log.
 void LogOutOfRange(LPCWSTR file, const std::vector<std::string>& lines, const char* consequence)
 {
     for (const std::string& line : lines) {
-        LogFileProblem(file, line.c_str(), consequence);
+        WCHAR wide[1024] = {};
+        MultiByteToWideChar(CP_UTF8, 0, line.c_str(), -1, wide, 1023);
+        LogFileProblem(file, wide, consequence);
     }
 }
 
@@ -195,14 +224,21 @@ LONG PrepareImport(LPCSTR printerName, LPCSTR path, ImportPlan& plan)
     }
     std::unique_ptr<INIDOC, void (*)(INIDOC*)> docHold(doc, Ini_Free);
     rec.pOemDev = plan.call.oem;
-    if (!HasFullDocSections(doc) || !SerializeFullSettingDoc(kIniRead, doc, &rec)) {
+    // A value that is not what the settings writer writes, or one no page could have set, refuses
+    // the file, each named: nothing of it is stored.
+    SettingValueCheck check;
+    const bool read = HasFullDocSections(doc) && SerializeFullSettingDoc(kIniRead, doc, &rec);
+    plan.outOfRange = BadValues(doc, check, *plan.call.oem);
+    if (!read) {
         return SPRINST_ReadFile;
     }
     if (LONG rc = CheckSettingFileHeader(plan.call.printer.handle, &rec); rc != SPRINST_OK) {
         return rc;
     }
-    // A value no page could have set refuses the file: nothing of it is stored.
-    plan.outOfRange = OutOfRange(rec, doc);
+    // The values that read, judged with the others (each value that is not taken named once).
+    for (std::string& line : OutOfRange(rec, doc, check.bad())) {
+        plan.outOfRange.push_back(std::move(line));
+    }
     if (!plan.outOfRange.empty()) {
         return SPRINST_ReadFile;
     }
@@ -455,14 +491,22 @@ LONG SprinstDefault(LPCSTR printerName, LPCSTR path)
         return GetLastError() == ERROR_NOT_ENOUGH_MEMORY ? SPRINST_NoMemory : SPRINST_ReadFile;
     }
     std::unique_ptr<INIDOC, void (*)(INIDOC*)> docHold(doc, Ini_Free);
-    if (!HasFullDocSections(doc) || !SerializeFullSettingDoc(kIniRead, doc, &rec.rec)) {
+    constexpr const char* kNotStored = "the settings were not stored as the printer's defaults";
+    SettingValueCheck check;
+    const bool read = HasFullDocSections(doc) && SerializeFullSettingDoc(kIniRead, doc, &rec.rec);
+    std::vector<std::string> lines = BadValues(doc, check, *oem.Get());
+    if (!read) {
+        LogOutOfRange(call.file, lines, kNotStored);
         return SPRINST_ReadFile;
     }
     if (LONG rc = CheckSettingFileHeader(printer.handle, &rec.rec); rc != SPRINST_OK) {
         return rc;
     }
-    if (const std::vector<std::string> lines = OutOfRange(rec.rec, doc); !lines.empty()) {
-        LogOutOfRange(call.file, lines, "the settings were not stored as the printer's defaults");
+    for (std::string& line : OutOfRange(rec.rec, doc, check.bad())) {
+        lines.push_back(std::move(line));
+    }
+    if (!lines.empty()) {
+        LogOutOfRange(call.file, lines, kNotStored);
         return SPRINST_ReadFile;
     }
     KeepCarriedOnlyFields(*current, oem.Get());
