@@ -32,6 +32,7 @@
 #include <unistd.h>
 
 #include "outfile/output_file.h"
+#include "platctl/gdi_control.h"
 #include "readout/readout.h"
 #include "winplat/devmode.h"
 #include "winplat/gdi.h"
@@ -903,6 +904,7 @@ int RunPrint(const Args& args)
     std::string loginNotice;
     bool loginAsked = false;
     int jobId = 0;
+    ZPlat_GdiTakeMissingCharacters(nullptr, 0);  // only the job's text counts
     {
         const print::LoginResponder responder(login.given ? &login : nullptr);
         jobId = StartDocW(dc, &doc);
@@ -1032,7 +1034,9 @@ int RunPrint(const Args& args)
         static_cast<unsigned long long>(twoSided ? (sides + 1) / 2 : sides) * std::max<SHORT>(dm->dmCopies, 1);
     std::printf("\"%s\": %s, %s, %s: %s\n", Shown(Utf8(name)).c_str(), Plural(pages, "page").c_str(),
                 Plural(sheets, "sheet").c_str(), Plural(bytes, "byte").c_str(), Shown(path).c_str());
-    return 0;
+    // The job is whole; characters of its text (the files', the watermark's, the tabs') that no
+    // installed face has were printed as empty boxes, and the command names them.
+    return ReportMissingCharacters();
 }
 
 }  // namespace zuntar

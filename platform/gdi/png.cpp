@@ -133,8 +133,8 @@ WINBASEAPI BOOL ZPlat_GdiSavePng(HGDIOBJ bitmapOrDc, const char* posixPath)
         size_t i = 0;
         // Rows of blue, green, red bytes (24 bits, or 32 bits with the usual masks) are read as
         // they lie; other depths pixel by pixel through the surface's colours.
-        const bool bgr32 = !s->mono && s->bpp == 32 && s->masks[0] == 0xFF0000 && s->masks[1] == 0xFF00 &&
-                           s->masks[2] == 0xFF;
+        const bool bgr32 =
+            !s->mono && s->bpp == 32 && s->masks[0] == 0xFF0000 && s->masks[1] == 0xFF00 && s->masks[2] == 0xFF;
         const bool bgr24 = !s->mono && s->bpp == 24 && !s->HasMasks();
         const int step = bgr32 ? 4 : 3;
         for (int y = 0; (bgr32 || bgr24) && y < h; ++y) {
