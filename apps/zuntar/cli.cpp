@@ -73,8 +73,8 @@ int ReportMissingCharacters()
     if (count > kNamed) {
         list += " and " + std::to_string(count - kNamed) + " more";
     }
-    std::fprintf(stderr, "zuntar: warning: no installed face has the character%s %s: %s drawn as empty boxes\n",
-                 count == 1 ? "" : "s", Shown(list).c_str(), count == 1 ? "it is" : "they are");
+    std::fprintf(stderr, "zuntar: warning: no installed face has the character%s %s: %s\n", count == 1 ? "" : "s",
+                 Shown(list).c_str(), count == 1 ? "it is drawn as an empty box" : "they are drawn as empty boxes");
     return kMissingCharacters;
 }
 

@@ -614,7 +614,7 @@ bool PrinterDc::Text(gdi::DcObj& dc, const gdi::TextRun& run)
     RECTL opaqueL = ToRectl(opaque);
     for (size_t k = 0; k < pieces.size(); ++k) {
         const TextPiece& piece = pieces[k];
-        FontRec* font = FontFor(f, piece.face);
+        FontRec* font = FontFor(f, piece.face, run.glyphIndex);
         StrRec str;
         // The STROBJ's buffers are the DC's, lent for this piece and taken back at its end.
         struct Lend {
