@@ -855,10 +855,9 @@ TEST_F(CliPrintTest, CharactersNoFaceHasAreNamedAndTheJobPrints)
 {
     Run({"printer", "list"});  // the default printer is made before the runs compared here
     // Hello shalom 2024 / salam kataba / Hangul, thumbs up
-    const std::string scripts = Write("scripts.txt",
-                                      "Hello \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D 2024\n"
-                                      "\xD8\xB3\xD9\x84\xD8\xA7\xD9\x85 \xD9\x83\xD8\xAA\xD8\xA8\n"
-                                      "\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4 \xF0\x9F\x91\x8D\n");
+    const std::string scripts = Write("scripts.txt", "Hello \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D 2024\n"
+                                                     "\xD8\xB3\xD9\x84\xD8\xA7\xD9\x85 \xD9\x83\xD8\xAA\xD8\xA8\n"
+                                                     "\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4 \xF0\x9F\x91\x8D\n");
     Result r = Run({"print", "-o", "bWmk=1", "-o",
                     "WmkInfo.szWmkStr=\xD7\x98\xD7\x99\xD7\x95\xD7\x98\xD7\x94",  // "draft"
                     "-o", "WmkInfo.szFontName=Arial", "--output", At("scripts.prn"), scripts});
@@ -875,8 +874,7 @@ TEST_F(CliPrintTest, CharactersNoFaceHasAreNamedAndTheJobPrints)
     EXPECT_GT(testkit::InkBox(page).bottom, page.height / 2) << "the watermark in the middle of the page";
 
     // An Egyptian hieroglyph (twice), an unassigned Greek code, a zero-width joiner and a tab.
-    const std::string missing =
-        Write("missing.txt", "A \xF0\x93\x80\x80 \xCD\xB8 \xF0\x93\x80\x80\xE2\x80\x8D\tB\n");
+    const std::string missing = Write("missing.txt", "A \xF0\x93\x80\x80 \xCD\xB8 \xF0\x93\x80\x80\xE2\x80\x8D\tB\n");
     r = Run({"print", "--output", At("missing.prn"), missing});
     EXPECT_EQ(r.status, 4);
     EXPECT_EQ(r.err,
