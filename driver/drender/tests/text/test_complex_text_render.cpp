@@ -18,6 +18,7 @@
 #include "common/settings/devmode_records.h"
 #include "drender/tests/print_app.h"
 #include "drender/tests/render_compare.h"
+#include "drender/tests/text/text_page_test.h"
 #include "platctl/gdi_control.h"
 #include "pxl/pxl_reader.h"
 #include "pxl/pxl_render.h"
@@ -28,8 +29,8 @@ namespace {
 
 const rendertest::Tolerance kTolerance{};
 
-constexpr int kWidth = 1800;
-constexpr int kHeight = 1300;
+using textpage::kHeight;
+using textpage::kWidth;
 
 HFONT MakeFont(const char16_t* face, int height, int escapement = 0, BYTE charset = DEFAULT_CHARSET)
 {
@@ -61,50 +62,7 @@ void DrawComplexPage(HDC dc)
     Line(dc, 1000, 40, u"\u6211\u4EEC\u8BF4\u6C49\u8BED");  // Chinese the Japanese face lacks
 }
 
-class ComplexTextRender : public printapp::PrintAppTest {
-protected:
-    void ReadDevice()
-    {
-        HDC dc = OpenDc();
-        ASSERT_NE(dc, nullptr);
-        dpi = GetDeviceCaps(dc, LOGPIXELSX);
-        offset = {GetDeviceCaps(dc, PHYSICALOFFSETX), GetDeviceCaps(dc, PHYSICALOFFSETY)};
-        DeleteDC(dc);
-    }
-
-    std::vector<testkit::Picture> Render(const pxl::Stream& stream, const char* pictureName)
-    {
-        pxl::RenderOptions options;
-        options.dpi = dpi;
-        options.cropX = offset.x;
-        options.cropY = offset.y;
-        options.cropWidth = kWidth;
-        options.cropHeight = kHeight;
-        std::vector<testkit::Picture> pictures;
-        const pxl::RenderResult r = pxl::Render(stream, options, [&](int, HDC dc) {
-            pictures.push_back(testkit::Capture(dc));
-            if (pictureName) {
-                EXPECT_FALSE(testkit::SavePicture(dc, "drender", pictureName).empty());
-            }
-        });
-        EXPECT_TRUE(r.ok) << r.error;
-        for (const auto& [name, count] : r.skipped) {
-            ADD_FAILURE() << "operator not drawn: " << name << " x" << count;
-        }
-        return pictures;
-    }
-
-    std::vector<BYTE> FontDevMode(BYTE trueTypeFont, BYTE download)
-    {
-        return EditedDevMode([&](DOCDMODE& doc) {
-            doc.oemDev.nTTFont = trueTypeFont;
-            doc.oemDev.nFontDownLoad = download;
-        });
-    }
-
-    int dpi = 0;
-    POINT offset{};
-};
+using ComplexTextRender = textpage::TextPageTest;
 
 // The codes of a Text operator's TextData.
 std::vector<double>* Codes(pxl::Operator& op)
