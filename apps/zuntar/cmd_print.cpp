@@ -38,6 +38,7 @@
 #include "winplat/gdi.h"
 #include "winplat/spooler.h"
 #include "zuntar/cli.h"
+#include "zuntar/print/job_sheets.h"
 #include "zuntar/print/picture.h"
 #include "zuntar/print/print_login.h"
 #include "zuntar/print/print_options.h"
@@ -117,14 +118,6 @@ int NupCode(int pages)
         }
     }
     return 0;
-}
-
-int NupPages(const std::vector<BYTE>& dm)
-{
-    static constexpr int kPages[] = {1, 2, 4, 6, 9, 16};
-    const int on = std::atoi(readout::GetDevModePrivateSetting(dm.data(), "bNup").c_str());
-    const int code = std::atoi(readout::GetDevModePrivateSetting(dm.data(), "nNup").c_str());
-    return on && code >= 1 && code <= 5 ? kPages[code] : 1;
 }
 
 // The printer's defaults with the options applied, merged and normalised by the printer interface
@@ -1028,10 +1021,11 @@ int RunPrint(const Args& args)
         path = o.output;
     }
 
-    const int sides = (pages + NupPages(devmode) - 1) / NupPages(devmode);
-    const int twoSided = std::atoi(readout::GetDevModePrivateSetting(devmode.data(), "nDuplex").c_str()) != 1;
-    const unsigned long long sheets =
-        static_cast<unsigned long long>(twoSided ? (sides + 1) / 2 : sides) * std::max<SHORT>(dm->dmCopies, 1);
+    // The sheets the job takes out of the printer, as the job itself holds them.
+    unsigned long long sheets = 0;
+    if (std::string error; !print::CountJobSheets(path, sheets, error)) {
+        return FailWith(kJobFailed, "the job the driver made cannot be read back: " + error);
+    }
     std::printf("\"%s\": %s, %s, %s: %s\n", Shown(Utf8(name)).c_str(), Plural(pages, "page").c_str(),
                 Plural(sheets, "sheet").c_str(), Plural(bytes, "byte").c_str(), Shown(path).c_str());
     // The job is whole; characters of its text (the files', the watermark's, the tabs') that no

@@ -19,8 +19,11 @@ enum : long long {
     kGray = 1,
     kRgb = 2,
     kSRgb = 6,
+    kPortrait = 0,
     kLandscape = 1,
+    kReversePortrait = 2,
     kReverseLandscape = 3,
+    kDefaultOrientation = 4,
     kInch = 0,
     kMillimetre = 1,
     kTenthMillimetre = 2,
@@ -85,7 +88,7 @@ struct ColorSpace {
 // Pixels of a pattern or an image, with the format they were defined in.
 struct Raster {
     int width = 0, height = 0;
-    std::vector<COLORREF> px;  // rows top-down
+    std::vector<COLORREF> px;  // a pattern's rows, top-down (an image's rows are drawn as they are read)
     long long depth = kOneBit;
     bool indexed = false;
     ColorSpace space;
@@ -140,18 +143,80 @@ struct MediaEntry {
     double w, h;
 };
 const MediaEntry kMedia[] = {
-    {0, "LETTER", 215.9, 279.4},   {1, "LEGAL", 215.9, 355.6},
-    {2, "A4", 210, 297},           {3, "EXEC", 184.15, 266.7},
-    {4, "LEDGER", 279.4, 431.8},   {5, "A3", 297, 420},
-    {6, "COM10", 104.775, 241.3},  {7, "MONARCH", 98.425, 190.5},
-    {8, "C5", 162, 229},           {9, "DL", 110, 220},
-    {10, "JB4", 257, 364},         {11, "JB5", 182, 257},
-    {12, "B5ENV", 176, 250},       {13, "B5", 176, 250},
-    {14, "JPOSTCARD", 100, 148},   {15, "JDBLPOSTCARD", 200, 148},
-    {16, "A5", 148, 210},          {17, "A6", 105, 148},
-    {18, "JB6", 128, 182},         {19, "JIS8K", 260, 368},
-    {20, "JIS16K", 184, 260},      {21, "JISEXEC", 216, 330},
+    {0, "LETTER", 215.9, 279.4},
+    {1, "LEGAL", 215.9, 355.6},
+    {2, "A4", 210, 297},
+    {3, "EXEC", 184.15, 266.7},
+    {4, "LEDGER", 279.4, 431.8},
+    {5, "A3", 297, 420},
+    {6, "COM10", 104.775, 241.3},
+    {7, "MONARCH", 98.425, 190.5},
+    {8, "C5", 162, 229},
+    {9, "DL", 110, 220},
+    {10, "JB4", 257, 364},
+    {11, "JB5", 182, 257},
+    {12, "B5ENV", 176, 250},
+    {13, "B5", 176, 250},
+    {14, "JPOSTCARD", 100, 148},
+    {15, "JDBLPOSTCARD", 200, 148},
+    {16, "A5", 148, 210},
+    {17, "A6", 105, 148},
+    {18, "JB6", 128, 182},
+    {19, "JIS8K", 260, 368},
+    {20, "JIS16K", 184, 260},
+    {21, "JISEXEC", 216, 330},
     {96, "DEFAULT", 215.9, 279.4},
+    // Sizes of later protocol classes that printers and drivers send.
+    {42, "4X6", 101.6, 152.4},
+    {70, "11X14", 279.4, 355.6},
+    {202, "C6", 114, 162},
+    {226, "ISOB5", 176, 250},
+    {232, "STATEMENT", 139.7, 215.9},
+    {233, "FOLIO", 215.9, 330.2},
+    {239, "USGOVTLETTER", 203.2, 266.7},
+    {246, "12X18", 304.8, 457.2},
+};
+
+// Where the protocol lets an operator stand: outside a session, in a session between pages, or
+// inside a page. The session's control, font and stream-definition operators may stand between
+// pages and inside them; RemoveStream, the graphics state and all drawing only inside a page.
+enum Place : unsigned { kOutsideSession = 1, kBetweenPages = 2, kInsidePage = 4 };
+
+unsigned PlacesOf(const std::string& name)
+{
+    static const char* const kSessionWide[] = {
+        "Comment",        "OpenDataSource", "CloseDataSource", "VendorUnique", "BeginFontHeader",
+        "ReadFontHeader", "EndFontHeader",  "BeginChar",       "ReadChar",     "EndChar",
+        "RemoveFont",     "BeginStream",    "ReadStream",      "EndStream",    "ExecStream",
+    };
+    if (name == "BeginSession") {
+        return kOutsideSession;
+    }
+    if (name == "EndSession" || name == "BeginPage") {
+        return kBetweenPages;
+    }
+    if (std::find(std::begin(kSessionWide), std::end(kSessionWide), name) != std::end(kSessionWide)) {
+        return kBetweenPages | kInsidePage;
+    }
+    return kInsidePage;
+}
+
+const char* PlaceName(unsigned place)
+{
+    return place == kOutsideSession ? "outside a session" : place == kBetweenPages ? "between pages" : "inside a page";
+}
+
+// Operators that open a reading of data: until its end operator only its read operator may follow.
+struct Reading {
+    const char* begin;
+    const char* read;
+    const char* end;
+};
+constexpr Reading kReadings[] = {
+    {"BeginFontHeader", "ReadFontHeader", "EndFontHeader"},
+    {"BeginChar", "ReadChar", "EndChar"},
+    {"BeginImage", "ReadImage", "EndImage"},
+    {"BeginRastPattern", "ReadRastPattern", "EndRastPattern"},
 };
 
 class Interpreter {
@@ -176,6 +241,14 @@ public:
             Fail("the stream ends inside a page");
             return result_;
         }
+        if (reading_) {
+            Fail(std::string("the stream ends after ") + reading_->begin + " without " + reading_->end);
+            return result_;
+        }
+        if (session_) {
+            Fail("the stream ends inside a session");
+            return result_;
+        }
         result_.ok = true;
         return result_;
     }
@@ -189,6 +262,7 @@ private:
     double unitsPerInchX_ = 600, unitsPerInchY_ = 600;
     double dpi_ = 600;
     bool session_ = false;
+    const Reading* reading_ = nullptr;  // the reading of data that is open
     std::map<int, Pattern> patterns_;
     Pattern* openPattern_ = nullptr;  // into patterns_: forgotten whenever patterns are removed
     std::unique_ptr<Image> image_;    // the image being read
@@ -199,6 +273,8 @@ private:
     HGDIOBJ oldBitmap_ = nullptr;
     bool page_ = false;
     int width_ = 0, height_ = 0;
+    double pageWidth_ = 0, pageHeight_ = 0;  // the whole page in output pixels
+    bool reversed_ = false;
     GraphicsState gs_;
     std::vector<GraphicsState> stack_;
     std::vector<PathElement> path_;
@@ -211,10 +287,10 @@ private:
     std::string definingName_;
     std::string definingData_;
     int streamDepth_ = 0;
-    int definingDepth_ = 0;
     std::vector<std::string> running_;
     static constexpr int kMaxStreamDepth = 16;
     static constexpr size_t kMaxStreamBytes = 64u << 20;
+    static constexpr size_t kMaxBlockBytes = 256u << 20;
 
     bool Fail(const std::string& what)
     {
@@ -299,7 +375,6 @@ private:
                 return Fail("stream \"" + streamName + "\" is already defined");
             }
             defining_ = true;
-            definingDepth_ = streamDepth_;
             definingName_ = streamName;
             definingData_.clear();
             return true;
@@ -316,8 +391,7 @@ private:
     }
 
     // Runs a stream's operators as if they stood in place of ExecStream. A stream that is executed
-    // while it runs, directly or through others, is refused; so is nesting deeper than 16, and a
-    // stream that ends inside a stream definition it began.
+    // while it runs, directly or through others, is refused; so is nesting deeper than 16.
     bool ExecStream(const std::string& streamName, const std::string& data)
     {
         if (streamDepth_ >= kMaxStreamDepth) {
@@ -344,9 +418,6 @@ private:
                 break;
             }
         }
-        if (innerError.empty() && defining_ && definingDepth_ == streamDepth_) {
-            innerError = "it ends inside the definition of stream \"" + definingName_ + "\"";
-        }
         running_.pop_back();
         --streamDepth_;
         op_ = caller;
@@ -356,12 +427,39 @@ private:
         return true;
     }
 
+    // Checks the operator against the state the protocol allows it in, then interprets it.
     bool Execute(const Operator& op)
     {
         const std::string name = op.Name();
         if (defining_ && name != "ReadStream" && name != "EndStream") {
             return Fail("only ReadStream and EndStream may follow BeginStream");
         }
+        if (reading_ && name != reading_->read && name != reading_->end) {
+            return Fail(std::string("only ") + reading_->read + " and " + reading_->end + " may follow " +
+                        reading_->begin);
+        }
+        const unsigned place = !session_ ? kOutsideSession : page_ ? kInsidePage : kBetweenPages;
+        if (!(PlacesOf(name) & place)) {
+            return Fail(std::string("not allowed ") + PlaceName(place));
+        }
+        if (streamDepth_ > 0 && (name == "BeginStream" || name == "ReadStream" || name == "EndStream")) {
+            return Fail("a stream is defined while a stream runs");
+        }
+        if (!Interpret(op, name)) {
+            return false;
+        }
+        for (const Reading& r : kReadings) {
+            if (name == r.begin) {
+                reading_ = &r;
+            } else if (name == r.end) {
+                reading_ = nullptr;
+            }
+        }
+        return true;
+    }
+
+    bool Interpret(const Operator& op, const std::string& name)
+    {
         if (name == "BeginStream" || name == "ReadStream" || name == "EndStream" || name == "ExecStream" ||
             name == "RemoveStream") {
             return StreamOperator(op, name);
@@ -378,6 +476,10 @@ private:
             return true;
         }
         if (name == "OpenDataSource" || name == "CloseDataSource" || name == "Comment") {
+            return true;
+        }
+        if (name == "VendorUnique") {
+            Skip(op);
             return true;
         }
         if (name == "BeginPage") {
@@ -409,16 +511,8 @@ private:
             openPattern_ = nullptr;
             return true;
         }
-        if (TextEngine::Handles(name) && (page_ || !TextEngine::NeedsPage(name))) {
+        if (TextEngine::Handles(name)) {
             return TextOperator(op, name);
-        }
-        if (!page_) {
-            // Session-level state that is not page drawing.
-            if (name == "SetPageDefaultCTM" || name == "PushGS" || name == "PopGS") {
-                return true;
-            }
-            Skip(op);
-            return true;
         }
         if (name == "PushGS") {
             stack_.push_back(gs_);
@@ -530,7 +624,10 @@ private:
             if (!image_) {
                 return Fail("no image is open");
             }
-            return ReadRaster(op, *image_, "image");
+            return ReadRaster(op, *image_, "image",
+                              [&](const uint8_t* rows, size_t stride, long long start, long long lines) {
+                                  return DrawImageRows(rows, stride, start, lines);
+                              });
         }
         if (name == "EndImage") {
             return EndImage();
@@ -646,12 +743,6 @@ private:
 
     bool BeginPage()
     {
-        if (!session_) {
-            return Fail("BeginPage outside a session");
-        }
-        if (page_) {
-            return Fail("BeginPage inside a page");
-        }
         double wmm = 215.9, hmm = 279.4;
         if (const Value* size = Get("MediaSize")) {
             bool found = false;
@@ -674,11 +765,17 @@ private:
                 return Fail("CustomMediaSize is not a page");
             }
         }
-        const long long orientation = Int("Orientation", 0);
+        const long long orientation = Int("Orientation", kDefaultOrientation);
+        if (orientation < kPortrait || orientation > kDefaultOrientation) {
+            return Fail("Orientation " + std::to_string(orientation) + " is not known");
+        }
         if (orientation == kLandscape || orientation == kReverseLandscape) {
             std::swap(wmm, hmm);
         }
+        // A reversed page is drawn turned by 180 degrees on the sheet.
+        reversed_ = orientation == kReversePortrait || orientation == kReverseLandscape;
         const double pageW = std::round(wmm / 25.4 * dpi_), pageH = std::round(hmm / 25.4 * dpi_);
+        pageWidth_ = pageW, pageHeight_ = pageH;
         const double w = options_.cropWidth > 0 ? options_.cropWidth : pageW;
         const double h = options_.cropWidth > 0 ? options_.cropHeight : pageH;
         if (!(w >= 1) || !(h >= 1) || w * h > static_cast<double>(options_.maxPixels)) {
@@ -704,6 +801,10 @@ private:
         m.d = dpi_ / unitsPerInchY_;
         m.e = -options_.cropX;
         m.f = -options_.cropY;
+        if (reversed_) {
+            m.a = -m.a, m.d = -m.d;
+            m.e += pageWidth_, m.f += pageHeight_;
+        }
         return m;
     }
 
@@ -754,18 +855,22 @@ private:
 
     bool EndPage()
     {
-        if (!page_) {
-            return Fail("EndPage outside a page");
+        if (!stack_.empty()) {
+            return Fail(std::to_string(stack_.size()) + " PushGS without PopGS at the page's end");
         }
-        if (image_) {
-            return Fail("the page ends inside an image");
+        // Each copy the page asks for is one page out of the printer, one after the other.
+        const long long copies = Int("PageCopies", 1);
+        if (copies < 1) {
+            return Fail("PageCopies " + std::to_string(copies) + " prints no page");
         }
         SelectClipRgn(dc_, nullptr);
         GdiFlush();
-        if (sink_) {
-            sink_(result_.pages, dc_);
+        for (long long copy = 0; copy < copies; ++copy) {
+            if (sink_) {
+                sink_(result_.pages, dc_);
+            }
+            ++result_.pages;
         }
-        ++result_.pages;
         ClosePage();
         // Temporary and page patterns live for a page, session patterns for the session.
         openPattern_ = nullptr;
@@ -864,11 +969,14 @@ private:
     }
 
     // Raster data (patterns and images): the size and pixel format of a Begin operator, with the
-    // colour space now in force giving the pixels their colours.
-    bool BeginRaster(Raster& r)
+    // colour space now in force giving the pixels their colours. A pattern is kept whole, so it is
+    // at most 4,096 pixels on a side; an image is drawn band by band as its blocks are read, so it
+    // takes every size the protocol's 16-bit sizes give.
+    bool BeginRaster(Raster& r, bool pattern)
     {
         const long long w = Int("SourceWidth", -1), h = Int("SourceHeight", -1);
-        if (w <= 0 || h <= 0 || w > 4096 || h > 4096) {
+        const long long most = pattern ? 4096 : 65535;
+        if (w <= 0 || h <= 0 || w > most || h > most) {
             return Fail("SourceWidth or SourceHeight out of range");
         }
         const long long depth = Int("ColorDepth", -1), mapping = Int("ColorMapping", -1);
@@ -879,7 +987,9 @@ private:
             return Fail("direct pixels of other than 8 bits");
         }
         r.width = static_cast<int>(w), r.height = static_cast<int>(h);
-        r.px.assign(static_cast<size_t>(w * h), RGB(255, 255, 255));
+        if (pattern) {
+            r.px.assign(static_cast<size_t>(w * h), RGB(255, 255, 255));
+        }
         r.depth = depth;
         r.indexed = mapping == kIndexedPixel;
         r.space = gs_.colorSpace;
@@ -915,8 +1025,12 @@ private:
         return channels == 1 ? RGB(pal[0], pal[0], pal[0]) : RGB(pal[0], pal[1], pal[2]);
     }
 
-    // A block of rows: StartLine, BlockHeight and CompressMode, rows padded to 32 bits.
-    bool ReadRaster(const Operator& op, Raster& r, const std::string& what)
+    // The rows of one block, decoded: `lines` rows from `start`, each `stride` bytes apart.
+    using RowsSink = std::function<bool(const uint8_t* rows, size_t stride, long long start, long long lines)>;
+
+    // A block of rows: StartLine, BlockHeight and CompressMode, rows padded to 32 bits, decoded and
+    // handed to `sink`. A block decodes to at most 256 MiB.
+    bool ReadRaster(const Operator& op, Raster& r, const std::string& what, const RowsSink& sink)
     {
         const long long start = Int("StartLine", -1), lines = Int("BlockHeight", -1);
         const long long compress = Int("CompressMode", kNoCompression);
@@ -926,12 +1040,17 @@ private:
         const size_t rowBytes = (static_cast<size_t>(r.width) * BitsPerPixel(r) + 7) / 8;
         const size_t padded = (rowBytes + 3) / 4 * 4;
         const size_t count = static_cast<size_t>(lines);
+        if (padded * count > kMaxBlockBytes) {
+            return Fail("a block of " + std::to_string(lines) + " rows of " + std::to_string(padded) +
+                        " bytes is more than 256 MiB");
+        }
         std::string data, error;
         bool decoded = true;
+        const std::string* rows = &data;
         if (compress == kNoCompression) {
-            data = op.data;
-            if (data.size() < padded * count) {
-                error = what + " data of " + std::to_string(data.size()) + " bytes for " + std::to_string(lines) +
+            rows = &op.data;
+            if (op.data.size() < padded * count) {
+                error = what + " data of " + std::to_string(op.data.size()) + " bytes for " + std::to_string(lines) +
                         " lines of " + std::to_string(padded);
                 decoded = false;
             }
@@ -951,13 +1070,7 @@ private:
         if (!decoded) {
             return Fail(error);
         }
-        for (long long y = 0; y < lines; ++y) {
-            const auto* row = reinterpret_cast<const uint8_t*>(data.data()) + static_cast<size_t>(y) * padded;
-            for (int x = 0; x < r.width; ++x) {
-                r.px[static_cast<size_t>((start + y) * r.width + x)] = PixelColour(r, row, x);
-            }
-        }
-        return true;
+        return sink(reinterpret_cast<const uint8_t*>(rows->data()), padded, start, lines);
     }
 
     bool BeginPattern()
@@ -970,7 +1083,7 @@ private:
             return Fail("no PatternDefineID");
         }
         Pattern p;
-        if (!BeginRaster(p)) {
+        if (!BeginRaster(p, true)) {
             return false;
         }
         p.persistence = Int("PatternPersistence", 0);
@@ -987,7 +1100,16 @@ private:
         if (!openPattern_) {
             return Fail("no pattern is open");
         }
-        return ReadRaster(op, *openPattern_, "pattern");
+        Pattern& p = *openPattern_;
+        return ReadRaster(op, p, "pattern", [&](const uint8_t* rows, size_t stride, long long start, long long lines) {
+            for (long long y = 0; y < lines; ++y) {
+                const uint8_t* row = rows + static_cast<size_t>(y) * stride;
+                for (int x = 0; x < p.width; ++x) {
+                    p.px[static_cast<size_t>((start + y) * p.width + x)] = PixelColour(p, row, x);
+                }
+            }
+            return true;
+        });
     }
 
     // Images: placed with their top left corner at the cursor, DestinationSize user units large.
@@ -1000,7 +1122,7 @@ private:
             return Fail("an image without a current point");
         }
         auto image = std::make_unique<Image>();
-        if (!BeginRaster(*image)) {
+        if (!BeginRaster(*image, false)) {
             return false;
         }
         Pt size;
@@ -1018,33 +1140,53 @@ private:
         if (!image_) {
             return Fail("no image is open");
         }
+        image_.reset();
+        return true;
+    }
+
+    // Rows [start, start + lines) of the open image, drawn where they fall in its destination:
+    // the rows go to the page in bands of at most 4 Mi pixels, each band between the rounded
+    // places of its first and its last row's end, so that bands meet without a gap.
+    bool DrawImageRows(const uint8_t* rows, size_t stride, long long start, long long lines)
+    {
         const Image& im = *image_;
+        const long long bandRows = std::max<long long>(1, (4LL << 20) / im.width);
+        const auto edge = [&](long long row) {
+            return static_cast<LONG>(
+                std::lround(std::clamp(im.origin.y + im.size.y * static_cast<double>(row) / im.height, -1e8, 1e8)));
+        };
         const POINT at = Round(im.origin);
-        const POINT size = Round(im.size);
+        const LONG width = Round({im.origin.x + im.size.x, 0}).x - at.x;
         SelectClipRgn(dc_, Clip(gs_.clip));
+        SetStretchBltMode(dc_, COLORONCOLOR);
         // Transparent source: white pixels leave the page as it is.
         const bool transparent = gs_.sourceTx == kTransparent;
-        for (int pass = transparent ? 0 : 1; pass < 2; ++pass) {
-            HBITMAP bm = MakeBitmap(im.width, im.height, [&](int x, int y) {
-                const COLORREF c = im.px[static_cast<size_t>(y * im.width + x)];
-                const bool white = c == RGB(255, 255, 255);
-                return pass == 0 ? (white ? c : RGB(0, 0, 0)) : (transparent && white ? RGB(0, 0, 0) : c);
-            });
-            if (bm) {
-                HDC src = CreateCompatibleDC(dc_);
-                HGDIOBJ old = SelectObject(src, bm);
-                SetStretchBltMode(dc_, COLORONCOLOR);
-                StretchBlt(dc_, at.x, at.y, size.x, size.y, src, 0, 0, im.width, im.height,
-                           !transparent ? SRCCOPY
-                           : pass == 0  ? SRCAND
-                                        : SRCPAINT);
-                SelectObject(src, old);
-                DeleteDC(src);
-                DeleteObject(bm);
+        for (long long first = 0; first < lines; first += bandRows) {
+            const long long n = std::min(bandRows, lines - first);
+            const LONG top = edge(start + first), bottom = edge(start + first + n);
+            if (top == bottom || width == 0) {
+                continue;
+            }
+            for (int pass = transparent ? 0 : 1; pass < 2; ++pass) {
+                HBITMAP bm = MakeBitmap(im.width, static_cast<int>(n), [&](int x, int y) {
+                    const COLORREF c = PixelColour(im, rows + static_cast<size_t>(first + y) * stride, x);
+                    const bool white = c == RGB(255, 255, 255);
+                    return pass == 0 ? (white ? c : RGB(0, 0, 0)) : (transparent && white ? RGB(0, 0, 0) : c);
+                });
+                if (bm) {
+                    HDC src = CreateCompatibleDC(dc_);
+                    HGDIOBJ old = SelectObject(src, bm);
+                    StretchBlt(dc_, at.x, top, width, bottom - top, src, 0, 0, im.width, static_cast<int>(n),
+                               !transparent ? SRCCOPY
+                               : pass == 0  ? SRCAND
+                                            : SRCPAINT);
+                    SelectObject(src, old);
+                    DeleteDC(src);
+                    DeleteObject(bm);
+                }
             }
         }
         SelectClipRgn(dc_, nullptr);
-        image_.reset();
         return true;
     }
 
@@ -1365,6 +1507,7 @@ private:
                             static_cast<DWORD>(dash.size()), dash.empty() ? nullptr : dash.data());
     }
 
+    // SetClipRectangle replaces the clip with the rectangle's interior or exterior.
     bool ClipRectangle()
     {
         Pt p0, p1;
@@ -1373,7 +1516,7 @@ private:
         }
         const POINT a = Round(gs_.ctm.Apply(p0)), b = Round(gs_.ctm.Apply(p1));
         HRGN r = CreateRectRgn(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
-        return Combine(r, Int("ClipRegion", 0) == kExterior, false);
+        return Combine(r, Int("ClipRegion", 0) == kExterior, true);
     }
 
     bool ClipPath(bool replace)

@@ -211,6 +211,8 @@ struct BitmapChar {
 
 struct TextEngine::Font {
     enum Kind { TrueType, Bitmap, Resident } kind = TrueType;
+    // Tells this font from one defined later under the same name.
+    long long serial = 0;
     int symbolSet = 0;
     // TrueType: the tables of the GT segment, the downloaded glyphs by glyph id and the characters.
     std::map<std::string, std::string> tables;
@@ -511,11 +513,6 @@ bool TextEngine::Handles(const std::string& name)
     return std::find(std::begin(kNames), std::end(kNames), name) != std::end(kNames);
 }
 
-bool TextEngine::NeedsPage(const std::string& name)
-{
-    return name == "SetFont" || name.rfind("SetChar", 0) == 0 || name == "Text" || name == "TextPath";
-}
-
 void TextEngine::Reset()
 {
     fonts_.clear();
@@ -699,6 +696,7 @@ bool TextEngine::EndFontHeader(std::string& error)
         return false;
     }
     auto font = std::make_unique<Font>();
+    font->serial = ++serials_;
     font->symbolSet = Be16(h, 2);
     const int technology = static_cast<uint8_t>(h[4]);
     if (technology == kTrueTypeTechnology) {
@@ -891,6 +889,7 @@ TextEngine::Font* TextEngine::FindFont(const std::string& name, std::string& err
         return nullptr;
     }
     auto font = std::make_unique<Font>();
+    font->serial = ++serials_;
     font->kind = Font::Resident;
     font->file = face.file;
     Font* raw = font.get();
@@ -920,10 +919,12 @@ bool TextEngine::SetFont(const Operator& op, CharState& chars, std::string& erro
         error = "CharSize out of range";
         return false;
     }
-    if (!FindFont(nameAttr->value.bytes, error)) {
+    const Font* font = FindFont(nameAttr->value.bytes, error);
+    if (!font) {
         return false;
     }
     chars.font = nameAttr->value.bytes;
+    chars.fontSerial = font->serial;
     chars.size = em;
     chars.symbolSet = set && !set->value.IsArray() ? static_cast<int>(set->value.Int()) : 0;
     return true;
@@ -968,8 +969,10 @@ bool TextEngine::Layout(const Operator& op, const CharState& chars, const TextMa
         error = "no font is set";
         return false;
     }
+    // SetFont found the font: one not found now, or another of its name, was removed since.
     Font* font = FindFont(chars.font, error);
-    if (!font) {
+    if (!font || font->serial != chars.fontSerial) {
+        error = "font " + DescribeName(chars.font) + " was removed after SetFont chose it";
         return false;
     }
     if (font->dirty || !font->face) {

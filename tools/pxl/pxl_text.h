@@ -31,8 +31,9 @@ struct TextSegment {
 
 // The character attributes of the graphics state (saved and restored with it).
 struct CharState {
-    std::string font;  // the FontName of the last SetFont; empty: none
-    double size = 0;   // CharSize: the em in user units
+    std::string font;          // the FontName of the last SetFont; empty: none
+    long long fontSerial = 0;  // which font of that name SetFont chose (a font removed is not used)
+    double size = 0;           // CharSize: the em in user units
     int symbolSet = 0;
     double angle = 0;  // degrees, counterclockwise on the page
     double scaleX = 1, scaleY = 1;
@@ -50,9 +51,6 @@ public:
 
     // True for the operators this engine interprets.
     static bool Handles(const std::string& name);
-    // True for the operators that need an open page (SetFont, the character attributes, Text and
-    // TextPath); the font definitions and RemoveFont may stand anywhere in the session.
-    static bool NeedsPage(const std::string& name);
 
     // Interprets a font-definition or character-attribute operator; false with `error` set when
     // the operator or its data is refused.
@@ -83,6 +81,7 @@ private:
     std::string headerName_;  // the font whose header is being read
     std::string header_;
     bool headerOpen_ = false;
+    long long serials_ = 0;
     std::string charFont_;  // the font whose characters are being read
     bool charOpen_ = false;
 };

@@ -1,5 +1,7 @@
 // pxlrender JOB -o page-%d.png [--dpi N]: renders each page of a PCL XL job to a PNG file with the
-// platform's raster engine (page numbers from 1). Operators it does not draw are counted on stderr.
+// platform's raster engine, numbered from 1 in the order the printer gives them out: a page with
+// PageCopies n gives n files, one after the other. Operators it does not draw are counted on stderr;
+// a job the protocol does not allow is refused with the operator's offset.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>

@@ -491,6 +491,51 @@ TEST_F(CliPrintTest, PicturesAreFittedToThePrintableArea)
     }
 }
 
+// The report counts the sheets the job holds, whatever the layout made of its pages: a booklet's
+// sheets, a poster's tiles, a cover the driver adds. The job is drawn by pxlrender, one picture a
+// sheet face.
+TEST_F(CliPrintTest, TheReportCountsTheSheetsOfTheJob)
+{
+    std::string tenPages = "1";
+    for (int page = 2; page <= 10; ++page) {
+        tenPages += "\f" + std::to_string(page);
+    }
+    const std::string ten = Write("ten.txt", tenPages + "\n");
+    const std::string three = Write("three.txt", "1\f2\f3\n");
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        const char* counts;
+        int faces;  // pictures pxlrender draws
+    };
+    const Case cases[] = {
+        {"a booklet of 10 pages: 12 pages on 3 sheets", {"-o", "nDuplex=3", ten}, "10 pages, 3 sheets", 6},
+        {"a 2 x 2 poster of 3 pages", {"-o", "bNup=1", "-o", "nNup=7", three}, "3 pages, 12 sheets", 12},
+        {"a blank front cover before 3 pages",
+         {"-o", "bFrontCover=1", "-o", "nFrontCoverMode=1", three},
+         "3 pages, 4 sheets",
+         4},
+        {"two copies of the poster, collated by the printer",
+         {"-n", "2", "-o", "collate=true", "-o", "bNup=1", "-o", "nNup=7", three},
+         "3 pages, 24 sheets",
+         12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> args = {"print"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Result r = Run(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find(std::string(": ") + c.counts + ", "), std::string::npos) << r.out;
+        Render(10);
+        EXPECT_TRUE(Exists(At("page-" + std::to_string(c.faces) + ".png")));
+        EXPECT_FALSE(Exists(At("page-" + std::to_string(c.faces + 1) + ".png")));
+        for (int page = 1; page <= c.faces; ++page) {
+            std::remove(At("page-" + std::to_string(page) + ".png").c_str());
+        }
+    }
+}
+
 // Text and pictures in one job, each file from a new page; the job drawn by pxlrender shows the
 // picture where the stream puts it.
 TEST_F(CliPrintTest, TextAndPicturesMakeOneJob)

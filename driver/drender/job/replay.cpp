@@ -100,11 +100,14 @@ BOOL PrintPosterTiles(PDEV* pdev, const PAGEREC& rec, DWORD index, WORD copies)
             if (s.nPosterMarginLine) {
                 Poster_DrawMarginFrame(pdev);
             }
+            if (row == tiles - 1 && column == tiles - 1) {
+                // A stream is removed inside a page: the last tile's page, once it has run.
+                XL_RemoveStream(pdev, name);
+            }
             EndFace(pdev, copies, rec.attr.byTab);
             XL_ResetPageCache(pdev);
         }
     }
-    XL_RemoveStream(pdev, name);
     return !Failed(pdev);
 }
 

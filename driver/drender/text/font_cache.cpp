@@ -23,10 +23,15 @@ void SetCurrent(PDEV* pdev, WORD slot, WORD record)
     pdev->text.wCurRecord = record;
 }
 
+// A RemoveFont naming the slot's font. When that is the font the device's graphics state has, the
+// device has it no more: the next text selects its font again, even one defined again by that name.
 void WriteRemoveFont(PDEV* pdev, const DLFONTSLOT& slot)
 {
     XL_RemoveFont(pdev, reinterpret_cast<const BYTE*>(slot.szName),
                   static_cast<WORD>(strnlen(slot.szName, kFontNameSize - 1)));
+    if (std::strncmp(slot.szName, pdev->text.szFontName, kFontNameSize) == 0) {
+        std::memset(pdev->text.szFontName, 0, sizeof pdev->text.szFontName);
+    }
 }
 
 // Frees the slot's records and record array; with `remove`, a RemoveFont naming the slot's font is

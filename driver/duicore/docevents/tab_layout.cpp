@@ -120,13 +120,17 @@ bool MakeTabGeometry(const TABPAPER& paper, bool portrait, bool rot, TabGeometry
     return true;
 }
 
-TabPoint TabOrigin(const TabGeometry& g, const LONG margins[4])
+TabPoint TabOrigin(const TabGeometry& g, const LONG margins[4], LONG bodyWidth)
 {
     const long long s = static_cast<long long>(margins[0]) + margins[2] + g.tabW;
+    // The strip lies past the body's width on the tab sheet; on a body narrower than that the
+    // drawing moves in by the difference, so that it lands on the body's surface.
+    const long long narrower =
+        bodyWidth > 0 ? std::max<long long>(0, static_cast<long long>(g.paper.ofsHorzTab) - bodyWidth) : 0;
     if (g.portrait) {
-        return {s, 0};
+        return {s + narrower, 0};
     }
-    return {0, g.rot ? s : -s};
+    return {0, g.rot ? s + narrower : -s};
 }
 
 TabPoint TabPosition(const TabGeometry& g, long long t, bool v)
@@ -151,7 +155,10 @@ TabPoint TabSpan(const TabGeometry& g, long long t)
         return {0, (t - 1) * g.pitch};
     }
     if (g.rot) {
-        return {g.pitch * (g.paper.nNumberOfTab - t + 1), 0};
+        // The cells are counted from the sheet's far end: moved by the cells after tab t, each
+        // tab's text is drawn near the surface's start, as in portrait (one pitch more would put
+        // it before the surface's left edge, where nothing is drawn).
+        return {g.pitch * (g.paper.nNumberOfTab - t), 0};
     }
     return {(t - 1) * g.pitch, 0};
 }

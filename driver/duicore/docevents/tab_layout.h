@@ -58,8 +58,11 @@ constexpr LONG kTabPaperFieldMax = 100000;
 bool MakeTabGeometry(const TABPAPER& paper, bool portrait, bool rot, TabGeometry* out);
 
 // Where the page's drawing is moved so that the tab strip lands on the sheet's tab edge, from the
-// printable-area margins (left, top, right, bottom) of the page's paper.
-TabPoint TabOrigin(const TabGeometry& g, const LONG margins[4]);
+// printable-area margins (left, top, right, bottom) of the page's paper and the width of the body
+// (the document's paper, whose printable area is the surface the strip is drawn on): what the
+// application draws lies on that surface, so the strip is drawn at the surface's far edge and
+// moved out to the tab sheet's (a width of 0 or less: not known, no move).
+TabPoint TabOrigin(const TabGeometry& g, const LONG margins[4], LONG bodyWidth);
 // The corner of tab cell `t` (1-based) where its text is anchored; v: the text runs along the
 // strip (nOrient 1). Tab numbers past the last cell share the last cell's position + 1 pitch.
 TabPoint TabPosition(const TabGeometry& g, long long t, bool v);

@@ -26,6 +26,8 @@ constexpr DWORD kNameChars = 260;
 constexpr LONG kOutPaperOfInput[] = {356, 357};
 // Tab texts taller than this (0.1 mm) are drawn at this height.
 constexpr long long kTabFontHeightMax = 32767;
+// How far the strip may pass the surface's edge (lengths of 0.1 mm rounded to dots) unlogged.
+constexpr LONG kEdgeDots = 2;
 
 bool Send(HDC dc, ULONG code, const void* in = nullptr, int size = 0)
 {
@@ -101,13 +103,12 @@ const ISPERPAGE* FindTabRow(const INTERSHEETLIST& list, DWORD start, long long p
     return nullptr;
 }
 
-// The tab strip painted white with a null pen, in dots.
-void BlankTabArea(HDC dc, const TabGeometry& g, int dpiX, int dpiY)
+// The tab strip (or a piece of it) painted white with a null pen, in dots.
+void BlankTabArea(HDC dc, const RECT& r)
 {
     HPEN pen = CreatePen(PS_NULL, 0, 0);
     HGDIOBJ oldPen = SelectObject(dc, pen);
     HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(WHITE_BRUSH));
-    const RECT r = BlankTabRect(g, dpiX, dpiY);
     Rectangle(dc, r.left, r.top, r.right, r.bottom);
     SelectObject(dc, oldBrush);
     SelectObject(dc, oldPen);
@@ -194,13 +195,81 @@ void DrawOneTab(HDC dc, const TabGeometry& g, const TABTEXT& text)
     DeleteObject(font);
 }
 
-void LogUnusableTabPaper(int listNumber)
+void LogTabLine(int listNumber, const std::u16string& what)
 {
     const std::string number = std::to_string(listNumber);
     std::u16string line = u"ZUNTAR_C: the tab paper of per-page list ";
     line.append(number.begin(), number.end());
-    line += u" holds no tab (tab count, sizes or spaces out of range); no tab text drawn";
+    line += what;
     OutputDebugStringW(line.c_str());
+}
+
+void LogUnusableTabPaper(int listNumber)
+{
+    LogTabLine(listNumber, u" holds no tab (tab count, sizes or spaces out of range); no tab text drawn");
+}
+
+// The page's drawing surface (the body's printable area) in dots, and the dots the strip and the
+// texts may take along the strip: the surface's length, and on a body shorter than the tab sheet
+// the difference too (the strip runs the tab sheet's whole length).
+struct TabSurface {
+    LONG width = 0;
+    LONG height = 0;
+    LONG along = 0;  // the surface's extent along the strip
+    LONG reach = 0;  // how far the strip is blanked along itself
+};
+
+TabSurface SurfaceOf(const TabJob& j, const TabGeometry& g)
+{
+    TabSurface t;
+    t.width = GetDeviceCaps(j.dc, HORZRES);
+    t.height = GetDeviceCaps(j.dc, VERTRES);
+    t.along = g.portrait ? t.height : t.width;
+    const long long longer =
+        j.oem.sizPaper.cy > 0 ? std::max<long long>(0, static_cast<long long>(g.paper.sizPaper_cy) - j.oem.sizPaper.cy)
+                              : 0;
+    LONG extra = 0;
+    if (!ToDots(longer, g.portrait ? j.dpiY : j.dpiX, &extra)) {
+        extra = 0;
+    }
+    t.reach = t.along + extra;
+    return t;
+}
+
+// The strip blanked at the origin `o` (dots). The surface clips what is drawn at its own length, so
+// a strip longer than that is blanked piece by piece, the page moved by the surface's length along
+// the strip for each further piece; false when an escape failed.
+bool BlankStrip(const TabJob& j, const TabGeometry& g, POINT o, const TabSurface& surface)
+{
+    const RECT strip = BlankTabRect(g, j.dpiX, j.dpiY);
+    // Across the strip it must lie on the surface as it is drawn (the origin keeps it there).
+    const LONG across0 = g.portrait ? strip.left - o.x : strip.top - o.y;
+    const LONG across1 = g.portrait ? strip.right - o.x : strip.bottom - o.y;
+    if (across0 < -kEdgeDots || across1 > (g.portrait ? surface.width : surface.height) + kEdgeDots) {
+        LogTabLine(j.oem.CoverMFP.nPerPageList, u": the tab strip does not fit the page's printable area across; "
+                                                u"it is blanked only where it does");
+    }
+    for (LONG shift = 0; shift == 0 || (surface.along > 0 && shift < surface.reach); shift += surface.along) {
+        RECT piece = strip;
+        if (shift > 0) {
+            LONG& end = g.portrait ? piece.bottom : piece.right;
+            end = std::min(end, surface.reach);
+            if ((g.portrait ? piece.top : piece.left) >= end) {
+                break;
+            }
+        }
+        const POINT at{g.portrait ? o.x : o.x + shift, g.portrait ? o.y + shift : o.y};
+        if (!SendOrigin(j.dc, at)) {
+            return false;
+        }
+        SetViewportOrgEx(j.dc, -at.x, -at.y, nullptr);
+        BlankTabArea(j.dc, piece);
+        SetViewportOrgEx(j.dc, at.x, at.y, nullptr);
+        if (!SendOrigin(j.dc, POINT{-at.x, -at.y})) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // The tab strip and the tab texts of the rows that cover the page (page end); false when an escape
@@ -212,13 +281,11 @@ bool DrawTabs(const TabJob& j, const TabGeometry& g, const TabPoint& origin, con
     if (!PointToDots(origin, j.dpiX, j.dpiY, &o)) {
         return false;
     }
-    if (!Send(j.dc, ESC_SETPAGEDEFAULTCTM) || !Send(j.dc, ESC_SETCLIPTOPAGE) || !SendOrigin(j.dc, o)) {
+    if (!Send(j.dc, ESC_SETPAGEDEFAULTCTM) || !Send(j.dc, ESC_SETCLIPTOPAGE)) {
         return false;
     }
-    SetViewportOrgEx(j.dc, -o.x, -o.y, nullptr);
-    BlankTabArea(j.dc, g, j.dpiX, j.dpiY);
-    SetViewportOrgEx(j.dc, o.x, o.y, nullptr);
-    if (!SendOrigin(j.dc, POINT{-o.x, -o.y})) {
+    const TabSurface surface = SurfaceOf(j, g);
+    if (!BlankStrip(j, g, o, surface)) {
         return false;
     }
     // From here one logical unit is 0.1 mm.
@@ -240,6 +307,13 @@ bool DrawTabs(const TabJob& j, const TabGeometry& g, const TabPoint& origin, con
         if (!PointToDots(Plus(span, origin), j.dpiX, j.dpiY, &shift) ||
             !PointToDots(Minus(Minus(at, span), origin), j.dpiX, j.dpiY, &viewport) || !SendOrigin(j.dc, shift)) {
             return false;
+        }
+        // Each tab's text is drawn at its cell's place on the surface: one that lies off it is not.
+        if (viewport.x < 0 || viewport.y < 0 || viewport.x > surface.width || viewport.y > surface.height) {
+            const std::string number = std::to_string(t);
+            LogTabLine(j.oem.CoverMFP.nPerPageList, u": the text of tab " +
+                                                        std::u16string(number.begin(), number.end()) +
+                                                        u" lies outside the page's printable area; it is not printed");
         }
         POINT before{};
         SetViewportOrgEx(j.dc, viewport.x, viewport.y, &before);
@@ -285,7 +359,7 @@ void EndPageTabs(const TabJob& j, const ISPERPAGE* row, DWORD index, long long p
     if (const PAPERSIZEROW* paper = FindPaperRow(GetUiCoreModel(), code)) {
         std::copy(paper->aMargin, paper->aMargin + 4, margins);
     }
-    const TabPoint origin = TabOrigin(g, margins);
+    const TabPoint origin = TabOrigin(g, margins, j.oem.sizPaper.cx);
     const bool record = e == 0 || nup > 1;
     if (record && !Send(j.dc, ESC_BEGINTABRECORD)) {
         return;

@@ -139,6 +139,14 @@ TEST(PxlRender, PagesMatchPicturesDrawnByHand)
          },
          {"............", "..##........", "..##........", "............", "............", "..######....",
           "............", "............"}},
+        {"a second clip rectangle replaces the first",
+         [](Writer& w) {
+             w.NoPen().Brush(0, 0, 0).UByte(0, "ClipRegion").Box(0, 0, 4, 8, "BoundingBox").Op("SetClipRectangle");
+             w.UByte(0, "ClipRegion").Box(6, 0, 12, 8, "BoundingBox").Op("SetClipRectangle");
+             w.Op("NewPath").Rect(0, 1, 12, 3).Op("PaintPath");
+         },
+         {"............", "......######", "......######", "............", "............", "............",
+          "............", "............"}},
         {"the exterior of a path clip, and the interior intersected with a rectangle",
          [](Writer& w) {
              w.NoPen().Brush(0, 0, 0).Op("NewPath").Rect(2, 0, 4, 8).UByte(1, "ClipRegion").Op("SetClipReplace");
@@ -341,6 +349,12 @@ void OneBlockImage(Writer& w, int mapping, int height, int compress, const std::
     w.UInt16(0, "StartLine").UInt16(height, "BlockHeight").UByte(compress, "CompressMode").Op("ReadImage").Data(data);
 }
 
+// Ends the page and begins a letter page of the given orientation.
+void NextPage(Writer& w, int orientation)
+{
+    w.UInt16(1, "PageCopies").Op("EndPage").UByte(orientation, "Orientation").UByte(0, "MediaSize").Op("BeginPage");
+}
+
 // Hostile and damaged jobs: refused with a message naming what is wrong, or drawn with what
 // cannot be drawn skipped and counted.
 TEST(PxlRender, RefusesDamagedJobsWithAMessage)
@@ -414,7 +428,7 @@ TEST(PxlRender, RefusesDamagedJobsWithAMessage)
              w.UInt16(0, "StartLine").UInt16(1, "BlockHeight").UByte(0, "CompressMode").Op("ReadRastPattern");
              w.Data(Rows({0}));
          },
-         "no pattern is open"},
+         "EndPage: only ReadRastPattern and EndRastPattern may follow BeginRastPattern"},
         {"pattern rows past its height",
          [](Writer& w) {
              w.UByte(1, "ColorMapping").UByte(0, "ColorDepth").UInt16(2, "SourceWidth").UInt16(2, "SourceHeight");
@@ -504,13 +518,20 @@ TEST(PxlRender, RefusesDamagedJobsWithAMessage)
              w.XY(0, 0, "Point").Op("SetCursor").UByte(0, "ColorMapping").UByte(2, "ColorDepth");
              w.UInt16(1, "SourceWidth").UInt16(1, "SourceHeight").UXY(1, 1, "DestinationSize").Op("BeginImage");
          },
-         "ends inside an image"},
+         "EndPage: only ReadImage and EndImage may follow BeginImage"},
         {"image rows with no image open",
          [](Writer& w) {
              w.UInt16(0, "StartLine").UInt16(1, "BlockHeight").UByte(0, "CompressMode").Op("ReadImage").Data(Rows({0}));
          },
          "no image is open"},
         {"PopGS without PushGS", [](Writer& w) { w.Op("PopGS"); }, "without PushGS"},
+        {"a PushGS the page never pops", [](Writer& w) { w.Op("PushGS").Op("PushGS").Op("PopGS"); },
+         "EndPage: 1 PushGS without PopGS at the page's end"},
+        {"a reversed landscape page", [](Writer& w) { NextPage(w, 3); }, ""},
+        {"an orientation that is not one", [](Writer& w) { NextPage(w, 5); }, "Orientation 5 is not known"},
+        {"PageCopies 0",
+         [](Writer& w) { w.UInt16(0, "PageCopies").Op("EndPage").UByte(0, "MediaSize").Op("BeginPage"); },
+         "PageCopies 0 prints no page"},
         {"a second BeginPage inside a page",
          [](Writer& w) { w.UByte(0, "Orientation").UByte(0, "MediaSize").Op("BeginPage"); }, "inside a page"},
         {"a media size that is not known",
@@ -567,6 +588,152 @@ TEST(PxlRender, CountsSkippedOperatorsAndRefusesHugePagesAndCutStreams)
     EXPECT_FALSE(r.result.ok);
     EXPECT_NE(r.result.error.find("ends inside a page"), std::string::npos) << r.result.error;
     EXPECT_TRUE(r.pages.empty());
+}
+
+// Where the protocol allows each operator: whole jobs written by hand, each refused at the first
+// operator out of its place with the operator's offset and name, or rendered.
+TEST(PxlRender, OperatorsStandOnlyWhereTheProtocolAllowsThem)
+{
+    const auto session = [](Writer& w) {
+        w.UXY(10, 10, "UnitsPerMeasure").UByte(0, "Measure").UByte(0, "ErrorReport").Op("BeginSession");
+        w.UByte(0, "SourceType").UByte(1, "DataOrg").Op("OpenDataSource");
+    };
+    const auto page = [](Writer& w) { w.UByte(0, "Orientation").UByte(0, "MediaSize").Op("BeginPage"); };
+    const auto endPage = [](Writer& w) { w.UInt16(1, "PageCopies").Op("EndPage"); };
+    const auto end = [](Writer& w) { w.Op("CloseDataSource").Op("EndSession"); };
+    const std::string square = std::string(") XL;2;1\n") + Writer().NoPen().Rect(0, 0, 1, 1).Op("PaintPath").s;
+    const auto define = [&](Writer& w) {
+        w.Bytes("S", "StreamName").Op("BeginStream");
+        w.UInt32(static_cast<uint32_t>(square.size()), "StreamDataLength").Op("ReadStream").Data(square);
+        w.Op("EndStream");
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Writer&)> job;
+        const char* error;  // "" when the job renders
+    };
+    const std::vector<Case> cases = {
+        {"streams defined between pages, run and removed inside the last page that runs them",
+         [&](Writer& w) {
+             session(w), define(w), page(w);
+             w.Bytes("S", "StreamName").Op("ExecStream"), endPage(w), page(w);
+             w.Bytes("S", "StreamName").Op("ExecStream").Bytes("S", "StreamName").Op("RemoveStream");
+             endPage(w), end(w);
+         },
+         ""},
+        {"a stream removed between pages",
+         [&](Writer& w) {
+             session(w), define(w), page(w), w.Bytes("S", "StreamName").Op("ExecStream"), endPage(w);
+             w.Bytes("S", "StreamName").Op("RemoveStream"), end(w);
+         },
+         "RemoveStream: not allowed between pages"},
+        {"a path between pages", [&](Writer& w) { session(w), w.Op("NewPath"), end(w); },
+         "NewPath: not allowed between pages"},
+        {"PushGS between pages", [&](Writer& w) { session(w), w.Op("PushGS"), end(w); },
+         "PushGS: not allowed between pages"},
+        {"a page outside a session", [&](Writer& w) { page(w), endPage(w); },
+         "BeginPage: not allowed outside a session"},
+        {"a session inside a session", [&](Writer& w) { session(w), session(w), end(w); },
+         "BeginSession: not allowed between pages"},
+        {"EndSession inside a page", [&](Writer& w) { session(w), page(w), w.Op("EndSession"); },
+         "EndSession: not allowed inside a page"},
+        {"a font header read with a page begun in it",
+         [&](Writer& w) { session(w), w.Bytes("F", "FontName").UByte(0, "FontFormat").Op("BeginFontHeader"), page(w); },
+         "BeginPage: only ReadFontHeader and EndFontHeader may follow BeginFontHeader"},
+        {"a stream defined inside a running stream",
+         [&](Writer& w) {
+             Writer inner;
+             inner.Bytes("T", "StreamName").Op("BeginStream");
+             const std::string data = ") XL;2;1\n" + inner.s;
+             session(w), w.Bytes("S", "StreamName").Op("BeginStream");
+             w.UInt32(static_cast<uint32_t>(data.size()), "StreamDataLength").Op("ReadStream").Data(data);
+             w.Op("EndStream"), page(w), w.Bytes("S", "StreamName").Op("ExecStream"), endPage(w), end(w);
+         },
+         "BeginStream: a stream is defined while a stream runs"},
+        {"a job without EndSession", [&](Writer& w) { session(w), page(w), endPage(w); },
+         "the stream ends inside a session"},
+    };
+    for (const Case& c : cases) {
+        Writer w;
+        c.job(w);
+        pxl::Stream stream;
+        ASSERT_TRUE(pxl::ParseStream(") XL;2;1;\n" + w.s, stream).ok) << c.name;
+        const pxl::RenderResult r = pxl::Render(stream, pxl::RenderOptions{}, {});
+        if (*c.error) {
+            EXPECT_FALSE(r.ok) << c.name;
+            EXPECT_NE(r.error.find(c.error), std::string::npos) << c.name << ": " << r.error;
+            EXPECT_EQ(r.error.rfind("offset 0x", 0), 0u) << c.name << ": " << r.error;
+        } else {
+            EXPECT_TRUE(r.ok) << c.name << ": " << r.error;
+        }
+    }
+}
+
+// A reversed page is the page turned on the sheet; a page with PageCopies n comes out n times.
+TEST(PxlRender, ReversedPagesTurnAndCopiesComeOutOneAfterAnother)
+{
+    Writer w;
+    w.Begin().NoPen().Brush(0, 0, 0).Op("NewPath").Rect(2, 1, 6, 4).Op("PaintPath");
+    w.UInt16(3, "PageCopies").Op("EndPage");
+    for (int orientation : {2, 3}) {
+        w.UByte(orientation, "Orientation").UByte(0, "MediaSize").Op("BeginPage");
+        w.NoPen().Brush(0, 0, 0).Op("NewPath").Rect(2, 1, 6, 4).Op("PaintPath");
+        w.UInt16(1, "PageCopies").Op("EndPage");
+    }
+    w.Op("CloseDataSource").Op("EndSession");
+    pxl::Stream stream;
+    ASSERT_TRUE(pxl::ParseStream(") XL;2;1;\n" + w.s, stream).ok);
+    std::vector<int> numbers;
+    std::vector<testkit::Picture> pages;
+    const pxl::RenderResult r = pxl::Render(stream, pxl::RenderOptions{}, [&](int number, HDC dc) {
+        numbers.push_back(number);
+        pages.push_back(testkit::Capture(dc));
+    });
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.pages, 5);
+    EXPECT_EQ(numbers, (std::vector<int>{0, 1, 2, 3, 4}));
+    ASSERT_EQ(pages.size(), 5u);
+    for (int copy = 0; copy < 3; ++copy) {
+        EXPECT_TRUE(testkit::SamePicture(pages[static_cast<size_t>(copy)], pages[0])) << copy;
+        EXPECT_EQ(pages[static_cast<size_t>(copy)].At(2, 1), RGB(0, 0, 0));
+    }
+    // Letter at 10 dots an inch (85 x 110): the square from (2, 1) to (6, 4) lands at the
+    // opposite corner, (79, 106) to (83, 109).
+    const testkit::Picture& portrait = pages[3];
+    ASSERT_EQ(portrait.width, 85);
+    EXPECT_EQ(portrait.At(2, 1), RGB(255, 255, 255));
+    EXPECT_EQ(portrait.At(79, 106), RGB(0, 0, 0));
+    EXPECT_EQ(portrait.At(82, 108), RGB(0, 0, 0));
+    EXPECT_EQ(portrait.At(78, 106), RGB(255, 255, 255));
+    const testkit::Picture& landscape = pages[4];
+    ASSERT_EQ(landscape.width, 110);
+    EXPECT_EQ(landscape.At(104, 81), RGB(0, 0, 0));
+    EXPECT_EQ(landscape.At(2, 1), RGB(255, 255, 255));
+}
+
+// An image wider than any pattern, 65,535 pixels of grey, black left of pixel 38,000 in its first
+// 64 rows and white elsewhere, drawn 8 x 8 dots large in bands of 64 rows.
+TEST(PxlRender, ImagesOfEverySizeTheProtocolGivesAreDrawnInBands)
+{
+    constexpr int kWidth = 65535;
+    constexpr int kHeight = 130;
+    const size_t stride = (kWidth + 3) / 4 * 4;
+    std::string rows(stride * kHeight, '\xFF');
+    for (int y = 0; y < 64; ++y) {
+        std::fill_n(rows.begin() + static_cast<long>(stride) * y, 38000, '\0');
+    }
+    Writer w;
+    w.Begin().UByte(1, "ColorSpace").Op("SetColorSpace").XY(2, 0, "Point").Op("SetCursor");
+    w.UByte(0, "ColorMapping").UByte(2, "ColorDepth").UInt16(kWidth, "SourceWidth").UInt16(kHeight, "SourceHeight");
+    w.UXY(8, 8, "DestinationSize").Op("BeginImage");
+    w.UInt16(0, "StartLine").UInt16(kHeight, "BlockHeight").UByte(0, "CompressMode").Op("ReadImage").Data(rows);
+    w.Op("EndImage").End();
+    const Rendered r = RenderStream(w.s);
+    ASSERT_TRUE(r.result.ok) << r.result.error;
+    ASSERT_EQ(r.pages.size(), 1u);
+    EXPECT_TRUE(testkit::SamePicture(
+        r.pages[0], testkit::FromArt({"..#####.....", "..#####.....", "..#####.....", "..#####.....", "............",
+                                      "............", "............", "............"})));
 }
 
 }  // namespace

@@ -205,7 +205,7 @@ TEST(PxlStreams, MisusedStreamsAreRefusedWithTheOperatorsOffset)
              open.Bytes("X", "StreamName").Op("BeginStream");
              Define(w, "OPEN", open.s);
          },
-         [](Writer& w) { Exec(w, "OPEN"); }, "ends inside the definition of stream \"X\""},
+         [](Writer& w) { Exec(w, "OPEN"); }, "BeginStream: a stream is defined while a stream runs"},
         {"a failure inside a stream",
          [](Writer& w) {
              Writer bad;

@@ -561,6 +561,29 @@ TEST(PxlText, RefusesBadFontsAndTextWithAMessage)
         {"SetFont of a removed font",
          [](Writer& w) { DefineSquares(w), w.Bytes("SQ", "FontName").Op("RemoveFont"), UseFont(w, "SQ", 10); },
          "neither defined nor resident"},
+        {"Text in a font removed after SetFont chose it",
+         [](Writer& w) {
+             DefineSquares(w), UseFont(w, "SQ", 10), w.Bytes("SQ", "FontName").Op("RemoveFont");
+             w.XY(0, 5, "Point").Op("SetCursor").Bytes("A", "TextData").Op("Text");
+         },
+         "font \"SQ\" was removed after SetFont chose it"},
+        {"Text in a font removed and defined again without SetFont",
+         [](Writer& w) {
+             DefineSquares(w), UseFont(w, "SQ", 10), w.Bytes("SQ", "FontName").Op("RemoveFont"), DefineSquares(w);
+             w.XY(0, 5, "Point").Op("SetCursor").Bytes("A", "TextData").Op("Text");
+         },
+         "was removed after SetFont chose it"},
+        {"SetFont between pages",
+         [](Writer& w) {
+             DefineSquares(w);
+             w.UInt16(1, "PageCopies").Op("EndPage");
+             UseFont(w, "SQ", 10);
+             w.UByte(0, "Orientation").UByte(0, "MediaSize").Op("BeginPage");
+         },
+         "SetFont: not allowed between pages"},
+        {"a character read outside its download",
+         [](Writer& w) { DefineSquares(w), w.Bytes("SQ", "FontName").Op("BeginChar"); },
+         "EndPage: only ReadChar and EndChar may follow BeginChar"},
         {"a CharSize of 0", [](Writer& w) { DefineSquares(w), UseFont(w, "SQ", 0); }, "CharSize out of range"},
         {"Text without a font", [](Writer& w) { w.Bytes("A", "TextData").Op("Text"); }, "no font is set"},
         {"spacing for fewer characters than the text",

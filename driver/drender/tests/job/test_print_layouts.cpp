@@ -14,6 +14,8 @@
 //   sheet y 1,900.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -151,11 +153,17 @@ TEST_F(PrintLayouts, Booklet)
     ASSERT_EQ(pages.size(), 4u) << pxl::Listing(job.stream);
     const std::vector<testkit::Picture> faces = Render(job, "layout-booklet");
     ASSERT_EQ(faces.size(), 4u);
-    // Sheet 1: 8 | 1 on the front, 2 | 7 on the back; sheet 2: 6 | 3, 4 | 5.
+    // Sheet 1: 8 | 1 on the front, 2 | 7 on the back; sheet 2: 6 | 3, 4 | 5. The backs go out in
+    // reversed landscape, turned by 180 degrees on the sheet: they are counted turned back.
     const int expected[4][2] = {{8, 1}, {2, 7}, {6, 3}, {4, 5}};
     for (size_t f = 0; f < faces.size(); ++f) {
         SCOPED_TRACE("face " + std::to_string(f + 1));
-        const testkit::Picture& p = faces[f];
+        const bool back = f % 2 == 1;
+        EXPECT_EQ(pages[f]->Find(pxl::AttributeId("Orientation"))->value.Int(), back ? 3 : 1);
+        testkit::Picture p = faces[f];
+        if (back) {
+            std::reverse(p.px.begin(), p.px.end());
+        }
         ASSERT_GT(p.width, p.height) << "a landscape face";
         EXPECT_EQ(Bars(p, 779, 100, 3508), expected[f][0]);
         EXPECT_EQ(Bars(p, 779, 3508, 6916), expected[f][1]);

@@ -180,6 +180,17 @@ void ExpectTabbedStrip(const testkit::Picture& page)
     EXPECT_EQ(inStrip, inTab1) << "no ink in the strip outside tab 1's cell";
 }
 
+// A tab sheet of its own: the tab text in tab 1's cell, and nothing else.
+void ExpectOnlyTheTabText(const testkit::Picture& tabSheet)
+{
+    ExpectTabbedStrip(tabSheet);
+    const RECT ink = testkit::InkBox(tabSheet);
+    EXPECT_GE(ink.left, kTab1.left) << "nothing but the tab text on the tab sheet";
+    EXPECT_GE(ink.top, kTab1.top);
+    EXPECT_LE(ink.right, kTab1.right);
+    EXPECT_LE(ink.bottom, kTab1.bottom);
+}
+
 // A page printed on tab paper (print type 1, page 2): its strip is blanked over the application's
 // drawing and holds the tab text; the pages around it keep the bar across the strip.
 TEST_F(PrintTabs, TabTextOnThePageItself)
@@ -236,12 +247,7 @@ TEST_F(PrintTabs, ApplicationJobWithACoverTab)
     const std::vector<testkit::Picture> pages = Render(bytes, "cover-tab");
     ASSERT_EQ(pages.size(), 4u) << "three pages and the tab sheet";
     const testkit::Picture& tabSheet = pages[1];
-    ExpectTabbedStrip(tabSheet);
-    const RECT ink = testkit::InkBox(tabSheet);
-    EXPECT_GE(ink.left, kTab1.left) << "nothing but the tab text on the tab sheet";
-    EXPECT_GE(ink.top, kTab1.top);
-    EXPECT_LE(ink.right, kTab1.right);
-    EXPECT_LE(ink.bottom, kTab1.bottom);
+    ExpectOnlyTheTabText(tabSheet);
     for (size_t i : {size_t{0}, size_t{2}, size_t{3}}) {
         SCOPED_TRACE("page " + std::to_string(i + 1));
         EXPECT_EQ(InkIn(pages[i], kTab1), 0) << "the application's pages carry no tab text";
@@ -303,13 +309,55 @@ TEST_F(PrintTabs, ApplicationJobWithAWatermarkAndACoverTab)
         }
     }
     const testkit::Picture& tabSheet = pages[1];
-    ExpectTabbedStrip(tabSheet);
     EXPECT_EQ(blue(tabSheet, Box{0, 0, tabSheet.width, tabSheet.height}), 0) << "no watermark on the tab sheet";
-    const RECT ink = testkit::InkBox(tabSheet);
-    EXPECT_GE(ink.left, kTab1.left);
-    EXPECT_GE(ink.top, kTab1.top);
-    EXPECT_LE(ink.right, kTab1.right);
-    EXPECT_LE(ink.bottom, kTab1.bottom);
+    ExpectOnlyTheTabText(tabSheet);
+}
+
+// A cover tab of a document on a paper narrower or shorter than the tab sheet (the tab sheet of
+// this list is A4, its strip from 190 mm): the printer interface draws the tab on the document's
+// page, whose surface is that paper's printable area, so the strip and the text must land there to
+// reach the tab sheet at all. The tab sheet carries its text in tab 1's cell, and nothing else.
+TEST_F(PrintTabs, TabSheetsOfDocumentsOnSmallerPapersCarryTheirText)
+{
+    struct Body {
+        const char* name;
+        short paper;
+        LONG width, length;  // 0.1 mm
+    };
+    const Body bodies[] = {
+        {"A4", 9, 2100, 2970},
+        {"A5", 11, 1480, 2100},
+        {"A6", 70, 1050, 1480},
+        {"B5", 13, 1820, 2570},
+        {"Executive", 7, 1841, 2667},
+        {"Statement", 6, 1397, 2159},
+        {"200 x 250 mm", 256, 2000, 2500},
+    };
+    StoreList({TabRow(u"1", 0, u"Cover\r\nTab")});
+    for (const Body& b : bodies) {
+        SCOPED_TRACE(b.name);
+        const std::vector<BYTE> dm = EditedDevMode([&](DOCDMODE& d) {
+            d.oemDev.CoverMFP.bUsePerPageSet = 1;
+            d.oemDev.CoverMFP.nPerPageList = kListNumber;
+            d.dmPublic.dmPaperSize = b.paper;
+            d.oemDev.nPaperSize = b.paper;
+            d.oemDev.sizPaper.cx = b.width;
+            d.oemDev.sizPaper.cy = b.length;
+            if (b.paper == 256) {
+                d.dmPublic.dmPaperWidth = static_cast<short>(b.width);
+                d.dmPublic.dmPaperLength = static_cast<short>(b.length);
+                d.oemDev.byUnitInUserDefPaper = 0;
+                d.oemDev.sizInUserDefPaperMM.cx = static_cast<short>(b.width);
+                d.oemDev.sizInUserDefPaperMM.cy = static_cast<short>(b.length);
+            }
+        });
+        const std::string bytes = PrintThreePages(dm, u"Cover tab");
+        const std::vector<testkit::Picture> pages = Render(bytes, std::string("cover-tab-") + b.name);
+        ASSERT_EQ(pages.size(), 4u) << "three pages and the tab sheet";
+        const testkit::Picture& tabSheet = pages[1];
+        ExpectOnlyTheTabText(tabSheet);
+        EXPECT_NEAR(pages[0].width, ToPicture(b.width), 2) << "the document's pages on their paper";
+    }
 }
 
 }  // namespace

@@ -232,10 +232,15 @@ TEST_F(ReplayJob, PosterTilesRunThePagesStream)
         ASSERT_EQ(frames.size(), n);
         EXPECT_EQ(Int(frames[0], "BoundingBox", 2), 4760);
         EXPECT_EQ(Int(frames[0], "BoundingBox", 3), 6815);
-        // The stream is removed after the last tile.
+        // The stream is removed inside the last tile's page (a stream may be removed only inside
+        // a page), after it ran there.
         const std::vector<std::string> names = s.Names();
-        EXPECT_GT(std::find(names.begin(), names.end(), "RemoveStream") - names.begin(),
-                  std::find(names.rbegin(), names.rend(), "EndPage").base() - names.begin() - 1);
+        const auto last = [&](const char* name) {
+            return std::find(names.rbegin(), names.rend(), name).base() - names.begin() - 1;
+        };
+        EXPECT_GT(last("RemoveStream"), last("ExecStream"));
+        EXPECT_LT(last("RemoveStream"), last("EndPage"));
+        EXPECT_GT(last("RemoveStream"), last("BeginPage"));
         ClearJob();
     }
 }

@@ -6,8 +6,9 @@
 // and forms the dialogs store), a two-page job is printed through CreateDCW and GDI with the real
 // modules, and the job is compared with the job of the same settings without the row's value: the
 // PJL lines and PCL XL operators the row names must be what was added and what went away, and
-// nothing else may change but the job identifier. Rows whose effect is drawn are rendered and
-// checked in the picture too. A field without a row fails the test: the rows are checked against
+// nothing else may change but the job identifier. Every job is rendered with pxlrender, which
+// refuses what the protocol does not allow; rows whose effect is drawn are checked in the picture
+// too. A field without a row fails the test: the rows are checked against
 // the settings block's field table, the constraint engine's feature table and the model's
 // installable options.
 //
@@ -1410,8 +1411,9 @@ TEST_P(SettingsToJobRows, EveryRowReachesTheJobAsTheTableSays)
         }
         Setup s;
         Build(s, row, true, defaults, where);
-        // Pictures of the drawn rows for people to look at: <build>/pictures/settings_job.
-        const Printed job = Print(Merged(s.dm), render, render ? row.field : std::string());
+        // Every job renders in pxlrender, which holds it to the protocol; pictures of the drawn rows
+        // for people to look at: <build>/pictures/settings_job.
+        const Printed job = Print(Merged(s.dm), true, render ? row.field : std::string());
         Undo(s);
         if (nothing || job.empty) {
             if (show) {

@@ -219,4 +219,41 @@ TEST_F(WatermarkPages, PrintedMarksMatchTheirDrawingOnAMemoryDc)
     }
 }
 
+// 4-up: the printer interface draws the mark at the end of each page, so each of the sheet's four
+// cells carries it, each under the clip of its own cell (SetClipRectangle replaces the clip the
+// cell before set).
+TEST_F(WatermarkPages, EachCellOfAFourUpSheetCarriesTheMark)
+{
+    const Mark m{"four-up", 0, 1, false, 0, RGB(0, 0, 255), RGB(0, 0, 255)};
+    std::vector<BYTE> dm = MarkDevMode(m);
+    auto& d = *reinterpret_cast<DOCDMODE*>(dm.data());
+    d.oemDev.bNup = 1;
+    d.oemDev.nNup = 2;
+    const std::string bytes = Print(
+        4, [](HDC, int) {}, reinterpret_cast<const DEVMODEW*>(dm.data()));
+    const pxl::Job job = Parse(bytes);
+    pxl::RenderOptions options;
+    options.dpi = 50;
+    std::vector<testkit::Picture> sheets;
+    const pxl::RenderResult r = pxl::Render(job.stream, options, [&](int, HDC dc) {
+        sheets.push_back(testkit::Capture(dc));
+        EXPECT_FALSE(testkit::SavePicture(dc, "drender", "watermark-four-up").empty());
+    });
+    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_EQ(sheets.size(), 1u);
+    const testkit::Picture& p = sheets[0];
+    for (int cell = 0; cell < 4; ++cell) {
+        SCOPED_TRACE("cell " + std::to_string(cell + 1));
+        const int x0 = cell % 2 * p.width / 2, y0 = cell / 2 * p.height / 2;
+        long long blue = 0;
+        for (int y = y0; y < y0 + p.height / 2; ++y) {
+            for (int x = x0; x < x0 + p.width / 2; ++x) {
+                const COLORREF c = p.At(x, y);
+                blue += GetBValue(c) > 192 && GetRValue(c) < 64 && GetGValue(c) < 64;
+            }
+        }
+        EXPECT_GT(blue, 20);
+    }
+}
+
 }  // namespace

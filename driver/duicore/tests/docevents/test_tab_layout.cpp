@@ -183,11 +183,18 @@ TEST(TabLayout, TabNumbersPastTheLastShareAPositionButNotASpan)
         long long px, py;  // TabPosition along the strip
         long long sx, sy;  // TabSpan
     } cases[] = {
-        {kPortrait, 1, 2100, 638, 0, 0},          {kPortrait, 3, 2100, 1754, 0, 1116},
-        {kPortrait, 6, 2100, 3428, 0, 2790},      {kPortrait, 7, 2100, 3428, 0, 3348},
-        {kPortrait, 100, 2100, 3428, 0, 55242},   {kLandscapeRot, 1, 2332, 2100, 2790, 0},
-        {kLandscapeRot, 3, 1216, 2100, 1674, 0},  {kLandscapeRot, 6, -458, 2100, 0, 0},
-        {kLandscapeRot, 7, -458, 2100, -558, 0},  {kLandscapeNoRot, 3, 1754, 130, 1116, 0},
+        {kPortrait, 1, 2100, 638, 0, 0},
+        {kPortrait, 3, 2100, 1754, 0, 1116},
+        {kPortrait, 6, 2100, 3428, 0, 2790},
+        {kPortrait, 7, 2100, 3428, 0, 3348},
+        // Turned by 270 degrees the cells count from the far end: tab 1's text anchored at
+        // 2332 - 2232 = 100 (the space below), like tab 3's (1216 - 1116).
+        {kPortrait, 100, 2100, 3428, 0, 55242},
+        {kLandscapeRot, 1, 2332, 2100, 2232, 0},
+        {kLandscapeRot, 3, 1216, 2100, 1116, 0},
+        {kLandscapeRot, 6, -458, 2100, -558, 0},
+        {kLandscapeRot, 7, -458, 2100, -1116, 0},
+        {kLandscapeNoRot, 3, 1754, 130, 1116, 0},
         {kLandscapeNoRot, 7, 3428, 130, 3348, 0},
     };
     for (const auto& c : cases) {
@@ -217,22 +224,31 @@ TEST(TabLayout, NextTabInTurnWrapsAtTheTabCount)
 TEST(TabLayout, OriginAndBlankedStripByPage)
 {
     const LONG margins[4] = {50, 40, 60, 30};  // 50 + 60 + 130 = 240
+    // The body's width: as wide as the tab sheet's body (2100), wider, or narrower (A5 1480: the
+    // drawing moves in by 620 more, so that the strip lands on the A5 body's surface).
     const struct {
         Page page;
         int dpi;
+        LONG body;
         long long ox, oy;
         RECT blank;
     } cases[] = {
-        {kPortrait, 254, 240, 0, {2100, 0, 2229, 2970}},
-        {kLandscapeRot, 254, 0, 240, {0, 2100, 2970, 2229}},
-        {kLandscapeNoRot, 254, 0, -240, {0, 1, 2970, 130}},
+        {kPortrait, 254, 2100, 240, 0, {2100, 0, 2229, 2970}},
+        {kLandscapeRot, 254, 2100, 0, 240, {0, 2100, 2970, 2229}},
+        {kLandscapeNoRot, 254, 2100, 0, -240, {0, 1, 2970, 130}},
         // 600 dpi: 2230 -> 5268, 2100 -> 4961, 2970 -> 7016 (rounded to the nearest dot).
-        {kPortrait, 600, 240, 0, {4961, 0, 5267, 7016}},
+        {kPortrait, 600, 2100, 240, 0, {4961, 0, 5267, 7016}},
+        {kPortrait, 254, 2970, 240, 0, {2100, 0, 2229, 2970}},
+        {kPortrait, 254, 1480, 860, 0, {2100, 0, 2229, 2970}},
+        {kLandscapeRot, 254, 1480, 0, 860, {0, 2100, 2970, 2229}},
+        // Not turned by 270 degrees the strip lies along the sheet's top, whatever its width.
+        {kLandscapeNoRot, 254, 1480, 0, -240, {0, 1, 2970, 130}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.page) + " at " + std::to_string(c.dpi));
+        SCOPED_TRACE(std::to_string(c.page) + " at " + std::to_string(c.dpi) + " on a body " + std::to_string(c.body) +
+                     " wide");
         const TabGeometry g = Geometry(c.page);
-        const TabPoint o = TabOrigin(g, margins);
+        const TabPoint o = TabOrigin(g, margins, c.body);
         EXPECT_EQ(o.x, c.ox);
         EXPECT_EQ(o.y, c.oy);
         const RECT r = BlankTabRect(g, c.dpi, c.dpi);

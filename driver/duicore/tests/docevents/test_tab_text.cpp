@@ -238,10 +238,6 @@ protected:
     int textOuts_ = 0;
 };
 
-// The recording driver does not move its drawing by the origin escapes, so text placed for a
-// landscape cell may lie off its surface: such a case does not count the text drawn.
-constexpr int kOffTheRecorder = -1;
-
 struct EventCase {
     const char* what;
     int event;
@@ -379,6 +375,10 @@ TEST_F(TabTextTest, EscapesAtPageEnd)
         o.nPaperSize = kA4;
     };
     auto unknownPaper = [](OEMDEV& o) { o.nOutPaperSize = 1234; };
+    auto a5 = [](OEMDEV& o) {
+        o.sizPaper.cx = 1480;
+        o.sizPaper.cy = 2100;
+    };
     PageState afterTab4 = first;
     afterTab4.tabNumber = 4;
     // Tab 1 along the strip: its cell at (2100, 638), no shift; the origin 214 there and back.
@@ -448,15 +448,16 @@ TEST_F(TabTextTest, EscapesAtPageEnd)
          {"GETPDEV", "TABDRAW 1", "CTM", "CLIP", "ORIGIN 214 0", "ORIGIN -214 0", "ORIGIN 214 2232",
           "ORIGIN -214 -2232", "TABNUMBER 5", "TABDRAW 0"},
          1},
-        // Landscape turned by 270: origin (0, 214); tab 1 shifted by 5 x 558 = 2790 across.
+        // Landscape turned by 270: origin (0, 214); tab 1 shifted by 4 x 558 = 2232 across, the four
+        // cells after it, so that its text lands near the surface's start and is drawn.
         {"landscape",
          kPage,
          {TabRow(u"1", 1, u"One")},
          first,
          landscape,
-         {"GETPDEV", "TABDRAW 1", "CTM", "CLIP", "ORIGIN 0 214", "ORIGIN 0 -214", "ORIGIN 2790 214",
-          "ORIGIN -2790 -214", "TABNUMBER 1", "TABDRAW 0"},
-         kOffTheRecorder},
+         {"GETPDEV", "TABDRAW 1", "CTM", "CLIP", "ORIGIN 0 214", "ORIGIN 0 -214", "ORIGIN 2232 214",
+          "ORIGIN -2232 -214", "TABNUMBER 1", "TABDRAW 0"},
+         1},
         {"landscape turned by 90",
          kPage,
          {TabRow(u"1", 1, u"One")},
@@ -480,6 +481,18 @@ TEST_F(TabTextTest, EscapesAtPageEnd)
          unknownPaper,
          {"GETPDEV", "TABDRAW 1", "CTM", "CLIP", "ORIGIN 130 0", "ORIGIN -130 0", "ORIGIN 130 0", "ORIGIN -130 0",
           "TABNUMBER 1", "TABDRAW 0"},
+         1},
+        // An A5 body (1480 x 2100): the drawing moves in by 2100 - 1480 = 620 more, so that the strip
+        // and the text land on its surface; the strip runs the tab sheet's 2970, 870 past the
+        // body's length, so a second piece is blanked with the page moved by the surface's length
+        // (the recorder's 3,000 dots).
+        {"a body narrower and shorter than the tab sheet",
+         kPage,
+         {TabRow(u"1", 1, u"One")},
+         first,
+         a5,
+         {"GETPDEV", "TABDRAW 1", "CTM", "CLIP", "ORIGIN 834 0", "ORIGIN -834 0", "ORIGIN 834 3000",
+          "ORIGIN -834 -3000", "ORIGIN 834 0", "ORIGIN -834 0", "TABNUMBER 1", "TABDRAW 0"},
          1},
         {"a two-line text", kPage, {TabRow(u"1", 1, u"One\r\nTwo")}, first, nullptr, onPageTab1, 2},
         {"a row for another page",
@@ -505,9 +518,7 @@ TEST_F(TabTextTest, EscapesAtPageEnd)
         StoreList(c.rows);
         state_ = c.state;
         EXPECT_EQ(Run(c.event), c.sent);
-        if (c.textOuts != kOffTheRecorder) {
-            EXPECT_EQ(textOuts_, c.textOuts);
-        }
+        EXPECT_EQ(textOuts_, c.textOuts);
     }
 }
 
