@@ -19,6 +19,8 @@ namespace {
 std::string g_driverDir;
 }
 
+void ShowLogged(const char* message, void*) { std::fprintf(stderr, "zuntar: %s\n", message); }
+
 int Fail(const std::string& message)
 {
     std::fprintf(stderr, "zuntar: %s\n", Shown(message).c_str());

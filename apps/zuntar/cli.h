@@ -67,6 +67,10 @@ bool TakeFlag(Args& args, const std::string& flag);
 // one only with `force`. Empty when written, else one line saying why not.
 std::string WriteUserFile(const std::string& path, std::string_view bytes, mode_t mode, bool force);
 
+// The log sink of the command: what the driver and the platform log (a damaged model file, say) is
+// shown on stderr as it happens, "zuntar: MESSAGE".
+void ShowLogged(const char* message, void* context);
+
 // Writes a report (readout/readout.h) to stdout as it is.
 void Print(const std::string& report);
 

@@ -773,9 +773,29 @@ bool JobCancelled(HANDLE printer, DWORD jobId)
                    (JOB_STATUS_DELETED | JOB_STATUS_DELETING)) != 0;
 }
 
+// The reason in the last line the driver logged at a job's login ("MODULE: PRINTER: TEXT", with
+// "the job is cancelled at its login: " before the reason in ZUNTAR_C's lines); empty without one.
+std::string LoggedReason(const std::vector<std::string>& lines, const std::string& printer)
+{
+    for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
+        const size_t at = it->find(": " + printer + ": ");
+        if (it->rfind("ZUNTAR_", 0) != 0 || at == std::string::npos) {
+            continue;
+        }
+        std::string why = it->substr(at + printer.size() + 4);
+        static const std::string kCancelled = "the job is cancelled at its login: ";
+        if (why.rfind(kCancelled, 0) == 0) {
+            why.erase(0, kCancelled.size());
+        }
+        return why;
+    }
+    return {};
+}
+
 void ShowHelp()
 {
-    std::printf("usage: zuntar print [-P PRINTER] [-n COPIES] [-o NAME=VALUE]... [--output PATH [--force]] FILE...\n\n"
+    std::printf("usage: zuntar print [-P PRINTER] [-n COPIES] [-o NAME=VALUE]... [--output PATH [--force]] "
+                "[--login FILE|-] FILE...\n\n"
                 "Prints text files (UTF-8; form feeds break pages, tabs every 8 columns of the text's measured\n"
                 "width) and PNG, JPEG and PNM pictures (one a page, fitted to the printable area) through the\n"
                 "printer's driver into one job where the printer's port sends it, or into PATH.\n\noptions:\n%s\n"
@@ -895,29 +915,44 @@ int RunPrint(const Args& args)
     // The printer's login at the start of the job is answered from --login, or by nobody.
     std::string loginRefused;
     std::string loginNotice;
+    std::string loginNote;
     bool loginAsked = false;
     int jobId = 0;
     ZPlat_GdiTakeMissingCharacters(nullptr, 0);  // only the job's text counts
+    // What the driver logs while it starts the job (its login) is held back: a job cancelled there
+    // is said in one line, with the driver's reason.
+    std::vector<std::string> loginLog;
     {
         const print::LoginResponder responder(login.given ? &login : nullptr);
+        ZPlat_SetLogSink(
+            [](const char* message, void* lines) { static_cast<std::vector<std::string>*>(lines)->push_back(message); },
+            &loginLog);
         jobId = StartDocW(dc, &doc);
+        ZPlat_SetLogSink(ShowLogged, nullptr);
         loginRefused = responder.Failed() ? responder.Reason() : std::string();
         loginNotice = responder.Notice();
+        loginNote = responder.TakenNote();
         loginAsked = responder.Asked();
     }
     snapshot.End();
     login.Wipe();
-    if (login.given && !loginAsked) {
+    // A job the driver cancelled at its start was cancelled at its login, the only step there that
+    // refuses a job. Without a dialog, the driver's message says why, or else its last line in the
+    // log.
+    const bool cancelledAtLogin = jobId > 0 && JobCancelled(printer.h, static_cast<DWORD>(jobId));
+    if (loginRefused.empty() && cancelledAtLogin) {
+        const std::string why = !loginNotice.empty() ? loginNotice : LoggedReason(loginLog, Utf8(name));
+        loginRefused = why.empty() ? "cancelled the job at its login" : "cancelled the job at its login: " + why;
+    }
+    if (loginRefused.empty()) {
+        for (const std::string& line : loginLog) {
+            ShowLogged(line.c_str(), nullptr);
+        }
+    }
+    if (login.given && !loginAsked && loginRefused.empty()) {
         // The printer logs in with what is stored for the user: the answers were not used.
         std::fprintf(stderr, "zuntar: note: printer \"%s\" asks for no login at print time: --login was not used\n",
                      Shown(Utf8(name)).c_str());
-    }
-    // A job the driver cancelled at its start was cancelled at its login, the only step there that
-    // refuses a job. Without a dialog, the driver's message says why (or its line in the log,
-    // which this command shows above).
-    if (loginRefused.empty() && jobId > 0 && JobCancelled(printer.h, static_cast<DWORD>(jobId))) {
-        loginRefused =
-            loginNotice.empty() ? "cancelled the job at its login" : "cancelled the job at its login: " + loginNotice;
     }
     if (!loginRefused.empty()) {
         // The driver has cancelled the job: nothing is drawn and nothing is left of it.
@@ -928,6 +963,12 @@ int RunPrint(const Args& args)
     }
     if (jobId <= 0) {
         return FailWith(kJobFailed, "the job did not start: " + ErrorText(GetLastError()));
+    }
+    if (!loginNote.empty()) {
+        // The login dialog took the answers and said something of them (defaults standing in for
+        // items left empty): relayed as the dialog said it.
+        std::fprintf(stderr, "zuntar: note: printer \"%s\" took the login of --login: %s\n", Shown(Utf8(name)).c_str(),
+                     Shown(loginNote).c_str());
     }
     // The pages in order, each text laid out again as it is read and its pages drawn as they come;
     // the first failure abandons the job.

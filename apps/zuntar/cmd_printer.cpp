@@ -23,6 +23,7 @@
 // installed options, tray media and device passphrase its device answers, and prints each change;
 // "add --ip" prints what the printer's first-time initialization took from its device, or why it
 // took nothing.
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -124,6 +125,9 @@ std::u16string DefaultPrinter()
 }
 
 namespace {
+
+// The exit status of a command whose device's answer failed, in part or whole.
+constexpr int kDeviceSilent = 3;
 
 // A printer opened for reading, or for administration.
 struct Printer {
@@ -333,6 +337,25 @@ std::string PrinterNameProblem(const std::string& name)
     return {};
 }
 
+// Whether `text` is an IPv4 address as four decimal numbers from 0 to 255 joined by dots (no sign,
+// blank or leading zero: "010" could be read as octal).
+bool IsIpv4Address(const std::string& text)
+{
+    int parts = 0;
+    size_t at = 0;
+    while (at <= text.size()) {
+        const size_t end = std::min(text.find('.', at), text.size());
+        const std::string part = text.substr(at, end - at);
+        if (part.empty() || part.size() > 3 || part.find_first_not_of("0123456789") != std::string::npos ||
+            (part.size() > 1 && part[0] == '0') || std::stoi(part) > 255) {
+            return false;
+        }
+        ++parts;
+        at = end + 1;
+    }
+    return parts == 4;
+}
+
 int List()
 {
     auto buf = Fetch([](BYTE* b, DWORD n, DWORD* need) {
@@ -406,6 +429,10 @@ int Add(const Args& args)
     bool newPort = false;  // made here, and removed again when the printer cannot be added
     WCHAR monitor[64];
     if (args.size() == 3 && args[1] == "--ip") {
+        if (!IsIpv4Address(args[2])) {
+            return Fail("cannot add printer \"" + args[0] + "\": " + args[2] +
+                        " is not an IPv4 address (four numbers from 0 to 255 joined by dots)");
+        }
         port = Wide("IP_" + args[2]);
         if (!ZPlat_GetPort(port.c_str(), monitor, 64, nullptr, 0)) {
             if (!ZPlat_AddPort(port.c_str(), ZPLAT_MONITOR_TCPIP, Wide(args[2]).c_str())) {
@@ -457,9 +484,19 @@ int Add(const Args& args)
                 Shown(Utf8(port)).c_str());
     if (args.size() == 3 && args[1] == "--ip") {
         std::string report;
-        if (readout::ShowFirstConfiguration(UiCoreModule().c_str(), name, report)) {
+        const readout::FirstConfiguration shown = readout::ShowFirstConfiguration(UiCoreModule().c_str(), name, report);
+        if (shown != readout::FirstConfiguration::NotShown) {
             std::printf("device configuration:\n");
             Print(Indented(report));
+        }
+        if (shown == readout::FirstConfiguration::DeviceSilent) {
+            // The printer is there, with the model's device settings: nothing the device failed to
+            // answer was stored.
+            std::fflush(stdout);
+            const std::string why = report.substr(0, report.find('\n'));
+            Fail("printer \"" + args[0] + "\" was added without its device's settings: " + why +
+                 " (zuntar printer configure asks again)");
+            return kDeviceSilent;
         }
     }
     return 0;
@@ -530,8 +567,8 @@ int Configure(const Args& args)
     case readout::ConfigureResult::NoDeviceModule:
         return Fail(what + ": ZUNTAR_D.DLL of the driver folder " + DriverDir() + " cannot be loaded");
     case readout::ConfigureResult::NoAnswer:
-        return Fail(what +
-                    ": the device does not answer (no device address, or nothing answers there); nothing stored");
+        Fail(what + ": " + report + "; nothing stored");
+        return kDeviceSilent;
     case readout::ConfigureResult::NoPrinter:
     case readout::ConfigureResult::NotStored:
         break;

@@ -26,8 +26,10 @@
 // Exit status: 0 stored or cancelled; 1 bad arguments or script (also a control, item or dialog the
 // running sheet does not have); 3 the sheet failed (it could not be opened, a page or dialog could not
 // be shown or written, the sheet or a dialog refused OK, the result could not be stored).
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <string>
 #include <vector>
@@ -311,6 +313,14 @@ std::string Play(SheetRun& run, const Frame& front, const SheetAction& a)
         if (!control) {
             return (front.sheet ? std::string("the page in front") : DialogName(front.templateId)) +
                    " has no control " + id;
+        }
+        // A user cannot reach a hidden or disabled control: the action is refused before it is
+        // played, so that nothing beneath the control takes the click.
+        if (!IsWindowVisible(control)) {
+            return "control " + id + " is hidden";
+        }
+        if (!IsWindowEnabled(control)) {
+            return "control " + id + " is disabled";
         }
     }
     switch (a.kind) {
@@ -805,11 +815,18 @@ int ShowSheet(const SheetOptions& o, const std::vector<SheetAction>& actions)
     return status;
 }
 
-// A folder that PNG files can be written into: "" or what is wrong.
-std::string PngFolderProblem(const std::string& dir)
+// A folder that PNG files can be written into, made (owner-only) when it does not exist yet and
+// `make`: "" or what is wrong.
+std::string PngFolderProblem(const std::string& dir, bool make)
 {
     struct stat st {};
-    if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    if (make && lstat(dir.c_str(), &st) != 0 && errno == ENOENT && mkdir(dir.c_str(), 0700) != 0) {
+        return "--png " + dir + ": cannot make the folder (" + std::strerror(errno) + ")";
+    }
+    if (stat(dir.c_str(), &st) != 0) {
+        return errno == ENOENT && !make ? "" : "--png " + dir + ": not a folder";
+    }
+    if (!S_ISDIR(st.st_mode)) {
         return "--png " + dir + ": not a folder";
     }
     if (access(dir.c_str(), W_OK | X_OK) != 0) {
@@ -826,8 +843,10 @@ int RunPrinterSheet(const Args& args)
     if (std::string problem = ParseSheetArgs(args, o); !problem.empty()) {
         return Fail(problem);
     }
+    // The --png folder is checked first, and made (when it is not there) only once the script has
+    // been read and checked.
     if (!o.pngDir.empty()) {
-        if (std::string problem = PngFolderProblem(o.pngDir); !problem.empty()) {
+        if (std::string problem = PngFolderProblem(o.pngDir, false); !problem.empty()) {
             return Fail(problem);
         }
     }
@@ -840,6 +859,12 @@ int RunPrinterSheet(const Args& args)
             }
         }
         if (!problem.empty()) {
+            WipeSheetActions(actions);
+            return Fail(problem);
+        }
+    }
+    if (!o.pngDir.empty()) {
+        if (std::string problem = PngFolderProblem(o.pngDir, true); !problem.empty()) {
             WipeSheetActions(actions);
             return Fail(problem);
         }

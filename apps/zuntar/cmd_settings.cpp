@@ -15,7 +15,8 @@
 //   zuntar settings check PRINTER FILE           FILE read and checked, nothing stored: what an
 //                                                import would change
 //
-// Exit status: 0 done; 1 bad arguments; 2 the file cannot be read or is refused; 3 storing failed.
+// Exit status: 0 done; 1 bad arguments or no such printer; 2 the file cannot be read or is refused (for
+// personal, some of its values are refused and the others stored); 3 storing failed.
 // The message is the model's text of the export's result code.
 #include <string>
 #include <vector>
@@ -88,6 +89,11 @@ std::string Ansi(const std::u16string& text)
     return out;
 }
 
+// The result codes of a printer that cannot be opened, and of personal information some of whose
+// values were refused (the others stored).
+constexpr LONG kNoPrinter = 1;
+constexpr LONG kSomeValuesRefused = 14;
+
 // The exit status of a result code: 2 for a file that cannot be read or is refused, 3 for the rest.
 int StatusOf(LONG code)
 {
@@ -99,10 +105,30 @@ int StatusOf(LONG code)
     case 10:
     case 11:
     case 13:
+    case kSomeValuesRefused:
         return 2;
     default:
         return 3;
     }
+}
+
+// Whether the state has a printer of that name (asked of the spooler's list: the settings
+// commands open no printer handle of their own).
+bool PrinterExists(const std::u16string& name)
+{
+    DWORD needed = 0, count = 0;
+    EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 2, nullptr, 0, &needed, &count);
+    std::vector<BYTE> buf(needed ? needed : 1);
+    if (!EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 2, buf.data(), static_cast<DWORD>(buf.size()), &needed, &count)) {
+        return true;  // cannot be told: the export's own message stands
+    }
+    const auto* p = reinterpret_cast<const PRINTER_INFO_2W*>(buf.data());
+    for (DWORD i = 0; i < count; ++i) {
+        if (p[i].pPrinterName && lstrcmpiW(p[i].pPrinterName, name.c_str()) == 0) {
+            return true;
+        }
+    }
+    return false;
 }
 
 int RunTransfer(const std::string& verb, Args args)
@@ -170,7 +196,10 @@ int RunTransfer(const std::string& verb, Args args)
             return 3;
         }
         code = reinterpret_cast<PfnSprinst>(fn)(printer.c_str(), file.c_str());
-        if (!ZPlat_StoreEndBatch(code == 0) && code == 0) {
+        // Personal information goes in value by value: the values it refused (each named in the
+        // log, which is shown above) stay out, the good ones are stored.
+        const bool stored = code == 0 || (verb == "personal" && code == kSomeValuesRefused);
+        if (!ZPlat_StoreEndBatch(stored) && stored) {
             FreeLibrary(ui);
             Fail("cannot store the settings: the state database could not be written (error " +
                  std::to_string(GetLastError()) + "); nothing was stored");
@@ -180,6 +209,9 @@ int RunTransfer(const std::string& verb, Args args)
     // The message of a failure only: the model's texts are not read for a success.
     const std::string text = code != 0 ? message(static_cast<DWORD>(code)) : std::string();
     FreeLibrary(ui);
+    if (code == kNoPrinter && !PrinterExists(Wide(args[0]))) {
+        return Fail("no printer \"" + args[0] + "\" (zuntar printer list shows the printers)");
+    }
     if (code != 0) {
         // A check that refuses the file names each value that refuses it.
         if (verb == "check" && report[0]) {

@@ -35,6 +35,10 @@ int RunUser(const Args& args)
         return ShowUser();
     }
     if (args.size() >= 2 && args.size() <= 3 && args[0] == "set") {
+        if (args[1].rfind("-", 0) == 0) {
+            // "user set --admin" names no user: an option is never taken for a name.
+            return Fail("user names cannot start with '-' (options do): zuntar user set NAME [--admin | --plain]");
+        }
         std::u16string name = Wide(args[1]);
         int admin = -1;
         if (args.size() == 3) {

@@ -27,7 +27,7 @@ int RunHelp(const Args&);
 const Command kCommands[] = {
     {"help", "help", "show this help", RunHelp},
     {"version", "version", "show the version of each module in the driver folder", zuntar::RunVersion},
-    {"print", "print [-P PRINTER] [-n COPIES] [-o NAME=VALUE]... [--output PATH [--force]] FILE...",
+    {"print", "print [-P PRINTER] [-n COPIES] [-o NAME=VALUE]... [--output PATH [--force]] [--login FILE|-] FILE...",
      "print text files and PNG, JPEG and PNM pictures through the printer's driver (zuntar print --help: the options)",
      zuntar::RunPrint},
     {"model", "model show [--file NAME] [--as SHAPE] [SECTION]", "a model file's sections, or the entries of one",
@@ -85,14 +85,36 @@ int RunHelp(const Args&)
     return 0;
 }
 
-// What the driver and the platform log (a damaged model file, say) is shown as it happens.
-void ShowLogged(const char* message, void*) { std::fprintf(stderr, "zuntar: %s\n", message); }
+// Whether a command line asks for its command's help: "--help" as its first option (the words
+// before it name the command and what it works on), so that a value such as a printer data text
+// "--help" after another option stays a value.
+bool AsksForHelp(const Args& args)
+{
+    for (const std::string& a : args) {
+        if (a.rfind("-", 0) == 0) {
+            return a == "--help";
+        }
+    }
+    return false;
+}
+
+// The usage lines of command `name`, as help lists them.
+int RunCommandHelp(const std::string& name)
+{
+    std::printf("usage:\n");
+    for (const auto& c : kCommands) {
+        if (name == c.name) {
+            std::printf("  zuntar %s\n      %s\n", c.usage, c.summary);
+        }
+    }
+    return 0;
+}
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    ZPlat_SetLogSink(ShowLogged, nullptr);
+    ZPlat_SetLogSink(zuntar::ShowLogged, nullptr);
     Args args(argv + 1, argv + argc);
     // Names and texts are stored as UTF-16: an argument that is not UTF-8 cannot be taken as it is.
     for (size_t i = 0; i < args.size(); ++i) {
@@ -117,7 +139,12 @@ int main(int argc, char** argv)
     }
     for (const auto& c : kCommands) {
         if (args[0] == c.name) {
-            return c.run(Args(args.begin() + 1, args.end()));
+            const Args rest(args.begin() + 1, args.end());
+            // print shows its options table itself, help the whole help.
+            if (args[0] != "print" && args[0] != "help" && AsksForHelp(rest)) {
+                return RunCommandHelp(args[0]);
+            }
+            return c.run(rest);
         }
     }
     return zuntar::Fail("unknown command " + args[0] + " (see zuntar --help)");

@@ -89,32 +89,68 @@ void ShowChanges(const DEVOPTION& before, const DEVOPTION& after, std::string& o
     }
 }
 
-// Why the first-time initialization may have taken nothing from the device: automatic acquisition
-// off, or the device at the printer's address not answering device communication now (or not the
-// supported model). Empty when the device answers as the supported model.
-std::string WhyNotAsked(LPCWSTR name, const DEVOPTION& stored)
+// Why an acquisition took nothing from the device, as one sentence: the step that stopped it. For
+// options that were not answered, device communication is asked once more whether the device
+// answers at all and is the supported model.
+std::string Silence(HMODULE d, DeviceAnswer step, const char* address)
 {
+    const std::string at = "the device at " + Printable(address);
+    switch (step) {
+    case DeviceAnswer::Taken:
+        return {};
+    case DeviceAnswer::NoQueries:
+        return "ZUNTAR_D.DLL has no device-communication queries";
+    case DeviceAnswer::NoAddress:
+        return "the printer has no device address";
+    case DeviceAnswer::NoTrays:
+        return at + " did not answer its input trays' media";
+    case DeviceAnswer::NoOptions:
+        break;
+    }
+    using PfnCommunicate = BOOL(WINAPI*)(LPCSTR, BOOL*);
+    auto communicate = reinterpret_cast<PfnCommunicate>(GetProcAddress(d, "DDProc_IsCommunicateDevice"));
+    BOOL supported = FALSE;
+    if (!communicate || !communicate(address, &supported)) {
+        return at + " did not answer";
+    }
+    return supported ? at + " did not answer its installed options" : at + " is not a supported model";
+}
+
+// Whether two device option blocks hold the same installed options and tray rows.
+bool SameDeviceAnswers(const DEVOPTION& a, const DEVOPTION& b)
+{
+    return std::memcmp(a.OptionValue, b.OptionValue, sizeof a.OptionValue) == 0 &&
+           std::memcmp(a.SourceTray, b.SourceTray, sizeof a.SourceTray) == 0;
+}
+
+// Why the first-time initialization took nothing from the device: automatic acquisition off (said,
+// not a failure), or the device not answering now as the acquisition asks it (the same questions
+// on the defaults, nothing stored), or answering now what the initialization did not store (it
+// failed then). Empty when the stored settings are the device's answers.
+std::string WhyNotAsked(LPCWSTR name, const DEVOPTION& stock, const DEVOPTION& stored, bool& silent)
+{
+    silent = false;
     if (!stored.AutoAcquisition) {
         return "automatic acquisition is off: the device was not asked\n";
     }
     HMODULE d = LoadDevProcLibrary();
     if (!d) {
+        silent = true;
         return "ZUNTAR_D.DLL cannot be loaded: the device was not asked\n";
     }
-    using PfnCommunicate = BOOL(WINAPI*)(LPCSTR, BOOL*);
-    auto getAddress = reinterpret_cast<PfnGetPrinterIPAddress>(GetProcAddress(d, "DDProc_GetPrinterIPAddress"));
-    auto communicate = reinterpret_cast<PfnCommunicate>(GetProcAddress(d, "DDProc_IsCommunicateDevice"));
+    DEVOPTION now = stock;
+    char address[kDeviceAddressBytes];
+    const DeviceAnswer step = AcquireDeviceAnswers(d, name, GetUiCoreDevOptions(), GetUiCoreModel(),
+                                                   GetUiCoreMediaLists(), &now, nullptr, address);
     std::string why;
-    char address[64] = {};
-    DWORD needed = 0;
-    BOOL supported = FALSE;
-    if (!getAddress || !communicate || !getAddress(name, &stored, address, sizeof address, &needed) || !address[0]) {
-        why = "the printer has no device address: the model's defaults are stored\n";
-    } else if (!communicate(address, &supported)) {
-        why = "the device at " + Printable(address) + " did not answer: the model's defaults are stored\n";
-    } else if (!supported) {
-        why = "the device at " + Printable(address) + " is not a supported model: the model's defaults are stored\n";
+    if (step != DeviceAnswer::Taken) {
+        why = Silence(d, step, address) + ": the model's defaults are stored\n";
+    } else if (!SameDeviceAnswers(now, stored) && SameDeviceAnswers(stock, stored)) {
+        why = "the device at " + Printable(address) +
+              " did not answer in full when the printer was added: the model's defaults are stored (printer "
+              "configure takes its answers)\n";
     }
+    silent = !why.empty();
     FreeLibrary(d);
     return why;
 }
@@ -195,12 +231,15 @@ ConfigureResult Configure(LPCWSTR name, std::string& out, DWORD& error)
         const DEVOPTION before = opt;
         DEVOPTION work = opt;
         LONG changed = 0;
+        char address[kDeviceAddressBytes];
         // Asked whatever the printer's automatic acquisition says: the command is an explicit
         // request, as the device sheet's refresh button is. The device passphrase is fetched as the
         // device sheet's automatic acquisition fetches it.
-        if (!AcquireDeviceOptions(d, name, GetUiCoreDevOptions(), GetUiCoreModel(), GetUiCoreMediaLists(), &work,
-                                  &changed)) {
+        const DeviceAnswer step = AcquireDeviceAnswers(d, name, GetUiCoreDevOptions(), GetUiCoreModel(),
+                                                       GetUiCoreMediaLists(), &work, &changed, address);
+        if (step != DeviceAnswer::Taken) {
             error = GetLastError();
+            out += Silence(d, step, address);
             result = ConfigureResult::NoAnswer;
         } else {
             opt = work;
@@ -237,15 +276,15 @@ ConfigureResult ConfigurePrinterFromDevice(LPCWSTR uiCoreModulePath, const std::
     error = 0;
     std::string report;
     WithUiCore(uiCoreModulePath, [&] { result = Configure(printerName.c_str(), report, error); });
-    if (result == ConfigureResult::Configured) {
+    if (result == ConfigureResult::Configured || result == ConfigureResult::NoAnswer) {
         out += report;
     }
     return result;
 }
 
-bool ShowFirstConfiguration(LPCWSTR uiCoreModulePath, const std::u16string& printerName, std::string& out)
+FirstConfiguration ShowFirstConfiguration(LPCWSTR uiCoreModulePath, const std::u16string& printerName, std::string& out)
 {
-    bool shown = false;
+    FirstConfiguration shown = FirstConfiguration::NotShown;
     WithUiCore(uiCoreModulePath, [&] {
         HANDLE printer = nullptr;
         GlobalBlock<SELFDMODE> stock;
@@ -258,7 +297,8 @@ bool ShowFirstConfiguration(LPCWSTR uiCoreModulePath, const std::u16string& prin
             UdcResetSelfDMode(stored.Get(), printer, printerName.c_str());
             if (ReadStoredDevDMode(printer, &stored.Get()->devDMode)) {
                 const DEVOPTION& now = stored.Get()->devDMode.DevOption;
-                const std::string why = WhyNotAsked(printerName.c_str(), now);
+                bool silent = false;
+                const std::string why = WhyNotAsked(printerName.c_str(), stock.Get()->devDMode.DevOption, now, silent);
                 if (why.empty()) {
                     ShowChanges(stock.Get()->devDMode.DevOption, now, out);
                     // A printer that holds no DEVMODE (the spooler stores the driver's default for
@@ -282,7 +322,7 @@ bool ShowFirstConfiguration(LPCWSTR uiCoreModulePath, const std::u16string& prin
                 } else {
                     out += why;
                 }
-                shown = true;
+                shown = silent ? FirstConfiguration::DeviceSilent : FirstConfiguration::Shown;
             }
         }
         ClosePrinterHandle(printer);

@@ -142,19 +142,26 @@ enum class ConfigureResult { Configured, CannotOpen, NoPrinter, NoDeviceModule, 
 // options and tray media (AcquireDeviceOptions) whatever the printer's automatic-acquisition
 // setting says, the device passphrase fetched (UpdateDevicePassphrase), and the device settings
 // stored again when anything changed. Configured appends one line per change ("OPTION: OLD ->
-// NEW", "TRAY FIELD: OLD -> NEW", "device passphrase: stored") or "no change". CannotOpen: the module or its model cannot be had; NoPrinter: the
-// printer cannot be opened for administration; NoDeviceModule: ZUNTAR_D cannot be loaded;
-// NoAnswer: the device does not answer; NotStored: the settings cannot be written. Nothing is
-// stored and nothing appended unless Configured; `error` holds the last error otherwise.
+// NEW", "TRAY FIELD: OLD -> NEW", "device passphrase: stored") or "no change". CannotOpen: the
+// module or its model cannot be had; NoPrinter: the printer cannot be opened for administration;
+// NoDeviceModule: ZUNTAR_D cannot be loaded; NoAnswer: the device's answer failed in part or whole
+// (one sentence appended, without its full stop, saying which step: no device address, no answer,
+// not the supported model, its installed options or its trays not answered); NotStored: the
+// settings cannot be written. Nothing is stored unless Configured; `error` holds the last error
+// otherwise.
 ConfigureResult ConfigurePrinterFromDevice(LPCWSTR uiCoreModulePath, const std::u16string& printerName,
                                            std::string& out, DWORD& error);
+
+enum class FirstConfiguration { NotShown, Shown, DeviceSilent };
 // What the first-time initialization of `printerName` took from its device: its stored device
 // settings against the defaults, as ConfigurePrinterFromDevice words a change; or one line saying
-// why it took nothing (automatic acquisition off, no device address, the device does not answer
-// device communication or is not the supported model). When the device changed something and the
-// printer holds no DEVMODE, the default DEVMODE is stored with the device settings, so the driver
-// reads them. False (nothing appended) when the module, its model or the printer cannot be had.
-bool ShowFirstConfiguration(LPCWSTR uiCoreModulePath, const std::u16string& printerName, std::string& out);
+// why it took nothing: automatic acquisition off (Shown), or the device's answer failed, in part or
+// whole, now or when the initialization asked it (DeviceSilent; the same questions are asked again
+// on the defaults, nothing stored). When the device changed something and the printer holds no
+// DEVMODE, the default DEVMODE is stored with the device settings, so the driver reads them.
+// NotShown (nothing appended) when the module, its model or the printer cannot be had.
+FirstConfiguration ShowFirstConfiguration(LPCWSTR uiCoreModulePath, const std::u16string& printerName,
+                                          std::string& out);
 
 // ---------------------------------------------------------------- default settings
 

@@ -157,6 +157,10 @@ bool ApplyLine(const std::string& key, const std::string& value, FixtureDevice* 
         d->failing.push_back(value);
         return true;
     }
+    if (key == "fail-entries") {
+        d->failingEntries.push_back(value);
+        return true;
+    }
     if (key == "report-count") {
         uint32_t n = 0;
         if (!Split(value, &a, &b) || !UInt32(b, &n)) {

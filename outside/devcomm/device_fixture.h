@@ -38,6 +38,7 @@ struct FixtureDevice {
     std::optional<int32_t> mediaPath;
     std::vector<uint32_t> finishers;
     std::vector<std::string> failing;                // export names that answer -1
+    std::vector<std::string> failingEntries;         // list exports that answer the count, then -1
     std::map<std::string, uint32_t> reportedCounts;  // export name -> the count its first call reports
 };
 

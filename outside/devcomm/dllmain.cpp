@@ -50,7 +50,7 @@ void PutText(BYTE* p, size_t offset, size_t bytes, const std::string& text)
 }
 
 // One list query: the count (or the fixture's reported count) without entries, else at most *count
-// entries written by `put` (entry size `size`).
+// entries written by `put` (entry size `size`), or -1 when the fixture fails this call's entries.
 template <class Put>
 int ListAnswer(const FixtureDevice& d, const char* call, size_t have, size_t size, DWORD* count, BYTE* entries, Put put)
 {
@@ -61,6 +61,9 @@ int ListAnswer(const FixtureDevice& d, const char* call, size_t have, size_t siz
         auto reported = d.reportedCounts.find(call);
         *count = reported != d.reportedCounts.end() ? reported->second : static_cast<DWORD>(have);
         return 0;
+    }
+    if (std::find(d.failingEntries.begin(), d.failingEntries.end(), call) != d.failingEntries.end()) {
+        return kFailed;
     }
     const size_t n = std::min<size_t>(*count, have);
     for (size_t i = 0; i < n; ++i) {

@@ -93,7 +93,9 @@ int AnswerIndex(const std::string& key)
 std::string Parse(const std::string& text, LoginAnswer& out)
 {
     bool seen[6 + kLoginItems] = {};
-    size_t from = 0;
+    // A byte-order mark (as some editors save UTF-8) begins the text; it is no part of the first line.
+    static constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+    size_t from = text.compare(0, sizeof kByteOrderMark - 1, kByteOrderMark) == 0 ? sizeof kByteOrderMark - 1 : 0;
     int line = 0;
     while (from <= text.size()) {
         size_t nl = text.find('\n', from);

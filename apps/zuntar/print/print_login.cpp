@@ -127,7 +127,8 @@ std::vector<HWND> ItemControls(HWND dialog, int n)
 {
     std::vector<HWND> controls;
     for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
-        if ((GetWindowLongPtrW(c, GWLP_USERDATA) & kMsPosition) == n) {
+        // OK carries the tag of the item that keeps it disabled; it is no control of that item.
+        if (GetDlgCtrlID(c) != IDOK && (GetWindowLongPtrW(c, GWLP_USERDATA) & kMsPosition) == n) {
             controls.push_back(c);
         }
     }
@@ -175,7 +176,10 @@ std::string LoginResponder::Reason() const
                " that --login gave" + (failedWhy_.empty() ? std::string() : ": " + failedWhy_) +
                ": the job is cancelled";
     case Failure::OkDisabled:
-        return "did not accept the login that --login gave" + missing + ": the job is cancelled";
+        return "did not accept the login that --login gave" +
+               (missing.empty() && !failedAnswer_.empty() ? " (" + failedAnswer_ + " does not pass its input rule)"
+                                                          : missing) +
+               ": the job is cancelled";
     case Failure::PrinterRefused:
         return "refused the login that --login gave" + (failedWhy_.empty() ? std::string() : ": " + failedWhy_) +
                ": the job is cancelled";
@@ -186,6 +190,14 @@ std::string LoginResponder::Reason() const
         return "asks for a login at print time and nobody answered it" + missing + ": give --login FILE";
     }
     return {};
+}
+
+std::string LoginResponder::TakenNote() const
+{
+    if (takenNote_.empty()) {
+        return {};
+    }
+    return takenNote_ + (unanswered_.empty() ? std::string() : " (no answer for " + unanswered_ + ")");
 }
 
 void LoginResponder::NotTaken(const std::string& name, const std::string& why)
@@ -489,16 +501,24 @@ void LoginResponder::AnswerMiddleServer(HWND dialog)
         }
     }
     if (!a.isPublic) {
+        // The items no answer fills, as the named user sees them (the public user's box disables
+        // every item).
+        NoteMissingItems(dialog, false);
+        unanswered_ = missing_;
         for (int n = 1; n <= kLoginItems; ++n) {
             if (a.hasItem[n - 1] && !AnswerMsItem(dialog, n)) {
                 return;
             }
         }
     }
-    // OK stays disabled while a required item lacks its answer: those are the ones named.
+    // OK stays disabled while a required item lacks its answer: those are the ones named. When
+    // every required item has one, OK carries the tag of the item whose answer its rule refuses.
     NoteMissingItems(dialog, true);
-    if (!IsWindowEnabled(GetDlgItem(dialog, IDOK))) {
+    HWND ok = GetDlgItem(dialog, IDOK);
+    if (!IsWindowEnabled(ok)) {
         failure_ = Failure::OkDisabled;
+        const LONG_PTR n = GetWindowLongPtrW(ok, GWLP_USERDATA) & kMsPosition;
+        failedAnswer_ = n >= 1 && n <= kLoginItems ? ItemName(static_cast<int>(n)) : std::string();
         return;
     }
     PressOk(dialog, true);
@@ -508,7 +528,12 @@ void LoginResponder::PressOk(HWND dialog, bool middleServer)
 {
     boxText_.clear();
     platctl::Click(GetDlgItem(dialog, IDOK));
-    if (!IsWindowVisible(dialog) || Failing()) {
+    if (!IsWindowVisible(dialog) && !Failing()) {
+        // Taken: a message shown on the way out is the dialog's notice.
+        takenNote_ = boxText_;
+        return;
+    }
+    if (Failing()) {
         return;
     }
     // The dialog stayed open: it refused an answer (its message said which rule), with the focus

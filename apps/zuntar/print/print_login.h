@@ -38,6 +38,9 @@ public:
     // The first line of the last message that the driver showed outside the dialog (a refused
     // stored login, login items not known): why a job it cancelled without a dialog was cancelled.
     const std::string& Notice() const { return notice_; }
+    // What the login dialog said as it took the answers (its notice that defaults stood in for
+    // items left empty), with the items no answer filled: empty when it said nothing.
+    std::string TakenNote() const;
 
 private:
     enum class Failure { None, NotTaken, DialogRefused, OkDisabled, PrinterRefused };
@@ -67,6 +70,8 @@ private:
     std::string boxText_;       // the first line of a message shown while answering
     std::string notice_;
     std::string missing_;
+    std::string unanswered_;  // the items of the login shown that no answer fills
+    std::string takenNote_;   // the first line of a message shown by the OK that took the answers
 };
 
 }  // namespace zuntar::print

@@ -101,7 +101,7 @@ TEST_F(CliInputTest, NewPrinterNamesAreChecked)
         {"..\\..\\..\\escape", "cannot hold '\\'"},
         {std::string(221, 'n'), "1 to 220 characters (this one has 221)"},
         {"   ", "1 to 220 characters"},
-        {"--help", "cannot start with '-'"},
+        {"-x", "cannot start with '-'"},
     };
     ASSERT_EQ(Run({"printer", "list"}).status, 0);  // the default printer, made once
     for (const auto& b : bad) {
@@ -114,7 +114,8 @@ TEST_F(CliInputTest, NewPrinterNamesAreChecked)
     EXPECT_EQ(Names(state_ + "/output"), std::vector<std::string>{}) << "no output file for a refused name";
 
     // Added once; the second add fails, and the port made for it goes again.
-    ASSERT_EQ(Run({"printer", "add", "Office", "--ip", "192.0.2.5"}).status, 0);
+    // (No device answers at 192.0.2.5: the printer is added with the model's defaults, exit 3.)
+    ASSERT_EQ(Run({"printer", "add", "Office", "--ip", "192.0.2.5"}).status, 3);
     Result r = Run({"printer", "add", "Office", "--ip", "192.0.2.9"});
     EXPECT_NE(r.status, 0);
     r = Run({"printer", "add", "office", "--file", root_ + "/office.prn"});
@@ -123,6 +124,64 @@ TEST_F(CliInputTest, NewPrinterNamesAreChecked)
     EXPECT_TRUE(ZPlat_GetPort(u"IP_192.0.2.5", nullptr, 0, nullptr, 0)) << "the port of the printer added";
     EXPECT_FALSE(ZPlat_GetPort(u"IP_192.0.2.9", nullptr, 0, nullptr, 0));
     EXPECT_FALSE(ZPlat_GetPort(WindowsPath(root_ + "/office.prn").c_str(), nullptr, 0, nullptr, 0));
+
+    // --ip takes an IPv4 address: four numbers from 0 to 255; nothing is added for anything else.
+    for (const char* address :
+         {"999.1.1.1", "1.2.3", "1.2.3.4.5", "1.2.3.", "01.2.3.4", "1.2.3.-4", "printer.lan", "256.0.0.1", ""}) {
+        SCOPED_TRACE(address);
+        r = Run({"printer", "add", "Net", "--ip", address});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find("is not an IPv4 address (four numbers from 0 to 255 joined by dots)"), std::string::npos)
+            << r.err;
+    }
+    UseState();
+    EXPECT_FALSE(ZPlat_GetPort(u"IP_999.1.1.1", nullptr, 0, nullptr, 0));
+    r = Run({"printer", "list"});
+    EXPECT_EQ(r.out.find("Net"), std::string::npos) << r.out;
+}
+
+// Every command answers --help, given as its first option, with its usage lines and nothing done:
+// "user set --help" makes no user called "--help", "printer add --help" no printer. After another
+// option, "--help" is a value like any other.
+TEST_F(CliInputTest, EveryCommandAnswersHelp)
+{
+    ASSERT_EQ(Run({"printer", "list"}).status, 0);
+    const struct {
+        std::vector<std::string> args;
+        const char* usage;
+    } cases[] = {
+        {{"--help"}, "print [-P PRINTER] [-n COPIES] [-o NAME=VALUE]... [--output PATH [--force]] [--login FILE|-]"},
+        {{"print", "--help"}, "[--login FILE|-] FILE..."},
+        {{"version", "--help"}, "zuntar version"},
+        {{"model", "--help"}, "zuntar model show [--file NAME] --rules"},
+        {{"printer", "--help"}, "zuntar printer sheet NAME"},
+        {{"printer", "add", "--help"}, "zuntar printer add NAME [--file PATH|--ip ADDR]"},
+        {{"printer", "sheet", "VORANTHEX QLM720_2ND", "--help"}, "zuntar printer sheet NAME"},
+        {{"settings", "export", "--help"}, "zuntar settings export|import|defaults|personal|check PRINTER FILE"},
+        {{"user", "set", "--help"}, "zuntar user show|set NAME"},
+        {{"device", "query", "--help"}, "zuntar device query PRINTER|ADDRESS"},
+        {{"jpeg", "--help"}, "zuntar jpeg IN.ppm|IN.pgm OUT.jpg"},
+        {{"help", "--help"}, "commands:"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.front() + (c.args.size() > 1 ? " " + c.args[1] : ""));
+        const Result r = Run(c.args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find(c.usage), std::string::npos) << r.out;
+        EXPECT_EQ(r.err, "");
+    }
+    Result r = Run({"user", "show"});
+    EXPECT_NE(r.out.find("user: "), std::string::npos);
+    EXPECT_EQ(r.out.find("--help"), std::string::npos) << "no user called --help";
+    r = Run({"user", "set", "--admin"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("user names cannot start with '-'"), std::string::npos) << r.err;
+    r = Run({"printer", "list"});
+    EXPECT_EQ(r.out.find("--help"), std::string::npos) << r.out;
+    // A value that reads "--help" after an option is the value.
+    ASSERT_EQ(Run({"printer", "data", "set", "VORANTHEX QLM720_2ND", "Note", "--string", "--help"}).status, 0);
+    r = Run({"printer", "data", "get", "VORANTHEX QLM720_2ND", "Note"});
+    EXPECT_NE(r.out.find("REG_SZ \"--help\""), std::string::npos) << r.out;
 }
 
 // Names that hold control characters (made through the platform) are shown escaped.

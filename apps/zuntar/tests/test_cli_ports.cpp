@@ -124,7 +124,7 @@ TEST_F(CliPortTest, AJobNeverGoesThroughALinkInItsPortsPlace)
 // A printer goes with its jobs: their rows and the files they have in the state folder.
 TEST_F(CliPortTest, RemovingAPrinterRemovesItsJobs)
 {
-    ASSERT_EQ(Run({"printer", "add", "Net", "--ip", "192.0.2.9"}).status, 0);
+    ASSERT_EQ(Run({"printer", "add", "Net", "--ip", "192.0.2.9"}).status, 3) << "added; no device answers there";
     testkit::WriteFileBytes(At("hello.txt"), "Hello\n");
     for (int i = 0; i < 2; ++i) {
         const Result r = Run({"print", "-P", "Net", At("hello.txt")});
@@ -147,9 +147,10 @@ TEST_F(CliPortTest, HelpListsEveryCommand)
     const Result r = Run({"help"});
     EXPECT_EQ(r.status, 0);
     for (const char* line :
-         {"  print [-P PRINTER] [-n COPIES] [-o NAME=VALUE]... [--output PATH [--force]] FILE...\n", "  version\n",
-          "  model show [--file NAME] [--as SHAPE] [SECTION]\n", "  model show [--file NAME] --lists [LIST]\n",
-          "  model show --texts [TABLE]\n", "  model show [--file NAME] --rules\n", "  printer list|show [NAME]\n",
+         {"  print [-P PRINTER] [-n COPIES] [-o NAME=VALUE]... [--output PATH [--force]] [--login FILE|-] FILE...\n",
+          "  version\n", "  model show [--file NAME] [--as SHAPE] [SECTION]\n",
+          "  model show [--file NAME] --lists [LIST]\n", "  model show --texts [TABLE]\n",
+          "  model show [--file NAME] --rules\n", "  printer list|show [NAME]\n",
           "  printer add NAME [--file PATH|--ip ADDR]\n", "  printer configure NAME\n", "  printer remove NAME\n",
           "  printer data list|get|set|delete\n", "  printer defaults [NAME] [--all]\n", "  printer caps [NAME]\n",
           "  printer settings NAME [--set FIELD=VALUE ...]\n", "  user show|set NAME [--admin|--plain]\n",

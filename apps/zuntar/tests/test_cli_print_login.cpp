@@ -281,6 +281,62 @@ TEST_F(CliPrintLoginTest, ALoginTheDeviceRefusesCancelsTheJob)
     }
 }
 
+// The logins with a password in the device simulator's record (a connection that logs in tries the
+// account alone first, without one).
+int Logins(const std::string& record)
+{
+    int n = 0;
+    for (size_t at = record.find("VLNTLogin "); at != std::string::npos; at = record.find("VLNTLogin ", at + 1)) {
+        const std::string line = record.substr(at, record.find('\n', at) - at);
+        n += line.find(" password=given") != std::string::npos ? 1 : 0;
+    }
+    return n;
+}
+
+// A sheet logs in to its device once, whatever it shows: a walk of every page (--png) with a wrong
+// stored password makes one failed login, not one a page (a device that counts failures would lock
+// the account), and says so once; with the right password the one login reads what the pages show.
+TEST_F(CliPrintLoginTest, ASheetLogsInOnce)
+{
+    const std::string dir = At("sheet");
+    const std::string state = dir + "/state";
+    std::filesystem::create_directories(dir);
+    RunOptions options;
+    LoginSetup setup;
+    setup.accountTrack = false;
+    setup.address = true;
+    setup.popup = false;
+    ASSERT_NO_FATAL_FAILURE(SetUpLogin(dir, state, options, setup));
+    testkit::WriteFileBytes(dir + "/device.txt", kDevice);
+    const std::string record = dir + "/record.txt";
+    options.env = {"ZUNTAR_DEVIF_FIXTURE=" + dir + "/device.txt", "ZUNTAR_DEVIF_RECORD=" + record};
+    for (const char* password : {"Wr0ngPw7", "secret"}) {
+        SCOPED_TRACE(password);
+        // The login stored as the README's login.txt stores it.
+        const std::string script = dir + "/login.txt";
+        testkit::WriteFileBytes(script, std::string("page 100\nclick 2170\nin 2171\nclick 1872\ntype 1874 alice\n"
+                                                    "type 2028 ") +
+                                            password + "\nok\nok\n");
+        chmod(script.c_str(), 0600);
+        Result r = clitest::Zuntar(state, {"printer", "sheet", kPrinter, "--script", script}, options);
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::remove(record.c_str());
+        r = clitest::Zuntar(state, {"printer", "sheet", kPrinter, "--png", dir + "/png"}, options);
+        EXPECT_EQ(r.status, 0) << r.err;
+        const std::string calls = testkit::ReadFileBytes(record);
+        EXPECT_EQ(Logins(calls), 1) << calls;
+        const bool refused = std::string(password) != "secret";
+        size_t refusals = 0;
+        for (size_t at = r.err.find("did not accept the login"); at != std::string::npos;
+             at = r.err.find("did not accept the login", at + 1)) {
+            ++refusals;
+        }
+        EXPECT_EQ(refusals, refused ? 1u : 0u) << r.err;
+        EXPECT_EQ(calls.find("VLNTGetDevicePermanentSetting") != std::string::npos, !refused) << calls;
+        EXPECT_EQ(r.err.find(password), std::string::npos);
+    }
+}
+
 // The printers of the login cases, each asking for the login at print time.
 enum LoginPrinter {
     Plain,       // device authentication and account track, the dialog's OK taken as it is
@@ -293,6 +349,8 @@ enum LoginPrinter {
     NotAsked,    // device authentication with the credentials stored for the user: no dialog
     Servers,     // server authentication; the device names server 2 without a name (left out of the list)
     MiddleDate,  // a middle-server device with a name and a required date (year, month, day)
+    MiddleGone,  // a middle-server printer, verification on, with no device at its address
+    MiddleMany,  // a middle-server device whose setting has 120 items
 };
 
 // One login case: what the command answers (exit status and the line that says why), whether a job
@@ -339,22 +397,25 @@ protected:
                                        odd,
                                        "",
                                        servers,
-                                       middleDate};
+                                       middleDate,
+                                       "[192.0.2.99]\nauth = MiddleServer\n",
+                                       kMiddleDevice + "ms-count = 120\n"};
         const std::string page = At("page.txt");
         testkit::WriteFileBytes(page, "one page\n");
         for (const LoginCase& c : cases) {
             SCOPED_TRACE(c.what);
             const std::string dir = At("printer" + std::to_string(c.printer));
             const std::string state = dir + "/state";
-            const bool middle = c.printer == Middle || c.printer == MiddleOdd || c.printer == MiddleDate;
+            const bool middle = c.printer == Middle || c.printer == MiddleOdd || c.printer == MiddleDate ||
+                                c.printer == MiddleGone || c.printer == MiddleMany;
             RunOptions options;
             if (!std::filesystem::exists(dir)) {
                 std::filesystem::create_directories(dir);
                 LoginSetup setup;
                 setup.userAuth = middle ? kMiddleServerAuth : c.printer == Servers ? kServerAuth : kDeviceAuth;
                 setup.accountTrack = !middle;
-                setup.verify =
-                    c.printer == Verified || c.printer == Silent || c.printer == Malformed || c.printer == Unended;
+                setup.verify = c.printer == Verified || c.printer == Silent || c.printer == Malformed ||
+                               c.printer == Unended || c.printer == MiddleGone;
                 setup.autoAcquisition = c.printer == Malformed || c.printer == Unended;
                 setup.address = c.printer != Plain && c.printer != NotAsked;
                 setup.popup = c.printer != NotAsked;
@@ -376,6 +437,9 @@ protected:
             const Result r = clitest::Zuntar(state, args, options);
             EXPECT_EQ(r.status, c.status) << r.err;
             EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+            if (c.status == 3) {
+                EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one line says why:\n" << r.err;
+            }
             const std::vector<std::string> jobs = JobFiles(state);
             EXPECT_EQ(!jobs.empty(), c.job) << (jobs.empty() ? "" : jobs[0]);
             EXPECT_EQ(jobs.empty() ? "" : HeaderCredentials(testkit::ReadFileBytes(jobs[0])), c.header);
@@ -479,6 +543,22 @@ TEST_F(CliLoginCasesTest, TheMiddleServerLoginCases)
         {"the middle-server items", Middle, "item.1=bob\nitem.2=Pin4711\nitem.3=South\n", 0, "", true,
          "USERAUTH=USER AUTHSERVER=MIDDLE AUTHITEMS=3 AUTHITEM1ID=who AUTHITEM1VALUE=(enciphered) AUTHITEM2ID=code "
          "AUTHITEM2VALUE=(enciphered) AUTHITEM3ID=site AUTHITEM3VALUE=(enciphered)"},
+        // The optional list left without an answer takes its default, and the dialog says so.
+        {"an optional item without an answer", Middle, "item.1=bob\nitem.2=Pin4711\n", 0,
+         "zuntar: note: printer \"VORANTHEX QLM720_2ND\" took the login of --login: The login is not complete: what "
+         "was not entered is left empty or takes its default (no answer for item.3)\n", true,
+         "USERAUTH=USER AUTHSERVER=MIDDLE AUTHITEMS=3 AUTHITEM1ID=who AUTHITEM1VALUE=(enciphered) AUTHITEM2ID=code "
+         "AUTHITEM2VALUE=(enciphered) AUTHITEM3ID=site AUTHITEM3VALUE=(enciphered)"},
+        // Every required item answered, but the code's rule (letters and digits) refuses its answer.
+        {"an answer the item's input rule refuses", Middle, "item.1=bob\nitem.2=Pin-4711\n", 3,
+         "printer VORANTHEX QLM720_2ND did not accept the login that --login gave (item.2 does not pass its input "
+         "rule)" + kCancelled, false, ""},
+        {"a middle-server login with no device to learn its items from", MiddleGone, "item.1=bob\n", 3,
+         "zuntar: printer VORANTHEX QLM720_2ND cancelled the job at its login: The printer's login items are not "
+         "known yet", false, ""},
+        {"a middle-server login of more items than the dialog shows", MiddleMany, "item.1=bob\n", 3,
+         "zuntar: printer VORANTHEX QLM720_2ND cancelled the job at its login: the middle-server login cannot be "
+         "shown: the device's setting has 120 items, and the login shows at most 10", false, ""},
         {"a required date given fewer fields than it shows", MiddleDate, "item.1=bob\nitem.2=2026,5\n", 3,
          kNotTaken + "item.2 of --login as given (the item is required, and the answer fills 2 of the 3 date "
                      "fields it shows)" + kCancelled, false, ""},

@@ -28,7 +28,7 @@ TEST_F(CliTest, PrintersAndTheirDataLastAcrossRuns)
     EXPECT_NE(r.out.find("* VORANTHEX QLM720_2ND"), std::string::npos) << "made on first use, the default";
     EXPECT_NE(r.err.find("made the default printer"), std::string::npos);
 
-    ASSERT_EQ(Run({"printer", "add", "Office", "--ip", "192.0.2.5"}).status, 0);
+    ASSERT_EQ(Run({"printer", "add", "Office", "--ip", "192.0.2.5"}).status, 3) << "added; no device answers there";
     r = Run({"printer", "list"});
     EXPECT_NE(r.out.find("Office"), std::string::npos);
     EXPECT_EQ(r.err, "") << "the default printer is made once";
@@ -697,7 +697,7 @@ TEST_F(CliTest, DeviceQueryOfAPrinterTakesItsStoredAddress)
     SnmpdAgent agent;
     ASSERT_TRUE(agent.Start("kestra", ".1.3.6.1.4.1.47163.1.2.720", {})) << agent.Error();
     const std::vector<std::string> env{"ZUNTAR_TEST_PORT_MAP=161=" + std::to_string(agent.Port())};
-    ASSERT_EQ(Run({"printer", "add", "Office", "--ip", "192.0.2.5"}).status, 0);
+    ASSERT_EQ(Run({"printer", "add", "Office", "--ip", "192.0.2.5"}).status, 3) << "added; no device answers there";
     const std::string file = root_ + "/devmode01.bin";
     ASSERT_EQ(Run({"printer", "data", "get", "Office", "Private DevMode01", "--out", file}).status, 0);
     const std::string stock = testkit::ReadFileBytes(file);
@@ -802,7 +802,7 @@ TEST_F(CliTest, ConfigureSetsTheInstalledOptions)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.address);
-        ASSERT_EQ(Run({"printer", "add", c.name, "--ip", c.address}).status, 0);
+        ASSERT_EQ(Run({"printer", "add", c.name, "--ip", c.address}).status, 3) << "added; no device answers there";
         Result r = Run({"printer", "caps", c.name});
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_NE(r.out.find("DC_STAPLE             0\n"), std::string::npos) << r.out;
@@ -832,6 +832,69 @@ TEST_F(CliTest, ConfigureSetsTheInstalledOptions)
     }
 }
 
+// A device that names itself but fails part of its answer (a list call at its count, or between the
+// count and the entries) changes nothing stored: printer configure says which answer failed and
+// exits 3, the installed finisher stays installed; printer add --ip stores the model's defaults,
+// not the failed answer's "not installed", and exits 3 too.
+TEST_F(CliTest, AFailedDeviceAnswerStoresNothing)
+{
+    const std::string fixture = root_ + "/devices.txt";
+    const clitest::RunOptions device{.env = {"ZUNTAR_DEVICE_FIXTURE=" + fixture}};
+    const std::string full = std::string(kDeviceFixture);
+    testkit::WriteFileBytes(fixture, full);
+    ASSERT_EQ(Run({"printer", "add", "Full", "--ip", "127.0.0.6"}, device).status, 0);
+    ASSERT_EQ(Run({"printer", "add", "Stock", "--file", root_ + "/stock.prn"}).status, 0);
+    const auto stored = [&](const char* name) {
+        const std::string file = root_ + "/devmode01.bin";
+        EXPECT_EQ(Run({"printer", "data", "get", name, "Private DevMode01", "--out", file, "--force"}).status, 0);
+        return testkit::ReadFileBytes(file);
+    };
+    const std::string configured = stored("Full");
+    const struct {
+        const char* fault;
+        const char* why;
+    } faults[] = {
+        {"fail = QdcGetDevOptionInfo", "did not answer its installed options"},
+        {"fail-entries = QdcGetDevOptionInfo", "did not answer its installed options"},
+        {"fail-entries = QdcGetDevFinisherInfo", "did not answer its installed options"},
+        {"fail = QdcGetDevInputTrayInfoEx", "did not answer its input trays' media"},
+    };
+    for (const auto& f : faults) {
+        SCOPED_TRACE(f.fault);
+        // The fault goes into the section of 127.0.0.6, which answers its name and the rest.
+        std::string faulty = full;
+        faulty.insert(faulty.find("[127.0.0.7]"), std::string(f.fault) + "\n");
+        testkit::WriteFileBytes(fixture, faulty);
+        Result r = Run({"printer", "configure", "Full"}, device);
+        EXPECT_EQ(r.status, 3);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, std::string("zuntar: cannot configure printer \"Full\": the device at 127.0.0.6 ") + f.why +
+                             "; nothing stored\n");
+        EXPECT_EQ(stored("Full"), configured);
+        r = Run({"printer", "caps", "Full"});
+        EXPECT_NE(r.out.find("DC_STAPLE             1\n"), std::string::npos) << r.out;
+
+        r = Run({"printer", "add", "Added", "--ip", "127.0.0.6"}, device);
+        EXPECT_EQ(r.status, 3);
+        EXPECT_EQ(r.out, "added printer \"Added\" on VORANTHEX QLM720 PCL XL, port IP_127.0.0.6\n"
+                         "device configuration:\n  the device at 127.0.0.6 " +
+                             std::string(f.why) + ": the model's defaults are stored\n");
+        EXPECT_NE(r.err.find("was added without its device's settings"), std::string::npos) << r.err;
+        // What a printer on a file port has: the model's defaults, not the options as not installed.
+        EXPECT_EQ(stored("Added"), stored("Stock"));
+        ASSERT_EQ(Run({"printer", "remove", "Added"}).status, 0);
+
+        // The device sheet: its automatic acquisition at the Device Options page, and its refresh
+        // button, which says the device did not answer; OK stores the settings as they were.
+        const std::string script = root_ + "/refresh.txt";
+        testkit::WriteFileBytes(script, "page 156\nclick 1062\nanswer yes\nok\n");
+        r = Run({"printer", "sheet", "Full", "--device", "--script", script}, device);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.err.find("The printer could not be reached."), std::string::npos) << r.err;
+        EXPECT_EQ(stored("Full"), configured);
+    }
+}
+
 // With an SNMP agent at the device's address, printer configure also takes the tray options that
 // device communication does not answer: tray 4 is missing from the agent's input table, so it is
 // no longer installed and printer caps leaves its bin out. Without the agent the tray options stay
@@ -848,7 +911,7 @@ TEST_F(CliTest, ConfigureTakesTheTrayOptionsBySnmp)
     testkit::WriteFileBytes(fixture, "[127.0.0.1]\nname = VORANTHEX quilla M720\noption = 3 VR-744\nmemory = 3\n");
     const clitest::RunOptions device{
         .env = {"ZUNTAR_DEVICE_FIXTURE=" + fixture, "ZUNTAR_TEST_PORT_MAP=161=" + std::to_string(agent.Port())}};
-    ASSERT_EQ(Run({"printer", "add", "Office", "--ip", "127.0.0.1"}).status, 0);
+    ASSERT_EQ(Run({"printer", "add", "Office", "--ip", "127.0.0.1"}).status, 3) << "added; no device answers there";
 
     Result r = Run({"printer", "configure", "Office"}, device);
     ASSERT_EQ(r.status, 0) << r.err;
@@ -885,15 +948,18 @@ TEST_F(CliTest, ConfigureTakesTheTrayMediaFromTheDevice)
     EXPECT_NE(r.out.find(a4), std::string::npos) << r.out;
 
     // Added while the device could not be reached: the defaults, then the device's answer. A
-    // device that answers but is not the supported model is said to be one.
+    // device that answers but is not the supported model is said to be one. Both are added, and
+    // say that the device's settings are not theirs (exit 3).
     r = Run({"printer", "add", "Office", "--ip", "192.0.2.5"});
-    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.status, 3);
     EXPECT_NE(r.out.find("device configuration:\n  the device at 192.0.2.5 did not answer: the model's defaults are "
                          "stored\n"),
               std::string::npos)
         << r.out;
+    EXPECT_EQ(r.err, "zuntar: printer \"Office\" was added without its device's settings: the device at 192.0.2.5 did "
+                     "not answer: the model's defaults are stored (zuntar printer configure asks again)\n");
     r = Run({"printer", "add", "Other", "--ip", "127.0.0.7"}, device);
-    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.status, 3);
     EXPECT_NE(r.out.find("device configuration:\n  the device at 127.0.0.7 is not a supported model: the model's "
                          "defaults are stored\n"),
               std::string::npos)
@@ -903,7 +969,11 @@ TEST_F(CliTest, ConfigureTakesTheTrayMediaFromTheDevice)
     EXPECT_NE(r.out.find("InTray2 size: Letter -> A4\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("InTray2 orientation: MediaTypeList_Portrait -> MediaTypeList_Landscape\n"), std::string::npos)
         << r.out;
-    EXPECT_NE(r.out.find("InTray3 size: Letter -> MediaTypeList_Size_Unknown\n"), std::string::npos) << r.out;
+    // The trays the device does not report keep their media.
+    for (const char* tray : {"InTray1", "InTray3", "InTray4"}) {
+        EXPECT_EQ(r.out.find(std::string(tray) + " "), std::string::npos) << r.out;
+    }
+    EXPECT_EQ(r.out.find("Unknown"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("InTray2 media type"), std::string::npos) << "plain paper was the default\n" << r.out;
     EXPECT_EQ(r.err, "");
     r = Run({"printer", "configure", "Office"}, device);
@@ -919,20 +989,23 @@ TEST_F(CliTest, ConfigureTakesTheTrayMediaFromTheDevice)
         << r.out;
 
     // Nothing answers at 192.0.2.9, and a file port has no device: an error, nothing stored.
-    ASSERT_EQ(Run({"printer", "add", "Far", "--ip", "192.0.2.9"}).status, 0);
+    ASSERT_EQ(Run({"printer", "add", "Far", "--ip", "192.0.2.9"}).status, 3);
     ASSERT_EQ(Run({"printer", "add", "Filed", "--file", root_ + "/filed.prn"}).status, 0);
-    for (const char* name : {"Far", "Filed"}) {
-        SCOPED_TRACE(name);
+    const struct {
+        const char* name;
+        const char* why;
+    } silent[] = {{"Far", "the device at 192.0.2.9 did not answer"}, {"Filed", "the printer has no device address"}};
+    for (const auto& c : silent) {
+        SCOPED_TRACE(c.name);
         const std::string before = root_ + "/before.bin";
         const std::string after = root_ + "/after.bin";
-        ASSERT_EQ(Run({"printer", "data", "get", name, "Private DevMode01", "--out", before, "--force"}).status, 0);
-        r = Run({"printer", "configure", name}, device);
-        EXPECT_NE(r.status, 0);
+        ASSERT_EQ(Run({"printer", "data", "get", c.name, "Private DevMode01", "--out", before, "--force"}).status, 0);
+        r = Run({"printer", "configure", c.name}, device);
+        EXPECT_EQ(r.status, 3);
         EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, "zuntar: cannot configure printer \"" + std::string(name) +
-                             "\": the device does not answer (no device address, or nothing answers there); "
-                             "nothing stored\n");
-        ASSERT_EQ(Run({"printer", "data", "get", name, "Private DevMode01", "--out", after, "--force"}).status, 0);
+        EXPECT_EQ(r.err,
+                  "zuntar: cannot configure printer \"" + std::string(c.name) + "\": " + c.why + "; nothing stored\n");
+        ASSERT_EQ(Run({"printer", "data", "get", c.name, "Private DevMode01", "--out", after, "--force"}).status, 0);
         EXPECT_EQ(testkit::ReadFileBytes(after), testkit::ReadFileBytes(before));
     }
 

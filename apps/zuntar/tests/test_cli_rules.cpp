@@ -123,7 +123,8 @@ TEST_F(CliTest, SettingsChangesAreJudgedByThePrintersDeviceSettings)
         if (c.finisher < 0) {
             ASSERT_EQ(Run({"printer", "add", c.name}, options).status, 0);
         } else {
-            ASSERT_EQ(Run({"printer", "add", c.name, "--ip", "192.0.2.5"}, options).status, 0);
+            ASSERT_EQ(Run({"printer", "add", c.name, "--ip", "192.0.2.5"}, options).status, 3)
+                << "added; no device answers there";
             std::remove(file.c_str());
             ASSERT_EQ(Run({"printer", "data", "get", c.name, "Private DevMode01", "--out", file}, options).status, 0);
             std::string bytes = testkit::ReadFileBytes(file);

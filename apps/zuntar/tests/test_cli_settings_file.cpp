@@ -203,8 +203,53 @@ TEST_F(CliSettingsFileTest, RefusedFilesExitWith2)
     EXPECT_EQ(missing.status, 2);
     EXPECT_EQ(Settings(kSecond), before);
     EXPECT_EQ(Run({"settings", "import", kSecond}).status, 1);
-    EXPECT_EQ(Run({"settings", "import", std::string(300, 'p').c_str(), At("office.ini")}).status, 3)
-        << "an over-long printer name is refused (1: the printer cannot be opened)";
+    // A printer the state does not have: bad arguments, named as such by every verb.
+    for (const char* verb : {"export", "import", "defaults", "personal", "check"}) {
+        SCOPED_TRACE(verb);
+        for (const std::string& name : {std::string("No such printer"), std::string(300, 'p')}) {
+            const Result r = Settings(verb, name.c_str(), At(std::string(verb) == "export" ? "new.ini" : "office.ini"));
+            EXPECT_EQ(r.status, 1);
+            EXPECT_NE(r.err.find("no printer \"" + name + "\" (zuntar printer list shows the printers)"),
+                      std::string::npos)
+                << r.err;
+        }
+    }
+}
+
+// Personal information goes in value by value: the values that pass their rules are stored for
+// the user, each refused key is named with its reason (never its value), and the exit status says
+// that some were refused.
+TEST_F(CliSettingsFileTest, PersonalInformationStoresTheGoodValuesAndNamesTheRefused)
+{
+    const std::string file = Write("me.ini", "[PersonalInfo]\r\nVXUserName=alice\r\nServerSetting=21\r\n"
+                                             "BoxNum=1234\r\nVXSectionName=dept-toolong\r\n");
+    const Result r = Settings("personal", kFirst, file);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("the value of PersonalInfo key ServerSetting is refused: it is not a server number from 1 "
+                         "to 20"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("the value of PersonalInfo key VXSectionName is refused: it does not pass its input rule"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("(14)"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("dept-toolong"), std::string::npos) << "no value is repeated";
+    // The value of a field as `printer defaults --all` shows it ("  NAME   VALUE").
+    const auto field = [this](const std::string& name) {
+        const std::string all = Run({"printer", "defaults", kFirst, "--all"}).out;
+        const size_t at = all.find("  " + name + " ");
+        const size_t from = at == std::string::npos ? at : all.find_first_not_of(' ', at + name.size() + 2);
+        return from == std::string::npos ? std::string() : all.substr(from, all.find('\n', from) - from);
+    };
+    EXPECT_EQ(field("szUserName"), "\"alice\"");
+    EXPECT_EQ(field("szBoxNum"), "\"1234\"");
+    EXPECT_EQ(field("nServerSetting"), "1") << "as it was";
+    EXPECT_EQ(field("szDepartmentName"), "\"\"") << "as it was";
+    // All of it good: exit 0, nothing named.
+    const Result good = Settings("personal", kFirst, Write("good.ini", "[PersonalInfo]\r\nServerSetting=20\r\n"));
+    EXPECT_EQ(good.status, 0) << good.err;
+    EXPECT_EQ(good.err, "");
+    EXPECT_EQ(field("nServerSetting"), "20");
 }
 
 // Values no page of the document sheet could set refuse the file whole (7, nothing stored), and the

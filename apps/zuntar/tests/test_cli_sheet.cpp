@@ -109,6 +109,19 @@ std::string StoredState(const std::string& state)
     return all;
 }
 
+// A line naming a control the user cannot reach stops the script before anything is played: the
+// sample model hides the Basic page's media type list (1003) under its "Media Detail..." button,
+// which a click at the list's place would press (its dialog, 164, would come up); the sheet is
+// cancelled and nothing is stored.
+TEST_F(CliSheetTest, AHiddenControlIsNotClickedThrough)
+{
+    const Result r = Run({"printer", "sheet", kPrinter, "--script", Script("page 100\nclick 1003\nok\n")});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("script.txt:2: control 1003 is hidden"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("came up"), std::string::npos) << r.out;
+    EXPECT_EQ(UserDevModes(), 0);
+}
+
 // A plain user opens the device sheet read-only, as the spooler gives it to a user who may not
 // administer the printer: both pages are painted, the lists and buttons that change the device
 // settings are disabled (a script that uses one stops at its line), and OK stores nothing.
@@ -128,10 +141,9 @@ TEST_F(CliSheetTest, PlainUserSeesTheDeviceSheetReadOnly)
         const char* script;
         const char* refusal;
     } locked[] = {
-        {"page 156\nclick 1062\nok\n", "control 1062 cannot be clicked (hidden or disabled)"},
-        {"page 156\nchoose 1081 QLM720 (45 ppm)\nok\n",
-         "control 1081 has no item \"QLM720 (45 ppm)\" that can be chosen"},
-        {"page 157\ntype 1093 host\nok\n", "control 1093 cannot take typing (hidden or disabled)"},
+        {"page 156\nclick 1062\nok\n", "control 1062 is disabled"},
+        {"page 156\nchoose 1081 QLM720 (45 ppm)\nok\n", "control 1081 is disabled"},
+        {"page 157\ntype 1093 host\nok\n", "control 1093 is disabled"},
     };
     for (const auto& c : locked) {
         const Result r = Run({"printer", "sheet", kPrinter, "--device", "--script", Script(c.script)});
@@ -274,7 +286,7 @@ TEST_F(CliSheetTest, PagesOpenedAloneEndWithOkOrCancel)
 // device address.
 TEST_F(CliSheetTest, TheInitializePageWebButtonNeedsADeviceAddress)
 {
-    ASSERT_EQ(Run({"printer", "add", "Networked", "--ip", "192.0.2.7"}).status, 0);
+    ASSERT_EQ(Run({"printer", "add", "Networked", "--ip", "192.0.2.7"}).status, 3) << "added; no device answers there";
     const struct {
         const char* printer;
         const char* page;
@@ -295,8 +307,7 @@ TEST_F(CliSheetTest, TheInitializePageWebButtonNeedsADeviceAddress)
         const Result r = Run(args);
         EXPECT_EQ(r.status, c.clicks ? 0 : 1) << r.err;
         if (!c.clicks) {
-            EXPECT_NE(r.err.find(":2: control 1201 cannot be clicked (hidden or disabled)"), std::string::npos)
-                << r.err;
+            EXPECT_NE(r.err.find(":2: control 1201 is disabled"), std::string::npos) << r.err;
         }
     }
 }
@@ -368,7 +379,7 @@ TEST_F(CliSheetTest, BadArguments)
     } cases[] = {
         {{}, "usage: zuntar printer sheet NAME"},
         {{kPrinter, "--page", "abc"}, "--page takes a page id from 1 to 65535, once"},
-        {{kPrinter, "--png", root_ + "/none"}, "not a folder"},
+        {{kPrinter, "--png", root_ + "/none/deeper"}, "cannot make the folder"},
         {{kPrinter, "--png", root_ + "/file"}, "not a folder"},
         {{kPrinter, "--script", root_}, "is not a regular file"},
         {{"No such printer"}, "printer \"No such printer\""},

@@ -288,6 +288,60 @@ TEST_F(CliSheetDialogTest, ReadmeWatermarkAdded)
     EXPECT_NE(dump.find("Text TextData=ubyte_array(\"DRAFT\")", red), std::string::npos) << dump;
 }
 
+// The README's two sheet command lines, run as written on a fresh state (its relative files in the
+// test's folder): the first makes the folder "pages" it writes into and stores three copies; the
+// second writes the Initialize page alone.
+TEST_F(CliSheetDialogTest, ReadmeSheetCommandsRunOnAFreshState)
+{
+    const std::string readme = testkit::ReadFileBytes(ZUNTAR_README);
+    std::vector<std::vector<std::string>> commands;
+    const std::string lead = "\nzuntar printer sheet ";
+    for (size_t at = readme.find(lead); at != std::string::npos; at = readme.find(lead, at + 1)) {
+        const std::string line = readme.substr(at + 1, readme.find('\n', at + 1) - at - 1);
+        std::vector<std::string> words;
+        std::string word;
+        bool quoted = false;
+        for (char c : line + " ") {
+            if (c == '"') {
+                quoted = !quoted;
+            } else if (c == ' ' && !quoted) {
+                if (!word.empty()) {
+                    words.push_back(word);
+                }
+                word.clear();
+            } else {
+                word += c;
+            }
+        }
+        // The README's files are those of the folder it is run in: this test's.
+        for (std::string& w : words) {
+            if (w == "pages" || w == "copies.txt") {
+                w = root_ + "/" + w;
+            }
+        }
+        commands.push_back(std::vector<std::string>(words.begin() + 1, words.end()));
+    }
+    ASSERT_EQ(commands.size(), 2u);
+    // copies.txt as the README describes it.
+    testkit::WriteFileBytes(root_ + "/copies.txt", "page 100\ntype 1011 3\nok\n");
+    // A state of its own: the fixture's already has the default printer.
+    const std::string fresh = root_ + "/fresh";
+    const Result first = clitest::Zuntar(fresh, commands[0]);
+    ASSERT_EQ(first.status, 0) << first.err;
+    std::set<std::string> pictures;
+    for (const auto& e : std::filesystem::directory_iterator(root_ + "/pages")) {
+        pictures.insert(e.path().filename().string());
+    }
+    EXPECT_EQ(*pictures.begin(), "page-100.png");
+    EXPECT_EQ(*pictures.rbegin(), "page-187.png");
+    EXPECT_EQ(pictures.size(), 7u);
+    ASSERT_EQ(clitest::Zuntar(fresh, {"settings", "export", kPrinter, root_ + "/fresh.ini"}).status, 0);
+    EXPECT_TRUE(Holds(testkit::ReadFileBytes(root_ + "/fresh.ini"), "nCopies=3\r\n"));
+    const Result second = clitest::Zuntar(fresh, commands[1]);
+    ASSERT_EQ(second.status, 0) << second.err;
+    EXPECT_TRUE(std::filesystem::exists(root_ + "/pages/page-161.png"));
+}
+
 TEST_F(CliSheetDialogTest, ReadmeColourAdjustment)
 {
     const Result r = PlayReadme("colour.txt");

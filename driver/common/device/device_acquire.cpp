@@ -117,11 +117,13 @@ bool TakeTrayMedia(const TRAYSTATUSITEM& item, const MEDIALISTSET& media, LONG m
         {media.pTypes, item.szMediaType, true},           {media.pWeights, item.szWeight, mediaDlgType == 1},
         {media.pColors, item.szColor, mediaDlgType != 3}, {media.pPrePunched, item.szPunch, mediaDlgType != 3},
     };
+    static_assert(std::size(attrs) == std::size(kTrayUnreportedKeys));
     bool taken = false;
     for (size_t a = 0; a < std::size(attrs); ++a) {
         char key[kOptionKeyBytes] = {};
         DeviceKey(attrs[a].field, 32, key);
-        const int row = attrs[a].take ? FindRow(attrs[a].list, key) : -1;
+        const bool reported = !SameKeyNoCase(key, kTrayUnreportedKeys[a]);
+        const int row = attrs[a].take && reported ? FindRow(attrs[a].list, key) : -1;
         if (row < 0) {
             continue;
         }
@@ -151,35 +153,36 @@ bool TakeTrayMedia(const TRAYSTATUSITEM& item, const MEDIALISTSET& media, LONG m
     return taken;
 }
 
-void AcquireTrays(const DeviceQueries& q, LPCSTR address, const DeviceModel& m, DEVOPTION* dev,
-                  DeviceAcquisition& result)
+// The trays the acquisition asks about: the model's input trays but the automatic one, at most
+// ten, in list order. The count.
+int TrayQuestions(const MODELINFO* model, TRAYSTATUSITEM (&items)[kSourceTrayRows],
+                  const INTRAYROW* (&rows)[kSourceTrayRows])
 {
-    if (!m.model) {
-        return;
-    }
-    TRAYSTATUSITEM items[kSourceTrayRows] = {};
     int count = 0;
-    const LONG autoId = AutoTrayId(m.model->pInTray);
-    for (const INTRAYROW* row = m.model->pInTray; row && row->hd.szKey[0] && count < kSourceTrayRows; ++row) {
+    if (!model) {
+        return 0;
+    }
+    const LONG autoId = AutoTrayId(model->pInTray);
+    for (const INTRAYROW* row = model->pInTray; row && row->hd.szKey[0] && count < kSourceTrayRows; ++row) {
         if (row->hd.nId == autoId) {
             continue;
         }
-        SOURCETRAY& tray = dev->SourceTray[count];
-        CopyTextCut(tray.szKey, sizeof tray.szKey, row->hd.szKey, sizeof row->hd.szKey);
-        tray.nTrayId = row->hd.nId;
         CopyTextCut(items[count].szTrayKey, sizeof items[count].szTrayKey, row->hd.szKey, sizeof row->hd.szKey);
+        rows[count] = row;
         ++count;
     }
-    if (count == 0 || !q.trayStatus || !q.trayStatus(address, static_cast<DWORD>(count), items)) {
-        return;
-    }
-    result.traysAnswered = true;
-    if (!m.media) {
-        return;
-    }
-    const LONG mediaDlgType = m.model->aFeature[MF_Dlg_MediaType];
+    return count;
+}
+
+// The trays' keys and ids into the block's tray rows, and the media the device answered.
+void TakeTrays(const DeviceModel& m, const TRAYSTATUSITEM* items, const INTRAYROW* const* rows, int count,
+               bool answered, DEVOPTION* dev, DeviceAcquisition& result)
+{
     for (int t = 0; t < count; ++t) {
-        if (TakeTrayMedia(items[t], *m.media, mediaDlgType, &dev->SourceTray[t])) {
+        SOURCETRAY& tray = dev->SourceTray[t];
+        CopyTextCut(tray.szKey, sizeof tray.szKey, rows[t]->hd.szKey, sizeof rows[t]->hd.szKey);
+        tray.nTrayId = rows[t]->hd.nId;
+        if (answered && m.media && TakeTrayMedia(items[t], *m.media, m.model->aFeature[MF_Dlg_MediaType], &tray)) {
             result.trayMediaTaken = true;
         }
     }
@@ -196,6 +199,8 @@ DeviceAcquisition AcquireDeviceSettings(const DeviceQueries& queries, LPCSTR add
     if (!dev || !address || !queries.optionRequest || count == 0) {
         return result;
     }
+    // Every question first: an answer that fails, in part or whole, changes nothing (nor asks the
+    // user anything).
     OPTIONREQITEM items[kDevOptionValues] = {};
     for (int n = 0; n < count; ++n) {
         CopyTextCut(items[n].key, sizeof items[n].key, options[n].hd.szKey, sizeof options[n].hd.szKey);
@@ -208,15 +213,26 @@ DeviceAcquisition AcquireDeviceSettings(const DeviceQueries& queries, LPCSTR add
         items[n].value[sizeof items[n].value - 1] = 0;
     }
     AskSnmpForUnanswered(queries, address, items, count);
+    TRAYSTATUSITEM trays[kSourceTrayRows] = {};
+    const INTRAYROW* trayRows[kSourceTrayRows] = {};
+    const int trayCount = TrayQuestions(model.model, trays, trayRows);
+    if (trayCount > 0 && queries.trayStatus) {
+        result.traysAsked = true;
+        if (!queries.trayStatus(address, static_cast<DWORD>(trayCount), trays)) {
+            return result;
+        }
+        result.traysAnswered = true;
+    }
 
-    if (MainBodyDiffers(options, items, count, *dev)) {
+    DEVOPTION work = *dev;
+    if (MainBodyDiffers(options, items, count, work)) {
         switch (decide ? decide(context) : MainBodyChange::Keep) {
         case MainBodyChange::Decline:
             result.declined = true;
             return result;
         case MainBodyChange::Reset:
             if (model.defaults) {
-                ResetToDefaults(dev, *model.defaults);
+                ResetToDefaults(&work, *model.defaults);
                 result.reset = true;
                 result.optionsChanged = true;
             }
@@ -229,12 +245,14 @@ DeviceAcquisition AcquireDeviceSettings(const DeviceQueries& queries, LPCSTR add
         char answer[kOptionKeyBytes] = {};
         DeviceKey(items[n].value, sizeof items[n].value, answer);
         const int v = FindRow(options[n].pValues, answer);
-        if (v >= 0 && dev->OptionValue[n] != static_cast<DWORD>(v)) {
-            dev->OptionValue[n] = static_cast<DWORD>(v);
+        if (v >= 0 && work.OptionValue[n] != static_cast<DWORD>(v)) {
+            work.OptionValue[n] = static_cast<DWORD>(v);
             result.optionsChanged = true;
         }
     }
-    AcquireTrays(queries, address, model, dev, result);
+    TakeTrays(model, trays, trayRows, trayCount, result.traysAnswered, &work, result);
+    *dev = work;
+    result.taken = true;
     return result;
 }
 

@@ -5,20 +5,25 @@
 // that the same device gives the same settings whichever road asked it.
 //
 // In order:
-//   1. The installable options by device communication (DDProc_OptionRequest); when it fails,
-//      nothing is changed and nothing more is asked. The options it leaves without a value (the
-//      per-tray options "OpInTray1".. among them) are asked by SNMP (MIB_OptionRequest) when the
-//      caller has the SNMP queries and the device passes SNMP's access check (MIB_IsAccessOK).
-//   2. When the device names another main body ("OpMachine") than the block holds, the caller
+//   1. The installable options by device communication (DDProc_OptionRequest). The options it
+//      leaves without a value (the per-tray options "OpInTray1".. among them) are asked by SNMP
+//      (MIB_OptionRequest) when the caller has the SNMP queries and the device passes SNMP's access
+//      check (MIB_IsAccessOK); an SNMP request that fails gives none of its answers, and an option
+//      nobody answers keeps its value.
+//   2. The trays' media (DDProc_InputTrayStatus) for the model's input trays but the automatic one
+//      (at most ten).
+//   A device-communication answer that fails, in part or whole, changes nothing: the block is
+//   written only once every question was answered, and the user is asked nothing before.
+//   3. When the device names another main body ("OpMachine") than the block holds, the caller
 //      decides: reset the trays, the passphrase and the options to the defaults first, keep them,
 //      or decline (nothing is changed).
-//   3. Each option whose answer is a value of its list (without regard to case) takes that value;
+//   4. Each option whose answer is a value of its list (without regard to case) takes that value;
 //      an answer the list lacks keeps the value.
-//   4. The trays: the model's input trays but the automatic one (at most ten) are written into the
-//      block's tray rows (key and id), then their media asked (DDProc_InputTrayStatus). A media key
-//      found in its list (without regard to case) sets the tray's field; an empty key, or one the
-//      list lacks, keeps the field. The weight is taken only with the model's media dialog type 1,
-//      colour and pre-punching with any type but 3.
+//   5. The trays' keys and ids are written into the block's tray rows; a media key found in its
+//      list (without regard to case) sets the tray's field; an empty key, one the list lacks, or
+//      the key of a tray the device did not report (kTrayUnreportedKeys) keeps the field. The
+//      weight is taken only with the model's media dialog type 1, colour and pre-punching with any
+//      type but 3.
 //
 // The device is an unauthenticated peer: every key it returns is read only up to the end of its
 // field.
@@ -61,15 +66,18 @@ using MainBodyDecision = MainBodyChange (*)(void* context);
 
 struct DeviceAcquisition {
     bool optionsAnswered = false;  // device communication answered the options
+    bool traysAsked = false;       // the tray media were asked
+    bool traysAnswered = false;    // the device answered the tray media
     bool declined = false;         // the main-body decision declined: nothing changed
+    bool taken = false;            // the block holds the device's answers (nothing changed otherwise)
     bool reset = false;            // the block was reset to the defaults
     bool optionsChanged = false;   // an option's value changed (a reset counts)
-    bool traysAnswered = false;    // the device answered the tray media
     bool trayMediaTaken = false;   // a tray's media key was found in its list
 };
 
 // Acquires the installed options and the tray media from the device at `address` into `dev`, in
-// the order above. `decide` (null: keep) is asked only when the main body differs.
+// the order above; `dev` changes only when the result is `taken`. `decide` (null: keep) is asked
+// only when the main body differs and every answer came.
 DeviceAcquisition AcquireDeviceSettings(const DeviceQueries& queries, LPCSTR address, const DeviceModel& model,
                                         DEVOPTION* dev, MainBodyDecision decide, void* context);
 

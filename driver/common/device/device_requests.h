@@ -25,3 +25,11 @@ struct TRAYSTATUSITEM {
     INT nValue;
 };
 static_assert(sizeof(TRAYSTATUSITEM) == 228);
+
+// The media keys of a tray the device did not report, in the order of the item's six media fields:
+// DDProc_InputTrayStatus writes them before it looks the tray up. They say nothing of the tray's
+// media, so an acquisition keeps what the settings hold where it finds one.
+constexpr const char* kTrayUnreportedKeys[6] = {
+    "MediaTypeList_Size_Unknown",   "MediaTypeList_Orient_Unknown", "MediaTypeList_Type_Unknown",
+    "MediaTypeList_Weight_Unknown", "MediaTypeList_Color_Unknown",  "MediaTypeList_Hole_Unknown",
+};

@@ -54,6 +54,7 @@ struct SubDlgBackups;
 struct PaperOptLists;
 struct WMARKVIEW;
 struct FONTNAMELIST;
+struct SheetDevLogin;
 
 // The preview hold slots: while a page evaluates the constraints of a setting it has just changed
 // (a message box may let the preview repaint), the slot of that setting holds its old value and the
@@ -152,8 +153,9 @@ struct SHEETWORK {
     EASYSETLIST* pEasySets;      // the sheet's presets (null: none)
     SubDlgBackups* pDlgBackups;  // the settings backups of the open sub-dialogs (null: none open)
     BYTE byReserved984[17];
-    LONG nExcelJobCtrl;  // the user's "ExcelJobCtrl" value, filled when the sheet opens
-    BYTE byReserved1005[1592];
+    LONG nExcelJobCtrl;        // the user's "ExcelJobCtrl" value, filled when the sheet opens
+    SheetDevLogin* pDevLogin;  // the sheet's one login to its device and what it read (null: none yet)
+    BYTE byReserved1013[1584];
     // What the constraint check asked of the sheet's printer, once per sheet (none of it changes
     // while a sheet is open): 0 not asked yet, else kCstFactsRead with kCstFactAdmin (the user may
     // administer the printer) and kCstFactRawOnly (the printer spools RAW only) as they hold.

@@ -37,9 +37,9 @@ Fn Slot(const QDCDEVICE* d, QdcSlot slot)
     return reinterpret_cast<Fn>(d->funcs->fn[slot]);
 }
 
-// One list query: the count first (fails when negative or 0), then that many entries (at most
-// kQdcMaxEntries) into a zero-filled block (fails when negative or 1). On failure the list stays
-// empty.
+// One list query: the count first, then that many entries (at most kQdcMaxEntries) into a
+// zero-filled block. A count of 0 is an empty list the device answered; a call that fails (either
+// negative, the second also 1) or a block that cannot be had leaves the list unanswered and empty.
 template <class T>
 void AskList(QDCDEVICE* d, QdcSlot slot, QdcList<T>& list)
 {
@@ -54,7 +54,11 @@ void AskList(QDCDEVICE* d, QdcSlot slot, QdcList<T>& list)
         return r;
     };
     DWORD count = 0;
-    if (call(&count, nullptr) < 0 || count == 0) {
+    if (call(&count, nullptr) < 0) {
+        return;
+    }
+    if (count == 0) {
+        list.answered = TRUE;
         return;
     }
     if (count > kQdcMaxEntries) {
@@ -71,6 +75,7 @@ void AskList(QDCDEVICE* d, QdcSlot slot, QdcList<T>& list)
     }
     list.count = answered < count ? answered : count;
     list.entries = block.Release();
+    list.answered = TRUE;
 }
 
 void FillAcceptedNames(QDCDEVICE* d)
@@ -133,6 +138,7 @@ void FreeList(QdcList<T>& list)
     FreeGlobalBlock(list.entries);
     list.entries = nullptr;
     list.count = 0;
+    list.answered = FALSE;
 }
 
 }  // namespace

@@ -22,7 +22,8 @@ BOOL Qdc_LoadFunctions(QDCFUNCS* funcs, LPCWSTR path);
 // found by its bare name), the accepted names and the address record filled in, then the device
 // asked in order (library version, communication info, name, and with Everything: firmware,
 // memory, options, input trays, output trays, media path, finisher), a failed call leaving its part
-// empty. Null when an argument is missing, memory runs out or the library cannot be bound.
+// empty and, for a list, not answered. Null when an argument is missing, memory runs out or the
+// library cannot be bound.
 QDCDEVICE* Qdc_QueryDevice(LPCSTR host, LPCSTR second, LPCSTR community, LPCWSTR directory, LPCWSTR fileName,
                            QdcScope scope);
 // Frees the library, the function block, every answered list and the context; null is ignored.

@@ -119,11 +119,13 @@ struct QDCFINISHER {
 };
 static_assert(sizeof(QDCFINISHER) == 140);
 
-// One answered list: its entries (a block of the global heap) and their count.
+// One list as the device answered it: its entries (a block of the global heap) and their count,
+// and whether the device answered at all (a list it answered empty is answered).
 template <class T>
 struct QdcList {
     T* entries;
     DWORD count;
+    BOOL answered;
 };
 
 constexpr int kQdcAcceptedNames = 10;

@@ -236,12 +236,11 @@ const char* MediaKey(const QDCINTRAY& e)
 
 void AnswerTray(const QDCDEVICE* d, TRAYSTATUSITEM& item)
 {
-    SetFieldTextA(item.szPaperSize, sizeof item.szPaperSize, "MediaTypeList_Size_Unknown");
-    SetFieldTextA(item.szOrientation, sizeof item.szOrientation, "MediaTypeList_Orient_Unknown");
-    SetFieldTextA(item.szMediaType, sizeof item.szMediaType, "MediaTypeList_Type_Unknown");
-    SetFieldTextA(item.szWeight, sizeof item.szWeight, "MediaTypeList_Weight_Unknown");
-    SetFieldTextA(item.szColor, sizeof item.szColor, "MediaTypeList_Color_Unknown");
-    SetFieldTextA(item.szPunch, sizeof item.szPunch, "MediaTypeList_Hole_Unknown");
+    CHAR* const fields[] = {item.szPaperSize, item.szOrientation, item.szMediaType,
+                            item.szWeight,    item.szColor,       item.szPunch};
+    for (size_t f = 0; f < std::size(fields); ++f) {
+        SetFieldTextA(fields[f], sizeof item.szPaperSize, kTrayUnreportedKeys[f]);
+    }
     item.nValue = 0;
     LONG number = 0;
     for (const QdcCodeKey& row : kTrayNumbers) {
@@ -283,20 +282,30 @@ QDCDEVICE* QueryDevice(LPCSTR host, QdcScope scope)
 }
 
 // The context of an option or tray request: null (with the last error for null arguments) when it
-// cannot be had or the device is not the accepted model.
-QDCDEVICE* AcceptedDevice(LPCSTR host, const void* items)
+// cannot be had, the device is not the accepted model or it left a list the answer is made of
+// unanswered. An answer is never made from a list the device failed to give: its decisions would
+// take the missing entries for options that are not installed, or trays that are not there.
+QDCDEVICE* AnsweringDevice(LPCSTR host, const void* items, bool (*answered)(const QDCDEVICE*))
 {
     if (!host || !items) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
     QDCDEVICE* d = QueryDevice(host, QdcScope::Everything);
-    if (d && !Qdc_IsAcceptedModel(d)) {
+    if (d && (!Qdc_IsAcceptedModel(d) || !answered(d))) {
         Qdc_FreeDevice(d);
         return nullptr;
     }
     return d;
 }
+
+// The lists the option decisions read (the media path is in no decision) and the one the tray
+// answers are made of.
+bool OptionListsAnswered(const QDCDEVICE* d)
+{
+    return d->memory.answered && d->options.answered && d->finishers.answered;
+}
+bool TrayListAnswered(const QDCDEVICE* d) { return d->inTrays.answered != FALSE; }
 
 }  // namespace
 
@@ -342,7 +351,7 @@ BOOL WINAPI DDProc_IsCommunicateDevice(LPCSTR host, BOOL* supported)
 
 BOOL WINAPI DDProc_OptionRequest(LPCSTR host, DWORD count, OPTIONREQITEM* items)
 {
-    QDCDEVICE* d = AcceptedDevice(host, items);
+    QDCDEVICE* d = AnsweringDevice(host, items, OptionListsAnswered);
     if (!d) {
         return FALSE;
     }
@@ -356,7 +365,7 @@ BOOL WINAPI DDProc_OptionRequest(LPCSTR host, DWORD count, OPTIONREQITEM* items)
 
 BOOL WINAPI DDProc_InputTrayStatus(LPCSTR host, DWORD count, TRAYSTATUSITEM* items)
 {
-    QDCDEVICE* d = AcceptedDevice(host, items);
+    QDCDEVICE* d = AnsweringDevice(host, items, TrayListAnswered);
     if (!d) {
         return FALSE;
     }

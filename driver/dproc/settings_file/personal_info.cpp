@@ -6,13 +6,14 @@
 // 1 MiB); a file that cannot be read is refused with 7 and a line in the log saying why.
 //
 // Every value is checked against its input rule before it is stored; a value that fails, or that
-// does not fit its field once converted, is not stored and the result becomes 14, the other values
-// still going in. Passwords are enciphered as the private settings keep them the moment they are
+// does not fit its field once converted, is not stored, its key is named in the log with the reason
+// (never the value) and the result becomes 14, the other values still going in. Passwords are enciphered as the private settings keep them the moment they are
 // read, and every buffer that held one in clear is wiped; a model that keeps passwords in clear
 // refuses them (14). Only the user's default DEVMODE changes.
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "common/crypto/cipher.h"
@@ -129,53 +130,54 @@ bool ParseServerSetting(const WCHAR* text, SHORT* value)
     return true;
 }
 
-// One value into the block: false when it cannot be stored (nothing of it is then stored).
-bool StoreValue(HANDLE printer, const PersonalKey& k, const WCHAR* value, std::vector<char>& ansi, BYTE* block)
+// One value into the block: null when stored, else why it cannot be (nothing of it is then stored).
+const char* StoreValue(HANDLE printer, const PersonalKey& k, const WCHAR* value, std::vector<char>& ansi, BYTE* block)
 {
+    constexpr const char* kDoesNotFit = "it does not fit its field in the system code page";
     BYTE* field = block + k.field;
     switch (k.kind) {
     case Kind::UserName: {
         auto* oem = reinterpret_cast<OEMDEV*>(block);
         if (lstrcmpW(value, u"Public") == 0) {
             oem->byUserType = 0;
-            return true;
+            return nullptr;
         }
         if (lstrlenW(value) > 80) {
-            return false;
+            return "it is longer than 80 characters";
         }
         oem->byUserType = 1;
         std::memset(oem->szUserName, 0, sizeof oem->szUserName);
         lstrcpynW(oem->szUserName, value, 81);
-        return true;
+        return nullptr;
     }
     case Kind::ServerSetting: {
         SHORT v = 0;
         if (!ParseServerSetting(value, &v)) {
-            return false;
+            return "it is not a server number from 1 to 20";
         }
         std::memcpy(field, &v, sizeof v);
-        return true;
+        return nullptr;
     }
     case Kind::Text: {
         char converted[96] = {};
         if (k.size > sizeof converted ||
             WideCharToMultiByte(CP_ACP, 0, value, -1, converted, static_cast<int>(k.size), nullptr, nullptr) == 0) {
-            return false;  // does not fit: never cut
+            return kDoesNotFit;  // never cut
         }
         std::memset(field, 0, k.size);
         std::memcpy(field, converted, k.size);
-        return true;
+        return nullptr;
     }
     case Kind::Password: {
         UIENCRYPTION enc{};
         GetUIEncryptionSettings(&enc);
         if (enc.nMode == kPasswordPlain) {
-            return false;  // a password is never kept in clear
+            return "this model keeps passwords without protection, so none is stored";
         }
         std::memset(ansi.data(), 0, ansi.size());
         if (WideCharToMultiByte(CP_ACP, 0, value, -1, ansi.data(), static_cast<int>(ansi.size()), nullptr, nullptr) ==
             0) {
-            return false;
+            return kDoesNotFit;
         }
         const int n = EncryptDModePassword(printer, ansi.data(), static_cast<UINT>(ansi.size()));
         const bool fits = n > 0 && static_cast<size_t>(n) <= k.size;
@@ -186,10 +188,23 @@ bool StoreValue(HANDLE printer, const PersonalKey& k, const WCHAR* value, std::v
             std::memcpy(block + k.length, &length, sizeof length);
         }
         WipeSecret(ansi.data(), ansi.size());
-        return fits;
+        return fits ? nullptr
+                    : "it cannot be protected: it is too long once enciphered, or the printer's key is missing";
     }
     }
-    return false;
+    return "it cannot be stored";
+}
+
+// Names a refused key in the log (never its value).
+void LogRefusedKey(LPCWSTR file, const PersonalKey& k, const char* why)
+{
+    std::string problem = "the value of PersonalInfo key ";
+    for (const WCHAR* c = k.key; *c; ++c) {
+        problem += static_cast<char>(*c);
+    }
+    problem += " is refused: ";
+    problem += why;
+    LogFileProblem(file, problem.c_str(), "it was not imported; the other values were");
 }
 
 }  // namespace
@@ -239,7 +254,10 @@ LONG SprinstPersonalInfo(LPCSTR printerName, LPCSTR path)
         // The field's rule, and its maximum whether or not the model has the rule.
         const bool passes = !k.rule || (WithinLongest(value.data(), k.longest) &&
                                         CheckNamedInputValue(k.rule, value.data(), k.longest));
-        if (!passes || !StoreValue(printer.handle, k, value.data(), ansi, reinterpret_cast<BYTE*>(oem))) {
+        const char* refused = passes ? StoreValue(printer.handle, k, value.data(), ansi, reinterpret_cast<BYTE*>(oem))
+                                     : "it does not pass its input rule";
+        if (refused) {
+            LogRefusedKey(call.file, k, refused);
             result = SPRINST_BadValue;
         }
         WipeSecret(value.data(), value.size() * sizeof(WCHAR));

@@ -1,4 +1,5 @@
 #include "dproc/sheet/page_frame.h"
+#include "dproc/auth/sheet_login.h"
 
 #include <algorithm>
 #include <cassert>
@@ -361,6 +362,7 @@ INT_PTR RunPageProc(const PageDef& def, HWND page, UINT message, WPARAM wParam, 
         LeaveSheet(page);
         if (!g_claim.sheet && ctx) {
             FreeSheetLists(ctx);  // the sheet's last page: its lists go with it, once
+            FreeSheetDeviceLogin(ctx);
         }
     }
     return result;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/sheet/sheet_instance.h"
+#include "dproc/auth/sheet_login.h"
 #include "dproc/sheet/page_frame.h"
 #include "dproc/startup/devproc_binding.h"
 #include "dproc/startup/ui_startup.h"
@@ -27,6 +28,8 @@ protected:
         if (sheet_) {
             DestroyWindow(sheet_);
         }
+        // What the sheet's end frees when its last page goes (a dialog opened alone has none).
+        FreeSheetDeviceLogin(&ctx_);
         ui_.reset();
         DevModeTest::TearDown();
     }

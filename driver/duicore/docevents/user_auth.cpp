@@ -184,16 +184,21 @@ int AuthenticateUserForJob(const MODELINFO* model, DEVOPTION* devOption, const D
             middle = middle && type == kVlntAuthMiddleServer;
         }
     }
-    // Verification asked for but not to be had: said before anything is shown.
+    // Verification asked for but not to be had: said when the job goes on (a job cancelled at its
+    // login is not said to go on).
+    std::u16string notVerified;
     if (devOption->VerifyAuthentic) {
-        if (!address[0]) {
-            LogVerificationNotMade(printer, u"the printer has no device address");
-        } else if (!reached) {
-            LogVerificationNotMade(printer, why);
-        } else if (middle) {
-            LogVerificationNotMade(printer, u"a middle-server login is not verified");
-        }
+        notVerified = !address[0] ? u"the printer has no device address"
+                      : !reached  ? why
+                      : middle    ? u"a middle-server login is not verified"
+                                  : u"";
     }
+    const auto goOn = [&] {
+        if (!notVerified.empty()) {
+            LogVerificationNotMade(printer, notVerified);
+        }
+        return kAuthGoOn;
+    };
 
     char detail[kDetailBytes];
     if (popup) {
@@ -215,11 +220,11 @@ int AuthenticateUserForJob(const MODELINFO* model, DEVOPTION* devOption, const D
                 return kAuthCancel;
             }
             if (!verify || !reached || middle) {
-                return kAuthGoOn;
+                return goOn();
             }
             const int code = VerifyDeviceAuth(zuntarU, printer, address, oem, detail, sizeof detail);
             if (code == 0) {
-                return kAuthGoOn;
+                return goOn();
             }
             // The question's answers: Yes shows the login again, No cancels the job.
             LPCWSTR text = AuthResultText(code, detail);
@@ -231,7 +236,7 @@ int AuthenticateUserForJob(const MODELINFO* model, DEVOPTION* devOption, const D
     if (verify && reached && !middle) {
         const int code = VerifyDeviceAuth(zuntarU, printer, address, oem, detail, sizeof detail);
         if (code == 0) {
-            return kAuthGoOn;
+            return goOn();
         }
         if (LPCWSTR text = AuthResultText(code, detail)) {
             ShowNotice(text, kMsgCancelled, MB_OK | MB_ICONINFORMATION);
@@ -240,7 +245,7 @@ int AuthenticateUserForJob(const MODELINFO* model, DEVOPTION* devOption, const D
         }
         return kAuthCancel;
     }
-    return kAuthGoOn;
+    return goOn();
 }
 
 namespace {

@@ -48,11 +48,13 @@ void RunUiProcStep(const char* exportName, LPCWSTR printerName)
 
 }  // namespace
 
-bool AcquireDeviceOptions(HMODULE zuntarD, LPCWSTR printerName, const DEVOPTIONDEF* options, const MODELINFO* model,
-                          const MEDIALISTSET* media, DEVOPTION* devOption, LONG* changed)
+DeviceAnswer AcquireDeviceAnswers(HMODULE zuntarD, LPCWSTR printerName, const DEVOPTIONDEF* options,
+                                  const MODELINFO* model, const MEDIALISTSET* media, DEVOPTION* devOption,
+                                  LONG* changed, char (&address)[kDeviceAddressBytes])
 {
+    std::memset(address, 0, sizeof address);
     if (!zuntarD || !printerName || !options || !model || !media || !devOption) {
-        return false;
+        return DeviceAnswer::NoQueries;
     }
     auto getAddress = reinterpret_cast<PfnGetPrinterIPAddress>(GetProcAddress(zuntarD, "DDProc_GetPrinterIPAddress"));
     DeviceQueries queries{};
@@ -61,27 +63,35 @@ bool AcquireDeviceOptions(HMODULE zuntarD, LPCWSTR printerName, const DEVOPTIOND
     queries.snmpAccess = reinterpret_cast<PfnDeviceAccessCheck>(GetProcAddress(zuntarD, "MIB_IsAccessOK"));
     queries.snmpOptions = reinterpret_cast<PfnDeviceOptionRequest>(GetProcAddress(zuntarD, "MIB_OptionRequest"));
     if (!getAddress || !queries.optionRequest || !queries.trayStatus) {
-        return false;
+        return DeviceAnswer::NoQueries;
     }
     DEVOPTION work = *devOption;
-    char address[64] = {};
     DWORD needed = 0;
-    if (!getAddress(printerName, &work, address, sizeof address, &needed)) {
-        return false;
+    if (!getAddress(printerName, &work, address, sizeof address, &needed) || !address[0]) {
+        std::memset(address, 0, sizeof address);
+        return DeviceAnswer::NoAddress;
     }
     address[sizeof address - 1] = 0;
     DEVOPTION defaults{};
     LoadDefaultDevOption(printerName, &defaults);
     const DeviceModel device{options, model, media, &defaults};
     const DeviceAcquisition got = AcquireDeviceSettings(queries, address, device, &work, ResetWhenAutomatic, &work);
-    if (!got.optionsAnswered) {
-        return false;
+    if (!got.taken) {
+        return got.optionsAnswered ? DeviceAnswer::NoTrays : DeviceAnswer::NoOptions;
     }
     if (changed) {
         *changed = got.optionsChanged || got.trayMediaTaken ? 1 : 0;
     }
     *devOption = work;
-    return true;
+    return DeviceAnswer::Taken;
+}
+
+bool AcquireDeviceOptions(HMODULE zuntarD, LPCWSTR printerName, const DEVOPTIONDEF* options, const MODELINFO* model,
+                          const MEDIALISTSET* media, DEVOPTION* devOption, LONG* changed)
+{
+    char address[kDeviceAddressBytes];
+    return AcquireDeviceAnswers(zuntarD, printerName, options, model, media, devOption, changed, address) ==
+           DeviceAnswer::Taken;
 }
 
 int FetchDevicePassphrase(HMODULE zuntarU, HANDLE printer, DEVOPTION* devOption, OEMDEV* oem, BYTE* out, DWORD* len,

@@ -24,13 +24,26 @@ bool SetPrinterInitialized(LPCWSTR printerName, bool initialized);
 // Reads the installed options and the trays' media from the device into `devOption`, by the one
 // acquisition the Device Options page runs too (common/device/device_acquire.h): device
 // communication, SNMP for the options it leaves unanswered when ZUNTAR_D exports its SNMP queries,
-// a block that acquires automatically reset to the printer's default device options first when the
-// device names another main body, then the trays. `changed` (when given) tells whether an option
-// changed or a tray's media key was taken. False, with `devOption` untouched, when an argument or a
-// device-communication export of ZUNTAR_D is missing or the device's address or options cannot be
-// had through device communication.
+// the trays, then a block that acquires automatically reset to the printer's default device
+// options first when the device names another main body. `changed` (when given) tells whether an
+// option changed or a tray's media key was taken. False, with `devOption` untouched, when an
+// argument or a device-communication export of ZUNTAR_D is missing, or the device's address, its
+// options or its trays cannot be had through device communication: an answer that fails in part
+// changes nothing either.
 bool AcquireDeviceOptions(HMODULE zuntarD, LPCWSTR printerName, const DEVOPTIONDEF* options, const MODELINFO* model,
                           const MEDIALISTSET* media, DEVOPTION* devOption, LONG* changed);
+
+// What an acquisition got from the device: its answers, or the step that stopped it (with
+// `devOption` untouched): ZUNTAR_D or an argument missing, no device address, the installed options
+// not answered (the device did not answer, is not the supported model or failed a list of them),
+// the trays' media not answered.
+enum class DeviceAnswer { Taken, NoQueries, NoAddress, NoOptions, NoTrays };
+constexpr size_t kDeviceAddressBytes = 64;
+// AcquireDeviceOptions, saying which step stopped it; `address` gets the device address asked
+// (empty when there is none).
+DeviceAnswer AcquireDeviceAnswers(HMODULE zuntarD, LPCWSTR printerName, const DEVOPTIONDEF* options,
+                                  const MODELINFO* model, const MEDIALISTSET* media, DEVOPTION* devOption,
+                                  LONG* changed, char (&address)[kDeviceAddressBytes]);
 
 // The device's passphrase through ZUNTAR_U's VLNT_GetEncryption: at most 20 bytes of it into `out`
 // (len bytes, zeroed first), its length in *len and its key state (1 factory default, 2 user

@@ -4,7 +4,8 @@
 // user-defined passphrase "ABCDEFGHIJKLMNOPQRSTUVWXY" (25 characters). Its SNMP queries answer its
 // access check unless a test turned that off (FakeDev_SetSnmpAccess), and name a value for every
 // option they are asked about: tray 3 not installed, and values that would undo the
-// device-communication answers.
+// device-communication answers. A test may make its tray query fail, or report no tray
+// (FakeDev_SetTrayAnswer).
 #include <cstring>
 
 #include "common/auth/vlnt_records.h"
@@ -14,9 +15,11 @@
 namespace {
 void Put(char* dst, const char* text) { std::strncpy(dst, text, 31); }
 BOOL g_snmpAccess = TRUE;
+int g_trayAnswer = 0;  // 0 landscape trays, 1 the query fails, 2 no tray reported
 }  // namespace
 
 DLLEXPORT void WINAPI FakeDev_SetSnmpAccess(BOOL on) { g_snmpAccess = on; }
+DLLEXPORT void WINAPI FakeDev_SetTrayAnswer(int answer) { g_trayAnswer = answer; }
 
 DLLEXPORT BOOL WINAPI MIB_IsAccessOK(LPCSTR) { return g_snmpAccess; }
 
@@ -55,8 +58,21 @@ DLLEXPORT BOOL WINAPI DDProc_OptionRequest(LPCSTR, DWORD count, char (*items)[64
 
 DLLEXPORT BOOL WINAPI DDProc_InputTrayStatus(LPCSTR, DWORD count, char (*items)[228])
 {
+    static const char* const kUnreported[6] = {
+        "MediaTypeList_Size_Unknown",   "MediaTypeList_Orient_Unknown", "MediaTypeList_Type_Unknown",
+        "MediaTypeList_Weight_Unknown", "MediaTypeList_Color_Unknown",  "MediaTypeList_Hole_Unknown",
+    };
+    if (g_trayAnswer == 1) {
+        return FALSE;
+    }
     for (DWORD i = 0; i < count; ++i) {
-        Put(items[i] + 64, "MediaTypeList_Landscape");
+        if (g_trayAnswer == 2) {
+            for (int f = 0; f < 6; ++f) {
+                Put(items[i] + 32 * (f + 1), kUnreported[f]);
+            }
+        } else {
+            Put(items[i] + 64, "MediaTypeList_Landscape");
+        }
     }
     return TRUE;
 }

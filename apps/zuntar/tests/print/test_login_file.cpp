@@ -30,6 +30,14 @@ TEST(LoginFile, TheLinesItTakes)
     LoginAnswer p;
     ASSERT_EQ(ParseLoginAnswer("public=yes\n", p), "");
     EXPECT_TRUE(p.isPublic);
+    // A file saved with a UTF-8 byte-order mark: the mark is no part of the first name.
+    LoginAnswer marked;
+    ASSERT_EQ(ParseLoginAnswer("\xEF\xBB\xBFuser=bob\r\npassword=x\r\n", marked), "");
+    EXPECT_EQ(marked.user, "bob");
+    LoginAnswer twice;
+    EXPECT_NE(ParseLoginAnswer("\xEF\xBB\xBF\xEF\xBB\xBFuser=bob\n", twice).find("line 1: unknown name"),
+              std::string::npos)
+        << "one mark only, at the start";
 }
 
 TEST(LoginFile, FilesItRefusesNameTheLineAndNeverAValue)

@@ -125,9 +125,18 @@ const OptionCase kOptionCases[] = {
     {"memory = 3\nmemory = 3\n", "OpHDD", "DisOpHDD"},  // two hard disks
     {"memory = 1\n", "OpHDD", "DisOpHDD"},
     {"", "OpMachine", "OpMachine1"},
-    {"memory = 3\n", "OpMemory", ""},                                                          // no decision names it
-    {"option = 5 VK-182\nfail = QdcGetDevOptionInfo\n", "OpOutTrayUnit", "DisOpOutTrayUnit"},  // a failed list
-    {"memory = 3\nreport-count = QdcGetDevMemoryCapacity 0\n", "OpHDD", "DisOpHDD"},           // count 0: no list
+    {"memory = 3\n", "OpMemory", ""},                                                 // no decision names it
+    {"memory = 3\nreport-count = QdcGetDevMemoryCapacity 0\n", "OpHDD", "DisOpHDD"},  // count 0: an empty list
+    // A list the decisions read that the device fails, at its count or at its entries, is no
+    // answer at all: its options would read as not installed.
+    {"option = 5 VK-182\nfail = QdcGetDevOptionInfo\n", "OpOutTrayUnit", "FAILED"},
+    {"option = 5 VK-182\nfail-entries = QdcGetDevOptionInfo\n", "OpOutTrayUnit", "FAILED"},
+    {"memory = 3\nfail-entries = QdcGetDevMemoryCapacity\n", "OpHDD", "FAILED"},
+    {"option = 6 VH-906\nfinisher = 0x40\nfail = QdcGetDevFinisherInfo\n", "OpPunchKit", "FAILED"},
+    // The lists no decision reads may fail.
+    {"option = 5 VK-182\nfirmware = 1.0\nfail-entries = QdcGetDevFirmwareVersion\nfail = QdcGetDevOutputTrayInfo\n"
+     "fail = QdcGetDevMediaPathInfo\nfail = QdcGetDevInputTrayInfoEx\n",
+     "OpOutTrayUnit", "OpOutTrayUnit1"},
 };
 
 TEST_F(QdcTest, InstalledOptionsByDecision)
@@ -214,6 +223,25 @@ TEST_F(QdcTest, TrayMediaByTables)
     EXPECT_TRUE(trays_(kHost, 0, nullptr) == FALSE);  // null items
     TRAYSTATUSITEM none{};
     EXPECT_TRUE(trays_(kHost, 0, &none));
+}
+
+// A tray list the device fails gives no answer: no tray reads as unreported, and the items stay as
+// they were. The option lists may fail meanwhile.
+TEST_F(QdcTest, FailedTrayListIsNoAnswer)
+{
+    for (const char* fault : {"fail = QdcGetDevInputTrayInfoEx\n", "fail-entries = QdcGetDevInputTrayInfoEx\n"}) {
+        Fixture(std::string(kAccepted) + "input-tray = number=2 size=260\n" + fault);
+        TRAYSTATUSITEM item{};
+        std::strcpy(item.szTrayKey, "InTray2");
+        std::strcpy(item.szPaperSize, "kept");
+        EXPECT_FALSE(trays_(kHost, 1, &item)) << fault;
+        EXPECT_STREQ(item.szPaperSize, "kept") << fault;
+    }
+    Fixture(std::string(kAccepted) + "input-tray = number=2 size=260\nfail = QdcGetDevOptionInfo\n");
+    TRAYSTATUSITEM item{};
+    std::strcpy(item.szTrayKey, "InTray2");
+    ASSERT_TRUE(trays_(kHost, 1, &item));
+    EXPECT_STREQ(item.szPaperSize, "A4");
 }
 
 struct DeviceCase {

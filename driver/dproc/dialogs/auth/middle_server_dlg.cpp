@@ -10,6 +10,7 @@
 #include <new>
 
 #include "common/crypto/cipher.h"
+#include "common/system/printer_info.h"
 #include "dproc/auth/middle_server_cache.h"
 #include "dproc/auth/ms_cipher_fields.h"
 #include "dproc/auth/ms_login_values.h"
@@ -28,11 +29,12 @@ const MsNumberRule kMsDateRules[kMsDateFields] = {
 namespace {
 
 constexpr int kMsgCaption = 8;
+constexpr int kMsgDefaultUsed = 281;
 constexpr int kMsgCannotStore = 282;
 constexpr int kMsgNoSetting = 423;
 
-// Input attributes (any value but 2, 3 and 4 is an optional item).
-constexpr BYTE kInputHidden = 2, kInputRequired = 3, kInputFixed = 4;
+// Input attributes (any value but 2, 3 and 4 is an optional item; 1 is the one that says so).
+constexpr BYTE kInputOptional = 1, kInputHidden = 2, kInputRequired = 3, kInputFixed = 4;
 constexpr BYTE kDisplayHidden = 2;
 
 // Kinds 1, 9 and 10 keep at most this many UTF-8 bytes: one more does not fit the 113-byte cipher
@@ -527,6 +529,17 @@ void Focus(HWND dialog, int id, BOOL moveFocus)
     }
 }
 
+// A check that control `id` fails: its id into *failing (when asked), the focus moved to it when
+// asked. FALSE.
+BOOL Refused(HWND dialog, int id, BOOL moveFocus, int* failing)
+{
+    if (failing) {
+        *failing = id;
+    }
+    Focus(dialog, id, moveFocus);
+    return FALSE;
+}
+
 // A stored value's text: FALSE (a message shown) when it cannot be stored enciphered.
 BOOL Store(HWND dialog, const MSDLGCTX* ctx, MSLOGINVALUE* value, size_t index, const char* text, int focusId)
 {
@@ -556,8 +569,9 @@ void CutUtf8(char* text, size_t max)
 }
 
 // The value of one date field: typed when it passes its rule (or the item is required), else the
-// previous value or the default; clamped and printed with "%d".
-void DateFieldValue(HWND dialog, const MSDLGCTX* ctx, const MSITEMNODE& n, int f, char* out, size_t size)
+// previous value or the default (*stoodIn set for a field the format uses); clamped and printed with
+// "%d".
+void DateFieldValue(HWND dialog, const MSDLGCTX* ctx, const MSITEMNODE& n, int f, bool* stoodIn, char* out, size_t size)
 {
     const MSITEM* item = n.item;
     const MsNumberRule& rule = kMsDateRules[f];
@@ -569,6 +583,7 @@ void DateFieldValue(HWND dialog, const MSDLGCTX* ctx, const MSITEMNODE& n, int f
     if (IsIntegerText(typed, rule) || (item->byInput == kInputRequired && typed[0])) {
         v = std::strtoll(typed, nullptr, 10);
     } else {
+        *stoodIn = *stoodIn || DateFieldUsed(item->Date.byFormat, f);
         char prev[20] = {};
         const MSLOGINVALUE* was = StoredValue(&ctx->saved, item);
         if (ctx->loadPrevious && item->Date.byPrevious == 1 && was &&
@@ -596,8 +611,9 @@ void DateFieldValue(HWND dialog, const MSDLGCTX* ctx, const MSITEMNODE& n, int f
     std::snprintf(out, size, "%d", static_cast<int>(v));
 }
 
-// The value of one node into `value`. FALSE when it cannot be stored.
-BOOL SaveNode(HWND dialog, const MSDLGCTX* ctx, const MSITEMNODE& n, MSLOGINVALUE* value)
+// The value of one node into `value`; *stoodIn set when a default or an earlier value stood in for
+// what the item's shown field left empty or invalid. FALSE when it cannot be stored.
+BOOL SaveNode(HWND dialog, const MSDLGCTX* ctx, const MSITEMNODE& n, MSLOGINVALUE* value, bool* stoodIn)
 {
     const MSITEM* item = n.item;
     std::memset(value, 0, sizeof *value);
@@ -621,6 +637,7 @@ BOOL SaveNode(HWND dialog, const MSDLGCTX* ctx, const MSITEMNODE& n, MSLOGINVALU
             std::memcpy(text, def, std::min<size_t>(128, kMaxTextBytes));
             text[kMaxTextBytes] = 0;
             CutUtf8(text, kMaxTextBytes);
+            *stoodIn = true;
         }
         ok = Store(dialog, ctx, value, 0, text, n.firstId);
         break;
@@ -631,6 +648,7 @@ BOOL SaveNode(HWND dialog, const MSDLGCTX* ctx, const MSITEMNODE& n, MSLOGINVALU
         }
         if (!required && text[0] == 0) {
             std::snprintf(text, sizeof text, "%ld", static_cast<long>(item->Number.nDefault));
+            *stoodIn = true;
         }
         ok = Store(dialog, ctx, value, 0, text, n.firstId);
         break;
@@ -640,7 +658,7 @@ BOOL SaveNode(HWND dialog, const MSDLGCTX* ctx, const MSITEMNODE& n, MSLOGINVALU
     case MSK_Date: {
         reinterpret_cast<BYTE*>(value)[kMsValueFormatAt] = item->Date.byFormat;
         for (int f = 0; f < kMsDateFields && ok; ++f) {
-            DateFieldValue(dialog, ctx, n, f, text, sizeof text);
+            DateFieldValue(dialog, ctx, n, f, stoodIn, text, sizeof text);
             ok = Store(dialog, ctx, value, static_cast<size_t>(f), text, n.firstId + f);
         }
         break;
@@ -657,6 +675,7 @@ BOOL SaveNode(HWND dialog, const MSDLGCTX* ctx, const MSITEMNODE& n, MSLOGINVALU
         if (sel != CB_ERR) {
             choice = static_cast<int>(SendDlgItemMessageW(dialog, n.firstId, CB_GETITEMDATA, sel, 0));
         } else if (!required && count > 0) {
+            *stoodIn = true;
             choice = 0;
             for (int c = 0; c < count; ++c) {
                 if (std::memcmp(ChoicesOf(item).Choices[c].szKey, item->List.szDefaultKey, 32) == 0) {
@@ -974,7 +993,10 @@ BOOL CheckMsItemInput(HWND dialog, const MSITEMNODE* node, int id)
     return ok;
 }
 
-BOOL CheckAllMsItems(HWND dialog, BOOL moveFocus)
+namespace {
+
+// CheckAllMsItems, with the failing control's id into *failing (when given).
+BOOL CheckAllMsItemsAt(HWND dialog, BOOL moveFocus, int* failing)
 {
     const MSDLGCTX* ctx = CtxOf(dialog);
     if (!ctx) {
@@ -991,8 +1013,7 @@ BOOL CheckAllMsItems(HWND dialog, BOOL moveFocus)
         case MSK_Text9:
         case MSK_Text10:
             if (!CheckMsItemInput(dialog, &n, n.firstId)) {
-                Focus(dialog, n.firstId, moveFocus);
-                return FALSE;
+                return Refused(dialog, n.firstId, moveFocus, failing);
             }
             break;
         case MSK_Date: {
@@ -1006,8 +1027,7 @@ BOOL CheckAllMsItems(HWND dialog, BOOL moveFocus)
             }
             if (firstEmpty) {
                 if (n.item->byInput == kInputRequired) {
-                    Focus(dialog, firstEmpty, moveFocus);
-                    return FALSE;
+                    return Refused(dialog, firstEmpty, moveFocus, failing);
                 }
                 break;
             }
@@ -1015,8 +1035,7 @@ BOOL CheckAllMsItems(HWND dialog, BOOL moveFocus)
                 char text[16] = {};
                 AnsiText(dialog, n.firstId + f, text, sizeof text);
                 if (DateFieldUsed(n.item->Date.byFormat, f) && !IsIntegerText(text, kMsDateRules[f])) {
-                    Focus(dialog, n.firstId + f, moveFocus);
-                    return FALSE;
+                    return Refused(dialog, n.firstId + f, moveFocus, failing);
                 }
             }
             break;
@@ -1028,7 +1047,8 @@ BOOL CheckAllMsItems(HWND dialog, BOOL moveFocus)
     return TRUE;
 }
 
-BOOL CheckMsCombos(HWND dialog, BOOL moveFocus)
+// CheckMsCombos, with the failing list's id into *failing (when given).
+BOOL CheckMsCombosAt(HWND dialog, BOOL moveFocus, int* failing)
 {
     const MSDLGCTX* ctx = CtxOf(dialog);
     if (!ctx) {
@@ -1042,17 +1062,29 @@ BOOL CheckMsCombos(HWND dialog, BOOL moveFocus)
         HWND combo = GetDlgItem(dialog, n.firstId);
         const bool shown = (GetWindowLongPtrW(combo, GWL_STYLE) & WS_VISIBLE) != 0;
         if (shown && IsWindowEnabled(combo) && SendMessageW(combo, CB_GETCURSEL, 0, 0) == CB_ERR) {
-            Focus(dialog, n.firstId, moveFocus);
-            return FALSE;
+            return Refused(dialog, n.firstId, moveFocus, failing);
         }
     }
     return TRUE;
 }
 
+}  // namespace
+
+BOOL CheckAllMsItems(HWND dialog, BOOL moveFocus) { return CheckAllMsItemsAt(dialog, moveFocus, nullptr); }
+
+BOOL CheckMsCombos(HWND dialog, BOOL moveFocus) { return CheckMsCombosAt(dialog, moveFocus, nullptr); }
+
 void UpdateMsOkButton(HWND dialog)
 {
-    const BOOL on = Checked(dialog, IDC_MS_PUBLIC) || (CheckAllMsItems(dialog, FALSE) && CheckMsCombos(dialog, FALSE));
-    EnableWindow(GetDlgItem(dialog, IDOK), on);
+    int failing = 0;
+    const BOOL on = Checked(dialog, IDC_MS_PUBLIC) ||
+                    (CheckAllMsItemsAt(dialog, FALSE, &failing) && CheckMsCombosAt(dialog, FALSE, &failing));
+    HWND ok = GetDlgItem(dialog, IDOK);
+    EnableWindow(ok, on);
+    // OK carries the tag of the control whose item keeps it disabled (0 when none does), so that
+    // whoever answers the dialog can name that item.
+    SetWindowLongPtrW(ok, GWLP_USERDATA,
+                      !on && failing ? GetWindowLongPtrW(GetDlgItem(dialog, failing), GWLP_USERDATA) : 0);
 }
 
 BOOL SaveMsValues(HWND dialog)
@@ -1071,9 +1103,14 @@ BOOL SaveMsValues(HWND dialog)
     std::memset(work->szHead, 0, sizeof work->szHead);
     std::memcpy(work->szHead, ctx->setting->szHead, sizeof work->szHead - 1);
     BOOL ok = TRUE;
+    bool stoodIn = false;
     if (!publicUser) {
         for (size_t i = 0; i < ctx->count && ok; ++i) {
-            ok = SaveNode(dialog, ctx, ctx->nodes[i], &work->Values[i]);
+            const MSITEMNODE& n = ctx->nodes[i];
+            bool nodeStoodIn = false;
+            ok = SaveNode(dialog, ctx, n, &work->Values[i], &nodeStoodIn);
+            // Only where the user saw an entry of an optional item.
+            stoodIn = stoodIn || (nodeStoodIn && n.controls && !Skipped(n.item) && n.item->byInput == kInputOptional);
         }
         for (size_t i = ctx->count; i < kMsCachedItems; ++i) {
             std::memset(&work->Values[i], 0, sizeof work->Values[i]);
@@ -1085,6 +1122,9 @@ BOOL SaveMsValues(HWND dialog)
         ctx->oem->byUserType = publicUser ? 0 : 1;
     }
     WipeSecret(work.get(), sizeof *work);
+    if (ok && stoodIn) {
+        ShowMsgBoxNum(dialog, kMsgCaption, kMsgDefaultUsed, 0, MB_OK | MB_ICONWARNING, 0, 0);
+    }
     return ok;
 }
 
@@ -1199,6 +1239,19 @@ int OpenMiddleServerDlg(HWND owner, HANDLE printer, OEMDEV* oem)
         return IDCANCEL;
     }
     if (setting->nCount > kMsCachedItems) {
+        // No message (a login of more items than the dialog takes is not the user's to mend), but
+        // the log says why no login was shown.
+        WCHAR name[MAX_PATH] = {};
+        if (!GetPrinterNameByHandle(printer, name, MAX_PATH)) {
+            name[0] = 0;
+        }
+        name[MAX_PATH - 1] = 0;
+        WCHAR line[MAX_PATH + 160];
+        wsprintfW(line,
+                  u"ZUNTAR_U: %s: the middle-server login cannot be shown: the device's setting has %d items, "
+                  u"and the login shows at most %d",
+                  name, static_cast<int>(setting->nCount), static_cast<int>(kMsCachedItems));
+        OutputDebugStringW(line);
         return IDCANCEL;
     }
     return RunMiddleServerDlg(owner, owner ? TRUE : FALSE, printer, id, oem, setting.get());

@@ -22,7 +22,7 @@
 
 // Control ids of the built dialog. The GWLP_USERDATA of every input control is the position (1-10)
 // of its item in the setting, with kMsRequiredItem added for an item that must be filled (its label
-// shows " *").
+// shows " *"); that of OK is the same tag of the item that keeps OK disabled (0 while none does).
 enum : int {
     IDC_MS_CAPTION_ROW = 998,  // the caption row of the display table (no control)
     IDC_MS_PUBLIC = 999,       // "Public user"

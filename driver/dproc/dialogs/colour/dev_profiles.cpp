@@ -1,4 +1,5 @@
 #include "dproc/dialogs/colour/dev_profiles.h"
+#include "dproc/auth/sheet_login.h"
 
 #include <algorithm>
 #include <cstring>
@@ -185,14 +186,14 @@ void QueryDevProfiles(HWND dialog, const UICONTEXT* ctx)
     PROFINFO* reply = nullptr;
     bool fromDevProc = false;
     if (mi && mi->aFeature[MF_ColorProfileSource]) {
-        StoreSheetDevAddress(dialog, ctx);
-        const int sendMiddle = IsDevOptInterimAuth(mi, GetSheetDevOption(ctx), GetDevOptionDefs());
-        if (VLNTCONN* conn = VLNT_StartupAndConnect(dialog, GetSheetPrinter(ctx), GetSheetOEMDev(ctx),
-                                                    work->szDevAddress, sendMiddle)) {
+        // What the sheet's one login read (dproc/auth/sheet_login.h).
+        const SheetDevLogin* login = SheetDeviceLogin(dialog, ctx);
+        if (login && login->bLoggedIn) {
             std::vector<BYTE> answer(kVlntProfileReplyBytes, 0);
-            VLNT_GetProfileInfo(conn, answer.data());
+            if (login->bProfilesRead) {
+                std::memcpy(answer.data(), login->abProfiles, sizeof login->abProfiles);
+            }
             ConvertDevProfileInfo(answer.data(), kVlntProfileReplyBytes, &reply);
-            VLNT_Cleanup(conn);
         }
     } else {
         using IsModelOKFn = BOOL(WINAPI*)(LPCSTR);

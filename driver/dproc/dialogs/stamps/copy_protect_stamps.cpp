@@ -1,4 +1,5 @@
 #include "dproc/dialogs/stamps/copy_protect_stamps.h"
+#include "dproc/auth/sheet_login.h"
 
 #include <algorithm>
 #include <cstring>
@@ -60,18 +61,17 @@ BOOL FetchRegisteredStamps(HWND dialog, const UICONTEXT* ctx)
     if (!work) {
         return 0;
     }
-    StoreSheetDevAddress(dialog, ctx);
-    const int sendMiddle = IsDevOptInterimAuth(GetModelInfo(), GetSheetDevOption(ctx), GetDevOptionDefs());
-    VLNTCONN* conn =
-        VLNT_StartupAndConnect(dialog, GetSheetPrinter(ctx), GetSheetOEMDev(ctx), work->szDevAddress, sendMiddle);
-    if (!conn) {
+    // What the sheet's one login read (dproc/auth/sheet_login.h).
+    const SheetDevLogin* login = SheetDeviceLogin(dialog, ctx);
+    if (!login || !login->bLoggedIn) {
         return 0;
     }
     std::vector<BYTE> reply(kStampReplyRoom, 0);
-    const BOOL read = VLNT_GetStampStrings(conn, reply.data());
+    if (login->bStampsRead) {
+        std::memcpy(reply.data(), login->abStamps, sizeof login->abStamps);
+    }
     ApplyRegisteredStamps(reply.data(), kVlntStampReplyBytes);
-    VLNT_Cleanup(conn);
-    return read;
+    return login->bStampsRead;
 }
 
 bool StampListText(const OPTIONROW146& row, std::u16string* out)

@@ -7,6 +7,7 @@
 
 #include "common/model/model_info.h"
 #include "common/system/field_text.h"
+#include "dproc/auth/sheet_login.h"
 #include "dproc/auth/vlnt_client.h"
 #include "dproc/dialogs/stamps/stamp_dlg_common.h"
 #include "dproc/dialogs/stamps/stamp_formats.h"
@@ -114,35 +115,27 @@ void ApplyHFDevReply(const BYTE* reply)
     }
 }
 
-BOOL GetHFDevSettings(VLNTCONN* conn)
+BOOL TakeHFDevReply(const BYTE* reply)
 {
     SetHFDevQueryState(0, 0);
+    if (reply) {
+        ApplyHFDevReply(reply);
+        g_fetched = 1;
+    }
+    return g_fetched;
+}
+
+BOOL GetHFDevSettings(VLNTCONN* conn)
+{
     std::vector<BYTE> reply(kVlntHeaderFooterBytes, 0);
     const BOOL read = conn && VLNT_GetHFDevSetting(conn, reply.data()) ? 1 : 0;
-    if (read) {
-        ApplyHFDevReply(reply.data());
-    }
-    g_fetched = read;
-    return read;
+    return TakeHFDevReply(read ? reply.data() : nullptr);
 }
 
 BOOL QueryHFDevSettings(HWND owner, const UICONTEXT* ctx)
 {
-    SetHFDevQueryState(0, 0);
-    SHEETWORK* work = GetSheetWork(ctx);
-    if (!work) {
-        return 0;
-    }
-    StoreSheetDevAddress(owner, ctx);
-    const int sendMiddle = IsDevOptInterimAuth(GetModelInfo(), GetSheetDevOption(ctx), GetDevOptionDefs());
-    VLNTCONN* conn =
-        VLNT_StartupAndConnect(owner, GetSheetPrinter(ctx), GetSheetOEMDev(ctx), work->szDevAddress, sendMiddle);
-    if (!conn) {
-        return 0;
-    }
-    const BOOL read = GetHFDevSettings(conn);
-    VLNT_Cleanup(conn);
-    return read;
+    const SheetDevLogin* login = SheetDeviceLogin(owner, ctx);
+    return TakeHFDevReply(login && login->bHFRead ? login->abHF : nullptr);
 }
 
 int FindHFDevSettingRow(LONG setting)

@@ -52,13 +52,17 @@ void ParseHFDevPreset(const BYTE* entry, HFDEVPRESET* out);
 // and rows past the count keep what they held. Sets bHFDevNone (count <= 0).
 void ApplyHFDevReply(const BYTE* reply);
 
+// Takes a kind-5 reply (null: the device gave none): both flags cleared, then the reply applied and
+// the presets fetched. Whether a reply was taken.
+BOOL TakeHFDevReply(const BYTE* reply);
+
 // Reads the presets over an open connection: 1 when the device answered (and the reply was
 // applied), else 0; sets both flags as the result says (cleared first).
 BOOL GetHFDevSettings(VLNTCONN* conn);
 
-// Connects to the sheet's device with the settings' stored credentials (a refused login shows its
-// message, owned by `owner`), reads the presets and ends the connection: the result of
-// GetHFDevSettings, or 0 (both flags cleared) without a connection.
+// The presets of the sheet's device as its one login read them (dproc/auth/sheet_login.h: the
+// sheet's first request logs in with the settings' stored credentials, a refused login showing its
+// message owned by `owner`; later ones take what it read): the result of TakeHFDevReply.
 BOOL QueryHFDevSettings(HWND owner, const UICONTEXT* ctx);
 
 // The detail cells of the header and footer dialog for the preset that `setting` (an option id of

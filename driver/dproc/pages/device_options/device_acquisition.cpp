@@ -1,4 +1,5 @@
 #include "dproc/pages/device_options/device_acquisition.h"
+#include "dproc/auth/sheet_login.h"
 
 #include <cstring>
 
@@ -174,7 +175,7 @@ BOOL AcquireFromDevice(HWND page, const UICONTEXT* ctx, LPCSTR address, BOOL ask
         }
         return FALSE;
     }
-    if (!got.optionsAnswered) {
+    if (!got.taken) {
         return FALSE;
     }
     if (got.optionsChanged && page) {
@@ -203,10 +204,11 @@ void AcquireAuthAndEncryption(HWND page, const UICONTEXT* ctx)
     const MODELINFO* mi = GetModelInfo();
     if (usable && mi && mi->aFeature[MF_EncryptionKey]) {
         work->bEncInfoValid = 0;
-        int got = 0;
-        VLNTENCSETTING record = {};
-        VLNT_GetEncryption(page, printer, work->szDevAddress, dev, GetSheetOEMDev(ctx), &got, &record);
+        // Read by the sheet's one login (dproc/auth/sheet_login.h): a refused one is not tried again.
+        const SheetDevLogin* login = SheetDeviceLogin(page, ctx);
+        const bool got = login && login->bEncRead;
         if (got) {
+            VLNTENCSETTING record = login->Enc;
             const SHORT state = ParseEncKeyState(record.szKeyState);
             work->bEncInfoValid = 1;
             work->nEncKeyState = state;
@@ -226,8 +228,8 @@ void AcquireAuthAndEncryption(HWND page, const UICONTEXT* ctx)
                 keyChanged = true;
             }
             WipeSecret(stored, sizeof stored);
+            WipeSecret(&record, sizeof record);
         }
-        WipeSecret(&record, sizeof record);
     }
     if (work->bDevConnectOK || work->bEncInfoValid) {
         if (authChanged || keyChanged) {
@@ -293,7 +295,10 @@ void OnRefreshOption(HWND page, const UICONTEXT* ctx)
     }
     work->bDevCommOK = 1;
     BOOL declined = FALSE;
-    AcquireFromDevice(page, ctx, work->szDevAddress, TRUE, &declined);
+    if (!AcquireFromDevice(page, ctx, work->szDevAddress, TRUE, &declined) && !declined) {
+        // The device named itself but failed the rest of its answer: nothing of it was taken.
+        warn(kMsgNoAnswer);
+    }
     if (!declined) {
         work->bEncInfoValid = 0;
         AcquireAuthAndEncryption(page, ctx);

@@ -13,7 +13,8 @@
 // The automatic acquisition at activation: the device is asked only while AutoAcquisition is set
 // and it answers as a supported model; nothing is shown when a step fails.
 void AutoAcquireDevice(HWND page, const UICONTEXT* ctx);
-// The "Refresh" button: asks the user, warns when the device cannot be asked, then acquires.
+// The "Refresh" button: asks the user, warns when the device cannot be asked, then acquires (and
+// warns when the device failed its answer, of which nothing is taken).
 void OnRefreshOption(HWND page, const UICONTEXT* ctx);
 // The acquisition settings button: the dialog, then a new acquisition when it leaves automatic
 // acquisition on.
@@ -24,8 +25,8 @@ void OnAcquisitionSetting(HWND page, const UICONTEXT* ctx);
 // it leaves unanswered, the trays). With another main body ("OpMachine") the options, trays and
 // passphrase are reset to the defaults first: at once with automatic acquisition, else asked when
 // `askAllowed` (any answer but Yes sets *declined and changes nothing) and kept when not. A change
-// of an option marks the sheet changed; the lists and controls are rebuilt. FALSE when the device
-// did not answer or the user declined.
+// of an option marks the sheet changed; the lists and controls are rebuilt. FALSE, with the block
+// unchanged, when the device's answer failed in part or whole or the user declined.
 BOOL AcquireFromDevice(HWND page, const UICONTEXT* ctx, LPCSTR address, BOOL askAllowed, BOOL* declined);
 // The authentication options and the encryption setting from the device.
 void AcquireAuthAndEncryption(HWND page, const UICONTEXT* ctx);

@@ -16,6 +16,7 @@
 #include "common/settings/form_records.h"
 #include "common/sheet/common_ids.h"
 #include "common/system/printer_info.h"
+#include "dproc/auth/sheet_login.h"
 #include "dproc/auth/vlnt_client.h"
 #include "dproc/constraints/do_constraints.h"
 #include "dproc/constraints/feature_table.h"
@@ -147,21 +148,16 @@ BOOL QueryWODevSettings(HWND page, const UICONTEXT* ctx)
     if (!work->szDevAddress[0]) {
         return FALSE;
     }
-    const int interim = IsDevOptInterimAuth(GetModelInfo(), GetSheetDevOption(ctx), GetDevOptionDefs());
+    // The sheet's one login read both (dproc/auth/sheet_login.h); this page asks it at each activation.
     HCURSOR old = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-    VLNTCONN* conn =
-        VLNT_StartupAndConnect(page, GetSheetPrinter(ctx), GetSheetOEMDev(ctx), work->szDevAddress, interim);
+    const SheetDevLogin* login = SheetDeviceLogin(page, ctx);
     BOOL ok = FALSE;
-    if (conn) {
-        static BYTE record[kVlntKind4Bytes];
-        std::memset(record, 0, sizeof record);
-        const BOOL kind4 = VLNT_GetDevSettingKind4(conn, record);
-        if (kind4) {
-            GetWODeviceSettingFlags() = ParseWOKind4(record, sizeof record);
+    if (login && login->bLoggedIn) {
+        if (login->bKind4Read) {
+            GetWODeviceSettingFlags() = ParseWOKind4(login->abKind4, sizeof login->abKind4);
         }
-        const BOOL presets = GetHFDevSettings(conn);
-        VLNT_Cleanup(conn);
-        ok = kind4 && presets;
+        const BOOL presets = TakeHFDevReply(login->bHFRead ? login->abHF : nullptr);
+        ok = login->bKind4Read && presets;
     }
     SetCursor(old);
     return ok;

@@ -54,7 +54,7 @@ TEST_F(AuthCheckTest, WarnsOncePerSheetOnlyWithoutAUsableUser)
         ASSERT_EQ(boxes.size(), c.warned ? 1u : 0u);
         if (c.warned) {
             EXPECT_EQ(boxes[0].caption, u"Authentication");
-            EXPECT_NE(boxes[0].text.find(u"no user name is set"), std::u16string::npos);
+            EXPECT_NE(boxes[0].text.find(u"The login is not complete"), std::u16string::npos);
         }
         EXPECT_EQ(+Work().bCredChecked, 1);
     }

@@ -241,6 +241,9 @@ TEST_F(MsDialogTest, EveryKindIsStoredEncipheredAndNowhereInClear)
     }
 }
 
+// The item tag OK carries while an item keeps it disabled.
+LONG_PTR OkTag(HWND dialog) { return GetWindowLongPtrW(GetDlgItem(dialog, IDOK), GWLP_USERDATA); }
+
 // One user action each, then OK: what the dialog stores or refuses.
 TEST_F(MsDialogTest, ChecksAndDefaults)
 {
@@ -300,12 +303,31 @@ TEST_F(MsDialogTest, ChecksAndDefaults)
              EXPECT_EQ(MsLoginValuesOf(t.oem_.get())->nCount, 3);  // as it was
              EXPECT_EQ(MsLoginValuesOf(t.oem_.get())->dwSettingId, kSettingId);
          }},
-        {"an optional empty text stores its default, with no warning of missing credentials", text(1, 20),
-         [](MsDialogTest& t, HWND d) { t.ui_->Click(d, IDOK); }, 1,
+        {"an optional empty text stores its default and says so once, after OK", text(1, 20),
+         [](MsDialogTest& t, HWND d) {
+             EXPECT_TRUE(t.Boxes().empty());
+             t.ui_->Click(d, IDOK);
+         },
+         1,
          [](MsDialogTest& t) {
              EXPECT_EQ(t.Value(0), "DEF");
-             EXPECT_EQ(t.Boxes().size(), 0u);
+             ASSERT_EQ(t.Boxes().size(), 1u);
+             EXPECT_NE(t.Boxes()[0].text.find(u"takes its default"), std::u16string::npos);
+             EXPECT_EQ(t.Boxes()[0].type & 0xF0u, static_cast<UINT>(MB_ICONWARNING));
          }},
+        {"an optional text that was filled stores what was typed, with no notice", text(1, 20),
+         [](MsDialogTest& t, HWND d) {
+             t.ui_->Type(d, 1500, u"mine");
+             t.ui_->Click(d, IDOK);
+         },
+         1,
+         [](MsDialogTest& t) {
+             EXPECT_EQ(t.Value(0), "mine");
+             EXPECT_TRUE(t.Boxes().empty());
+         }},
+        {"a default of an item the dialog does not show is no notice", text(2, 20),
+         [](MsDialogTest& t, HWND d) { t.ui_->Click(d, IDOK); }, 1,
+         [](MsDialogTest& t) { EXPECT_TRUE(t.Boxes().empty()); }},
         {"an optional date without an earlier value shows its placeholder and lets OK go", date(1),
          [](MsDialogTest& t, HWND d) {
              for (int f = 0; f < 3; ++f) {
@@ -320,7 +342,7 @@ TEST_F(MsDialogTest, ChecksAndDefaults)
              EXPECT_EQ(t.Value(0, 0), "2030");
              EXPECT_EQ(t.Value(0, 1), "7");
              EXPECT_EQ(t.Value(0, 2), "9");
-             EXPECT_EQ(t.Boxes().size(), 0u);
+             EXPECT_EQ(t.Boxes().size(), 1u) << "the defaults stood in for the fields left empty";
          }},
         {"a required date's placeholder counts as empty: OK waits for the fields", date(3),
          [](MsDialogTest& t, HWND d) {
@@ -350,6 +372,7 @@ TEST_F(MsDialogTest, ChecksAndDefaults)
          },
          [](MsDialogTest& t, HWND d) {
              EXPECT_FALSE(Enabled(d, IDOK));
+             EXPECT_EQ(OkTag(d), 1 | kMsRequiredItem) << "OK names the item that keeps it disabled";
              EXPECT_FALSE(t.ui_->Click(d, IDOK));
              t.ui_->Click(d, IDCANCEL);
          },
@@ -364,7 +387,9 @@ TEST_F(MsDialogTest, ChecksAndDefaults)
              EXPECT_TRUE(Enabled(d, IDOK));
              t.ui_->Type(d, 2000, u"2147483648");
              EXPECT_FALSE(Enabled(d, IDOK));
+             EXPECT_EQ(OkTag(d), 1 | kMsRequiredItem);
              t.ui_->Type(d, 2000, u"2147483647");
+             EXPECT_EQ(OkTag(d), 0);
              t.ui_->Click(d, IDOK);
          },
          1, [](MsDialogTest& t) { EXPECT_EQ(t.Value(0), "2147483647"); }},

@@ -343,6 +343,38 @@ TEST_F(DeviceQueryTest, SnmpAnswersWhatDeviceCommunicationLeavesOpen)
     setAccess(TRUE);
 }
 
+// A tray query that fails leaves everything as it was, the options the device answered too; a tray
+// the device did not report keeps its media.
+TEST_F(DeviceQueryTest, TrayAnswersThatFailOrSayNothingChangeNothing)
+{
+    auto setTrays = reinterpret_cast<void(WINAPI*)(int)>(GetProcAddress(fake_, "FakeDev_SetTrayAnswer"));
+    ASSERT_NE(setTrays, nullptr);
+    const int machine = OptionIndex("OpMachine");
+    DEVOPTION opt{};
+    opt.SourceTray[0].PaperSize = 77;
+    opt.SourceTray[0].PaperDir = 99;
+    opt.SourceTray[1].PaperType = 55;
+    const DEVOPTION before = opt;
+
+    setTrays(1);
+    LONG changed = 7;
+    char address[kDeviceAddressBytes];
+    EXPECT_EQ(AcquireDeviceAnswers(fake_, kPrinter, options_, model_, media_, &opt, &changed, address),
+              DeviceAnswer::NoTrays);
+    EXPECT_EQ(std::memcmp(&opt, &before, sizeof opt), 0);
+    EXPECT_EQ(changed, 7);
+    EXPECT_STREQ(address, "192.0.2.1");
+
+    setTrays(2);
+    ASSERT_TRUE(AcquireDeviceOptions(fake_, kPrinter, options_, model_, media_, &opt, &changed));
+    EXPECT_EQ(opt.OptionValue[machine], 1u);
+    EXPECT_NE(opt.SourceTray[0].szKey[0], 0) << "the trays' keys are the model's";
+    EXPECT_EQ(opt.SourceTray[0].PaperSize, 77);
+    EXPECT_EQ(opt.SourceTray[0].PaperDir, 99);
+    EXPECT_EQ(opt.SourceTray[1].PaperType, 55);
+    setTrays(0);
+}
+
 TEST_F(DeviceQueryTest, AcquisitionNeedsEveryExport)
 {
     DEVOPTION opt{};
