@@ -24,6 +24,8 @@
 # to idle cores (taskset) on a quiet machine; the ratios are only comparable within one run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=bench/sample_photo.sh
+source "$root/bench/sample_photo.sh"
 pairs=5
 jobs=text10,text1000,screenshot,photo1,photo12,photo24,photo64
 usage() {
@@ -153,11 +155,7 @@ EOF
 
 # A photo of about MP million pixels, 3:2: the sample picture rendered at that size.
 make_photo() {  # make_photo MP
-  local width height
-  read -r width height < <(python3 -c "import math; h = round(math.sqrt($1e6 / 1.5)); print(round(h * 1.5), h)")
-  gs -q -dSAFER -dBATCH -dNOPAUSE --permit-file-read="$root/samples/" -sDEVICE=ppmraw -g"${width}x$height" -r72 \
-    -dInterpolateControl=1 -o "$work/photo$1.ppm" viewjpeg.ps -c "($root/samples/sample.jpg) viewJPEG showpage" \
-    >/dev/null
+  sample_photo "$1" "$work/photo$1.ppm" >/dev/null
   cjpeg -quality 90 "$work/photo$1.ppm" >"$work/photo$1.jpg"
   rm -f "$work/photo$1.ppm"
 }

@@ -178,19 +178,19 @@ private:
 // the samples that follow.
 std::string OpenPicture(const std::string& path, FdCloser* in, PnmHeader* pnm, std::vector<uint8_t>* head)
 {
-    // Regular files only, opened without blocking: a FIFO or a device would wait for a writer or
-    // never end.
-    in->fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (in->fd < 0) {
-        return "cannot read " + path + ": " + std::strerror(errno);
-    }
+    // Regular files only, decided on before they are opened: a FIFO or a device would wait for a
+    // writer or never end. Any owner's file: encoding a picture another user shares is normal use.
     struct stat st {};
-    if (fstat(in->fd, &st) != 0) {
-        return "cannot read " + path + ": " + std::strerror(errno);
+    infile::ReadResult refused;
+    in->fd = infile::OpenFile(path, {.usersOwn = false}, st, refused);
+    if (refused.refusal == infile::Refusal::Folder) {
+        return path + ": it is a folder";
     }
-    if (!S_ISREG(st.st_mode)) {
-        return path + ": " +
-               (S_ISDIR(st.st_mode) ? "it is a folder" : "not a regular file (zuntar jpeg reads files only)");
+    if (refused.refusal == infile::Refusal::NotRegular) {
+        return path + ": not a regular file (zuntar jpeg reads files only)";
+    }
+    if (in->fd < 0) {
+        return "cannot read " + path + ": " + (refused.error ? std::strerror(refused.error) : refused.problem);
     }
     // The header is parsed from the file's first kHeadProbe bytes, and from its first
     // kPnmHeaderLimit bytes only when it does not end within them. A header parsed from fewer bytes

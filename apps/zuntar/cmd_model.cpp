@@ -17,6 +17,10 @@
 #include <optional>
 #include <string>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "outfile/input_file.h"
 #include "readout/readout.h"
 #include "zuntar/cli.h"
 
@@ -24,6 +28,9 @@ namespace zuntar {
 namespace {
 
 using readout::SectionShape;
+
+// The largest model file read: the sample model's description is some 200 KB.
+constexpr uint64_t kMaxModelFileBytes = 16u << 20;
 
 struct ShapeName {
     const char* name;
@@ -140,10 +147,22 @@ int RunShow(const Args& args)
     const std::string base = path.substr(path.find_last_of('/') + 1);
     const readout::ModelFileKind kind = readout::ModelFileKindOf(base);
 
-    readout::ModelFile* model = readout::OpenModelFile(WindowsPath(path).c_str());
+    // The file is decided on by the one reader before anything reads it: a regular file of at most
+    // kMaxModelFileBytes (a FIFO, a device, a socket, a folder or a larger file is refused at once,
+    // never opened), which the driver's reader then opens as that same file, through the name of
+    // the descriptor the reader opened.
+    struct stat st {};
+    infile::ReadResult refused;
+    const int fd = infile::OpenFile(path, {.maxBytes = kMaxModelFileBytes, .usersOwn = false}, st, refused);
+    if (fd < 0) {
+        return Fail("cannot open model file " + path + ": " + refused.problem);
+    }
+    const std::string same = "/proc/self/fd/" + std::to_string(fd);
+    readout::ModelFile* model =
+        readout::OpenModelFile(WindowsPath(access(same.c_str(), F_OK) == 0 ? same : path).c_str());
+    close(fd);
     if (!model) {
-        return Fail("cannot open model file " + path +
-                    (GetLastError() == ERROR_FILE_NOT_FOUND ? ": it is missing" : ": it cannot be read"));
+        return Fail("cannot open model file " + path + ": it cannot be read");
     }
     // The rule loader checks a constraint file whole and says why it refuses one.
     if (std::string problem = rules ? std::string() : readout::CheckModelFile(model, kind); !problem.empty()) {

@@ -31,7 +31,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "outfile/input_file.h"
 #include "outfile/output_file.h"
+#include "platctl/control.h"
 #include "platctl/gdi_control.h"
 #include "readout/readout.h"
 #include "winplat/devmode.h"
@@ -40,6 +42,7 @@
 #include "zuntar/cli.h"
 #include "zuntar/print/job_sheets.h"
 #include "zuntar/print/picture.h"
+#include "zuntar/print/picture_spill.h"
 #include "zuntar/print/print_login.h"
 #include "zuntar/print/print_options.h"
 #include "zuntar/print/text_layout.h"
@@ -183,7 +186,12 @@ int JobDevMode(HANDLE printer, const std::u16string& name, const print::PrintOpt
     if (o.collate >= 0) {
         settings.emplace_back("bCollate", std::to_string(o.collate));
     }
+    // The custom size: its size, given by -o sizPaper.cx and sizPaper.cy, is judged with it.
+    if ((pub->dmFields & DM_PAPERSIZE) && pub->dmPaperSize == DMPAPER_USER) {
+        settings.emplace_back("nPaperSize", std::to_string(DMPAPER_USER));
+    }
     settings.insert(settings.end(), o.privateSettings.begin(), o.privateSettings.end());
+    std::vector<std::string> changed;
     for (const auto& [field, value] : settings) {
         const std::string error = readout::SetDevModePrivateSetting(dm.data(), field, value);
         if (error.rfind("no private setting", 0) == 0) {
@@ -192,10 +200,53 @@ int JobDevMode(HANDLE printer, const std::u16string& name, const print::PrintOpt
                                                "setting by the name zuntar printer defaults --all shows");
         }
         if (!error.empty()) {
-            return FailWith(kBadArguments, "option " + field + ": " + error);
+            return FailWith(kBadArguments, "option " + error);
+        }
+        changed.push_back(field);
+    }
+    // Each value within what the sheet offers for its field, the fields that only mean something
+    // with it brought along, as `printer settings --set` judges them.
+    if (!changed.empty()) {
+        const std::vector<std::string> asked = changed;
+        const readout::SettingsJudgement judged = readout::JudgeChangedSettings(
+            WindowsPath(DriverDir() + "/ZUNTAR_U.DLL").c_str(), printer, dm.data(), changed);
+        if (!judged.opened) {
+            return FailWith(kJobFailed, "ZUNTAR_U.DLL of the driver folder " + DriverDir() +
+                                            " cannot be used to check the settings");
+        }
+        if (!judged.refused.empty()) {
+            std::string text;
+            for (const std::string& line : judged.refused) {
+                text += (text.empty() ? "" : "; ") + line;
+            }
+            return FailWith(kBadArguments, "option " + text + "; nothing is printed");
+        }
+        changed = asked;
+    }
+    // The custom size is the one the settings hold for it (the public part carries the size).
+    if ((pub->dmFields & DM_PAPERSIZE) && pub->dmPaperSize == DMPAPER_USER) {
+        const bool sized = std::find(changed.begin(), changed.end(), "sizPaper.cx") != changed.end() ||
+                           std::find(changed.begin(), changed.end(), "sizPaper.cy") != changed.end();
+        const auto size = [&](const char* field) {
+            return static_cast<SHORT>(std::atoi(readout::GetDevModePrivateSetting(dm.data(), field).c_str()));
+        };
+        pub->dmPaperWidth = size(sized ? "sizPaper.cx" : "sizInUserDefPaperMM.cx");
+        pub->dmPaperLength = size(sized ? "sizPaper.cy" : "sizInUserDefPaperMM.cy");
+    }
+    if (FetchDevMode(printer, name, dm.data(), merged) != 0) {
+        return kJobFailed;
+    }
+    // A value asked for by name that the printer interface's merge changed (its consistency rules
+    // and fix-ups) is named with what prints.
+    for (const std::string& field : changed) {
+        const std::string asked = readout::GetDevModePrivateSetting(dm.data(), field);
+        const std::string kept = readout::GetDevModePrivateSetting(merged.data(), field);
+        if (asked != kept) {
+            std::fprintf(stderr, "zuntar: note: the printer interface changed option %s to %s (asked %s)\n",
+                         field.c_str(), kept.c_str(), asked.c_str());
         }
     }
-    return FetchDevMode(printer, name, dm.data(), merged) == 0 ? 0 : kJobFailed;
+    return 0;
 }
 
 // ---------------------------------------------------------------- inputs
@@ -247,24 +298,26 @@ ssize_t ReadSome(int fd, void* into, size_t size)
     }
 }
 
-// Opens a regular file of at most kMaxInputBytes. Empty when done; else why not.
+// Opens a regular file of at most kMaxInputBytes, decided on before it is opened (the one reader's
+// rules, any owner's file: printing a file another user shares is normal use). Empty when done;
+// else why not.
 std::string OpenInput(const std::string& path, FileHold& file)
 {
-    file.Reset(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (file.Get() < 0) {
-        return std::strerror(errno);
-    }
     struct stat st {};
-    if (fstat(file.Get(), &st) != 0) {
-        return std::strerror(errno);
-    }
-    if (!S_ISREG(st.st_mode)) {
-        return S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a regular file";
-    }
-    if (static_cast<unsigned long long>(st.st_size) > kMaxInputBytes) {
+    infile::ReadResult refused;
+    file.Reset(infile::OpenFile(path, {.maxBytes = kMaxInputBytes, .usersOwn = false}, st, refused));
+    switch (refused.refusal) {
+    case infile::Refusal::None:
+        return {};
+    case infile::Refusal::Folder:
+        return "it is a folder";
+    case infile::Refusal::NotRegular:
+        return "it is not a regular file";
+    case infile::Refusal::TooLarge:
         return "larger than " + std::to_string(kMaxInputBytes >> 20) + " MiB";
+    default:
+        return refused.error ? std::strerror(refused.error) : refused.problem;
     }
-    return {};
 }
 
 // Appends the rest of an open file to `bytes`, up to kMaxInputBytes in all. Empty when done; else
@@ -319,6 +372,18 @@ std::string StreamText(int fd, print::TextPager& pager)
     }
 }
 
+// The user's private temporary folder as a POSIX path; empty when the platform has none.
+std::string UserTempFolder()
+{
+    WCHAR folder[MAX_PATH] = {};
+    const DWORD length = GetTempPathW(MAX_PATH, folder);
+    char posix[4096];
+    if (length == 0 || length >= MAX_PATH || ZPlat_ToPosixPath(folder, posix, sizeof posix) == 0) {
+        return {};
+    }
+    return posix;
+}
+
 // Every input opened and recognised: pictures read and their headers checked, text files read
 // through once to see that they are text. 0, or the failing exit status. A picture is known by its
 // signature, whatever its name.
@@ -327,6 +392,7 @@ int ReadInputs(const std::vector<std::string>& paths, std::vector<Input>& inputs
     const auto cannotRead = [](const std::string& path, const std::string& error) {
         return FailWith(kBadInput, "cannot read " + path + ": " + error);
     };
+    bool spillSet = false;
     for (const std::string& path : paths) {
         Input input;
         input.path = path;
@@ -349,6 +415,13 @@ int ReadInputs(const std::vector<std::string>& paths, std::vector<Input>& inputs
                 return cannotRead(path, error);
             }
             input.fd.Reset(-1);
+            if (!spillSet) {
+                // What a picture's decoder needs whole past a little memory (a progressive JPEG's
+                // coefficients, an interlaced PNG's passes) goes to a file of the user's private
+                // temporary folder.
+                SetPictureSpill(UserTempFolder());
+                spillSet = true;
+            }
             std::string reason;
             input.picture = OpenPicture(input.file.data(), input.file.size(), reason);
             if (!input.picture) {
@@ -936,13 +1009,20 @@ int RunPrint(const Args& args)
     }
     snapshot.End();
     login.Wipe();
-    // A job the driver cancelled at its start was cancelled at its login, the only step there that
-    // refuses a job. Without a dialog, the driver's message says why, or else its last line in the
-    // log.
-    const bool cancelledAtLogin = jobId > 0 && JobCancelled(printer.h, static_cast<DWORD>(jobId));
-    if (loginRefused.empty() && cancelledAtLogin) {
+    // A job the driver cancelled at its start was cancelled at its login, or for a stored setting
+    // it does not take (a per-page list), which its lines in the log name. At the login, without a
+    // dialog, the driver's message says why, or else its last line in the log.
+    const bool cancelledAtStart = jobId > 0 && JobCancelled(printer.h, static_cast<DWORD>(jobId));
+    if (loginRefused.empty() && cancelledAtStart) {
         const std::string why = !loginNotice.empty() ? loginNotice : LoggedReason(loginLog, Utf8(name));
-        loginRefused = why.empty() ? "cancelled the job at its login" : "cancelled the job at its login: " + why;
+        if (why.empty() && !loginLog.empty()) {
+            for (const std::string& line : loginLog) {
+                ShowLogged(line.c_str(), nullptr);
+            }
+            loginRefused = "cancelled the job at its start";
+        } else {
+            loginRefused = why.empty() ? "cancelled the job at its login" : "cancelled the job at its login: " + why;
+        }
     }
     if (loginRefused.empty()) {
         for (const std::string& line : loginLog) {
@@ -962,7 +1042,12 @@ int RunPrint(const Args& args)
         return FailWith(kJobFailed, "printer " + Utf8(name) + " " + loginRefused);
     }
     if (jobId <= 0) {
-        return FailWith(kJobFailed, "the job did not start: " + ErrorText(GetLastError()));
+        // The store says which file or folder refused the job, when one did.
+        const DWORD error = GetLastError();
+        char reason[1024];
+        const bool named = ZPlat_StoreLastReason(reason, sizeof reason) != 0;
+        return FailWith(kJobFailed,
+                        "the job did not start: " + ErrorText(error) + (named ? ": " + std::string(reason) : ""));
     }
     if (!loginNote.empty()) {
         // The login dialog took the answers and said something of them (defaults standing in for

@@ -402,18 +402,7 @@ std::string PortFileProblem(const std::string& file)
         return problem + " (a file port writes only a file of yours, new or holding a job, in a folder nobody "
                          "else can write)";
     }
-    const int fd = open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        return errno == ENOENT ? std::string() : std::strerror(errno);
-    }
-    static constexpr char kJobStart[] = "\x1B%-12345X";
-    char head[sizeof kJobStart - 1] = {};
-    const ssize_t n = read(fd, head, sizeof head);
-    close(fd);
-    if (n != 0 && (n != static_cast<ssize_t>(sizeof head) || std::memcmp(head, kJobStart, sizeof head) != 0)) {
-        return "it holds something other than a print job, and each job would replace it (name a new file)";
-    }
-    return {};
+    return outfile::PortFileContentProblem(file);
 }
 
 int Add(const Args& args)
@@ -772,12 +761,25 @@ int ChangeSettings(const Args& args)
     if (args.empty() || args[0].rfind("--", 0) == 0) {
         return Fail(usage);
     }
+    // `--set` takes one FIELD=VALUE or more, as the usage line shows (`--set A=1 B=2`, or a `--set`
+    // before each).
     std::vector<std::string> sets;
+    bool setting = false;
     for (size_t i = 1; i < args.size(); ++i) {
-        if (args[i] != "--set" || i + 1 >= args.size()) {
-            return Fail(usage);
+        if (args[i] == "--set") {
+            if (i + 1 >= args.size()) {
+                return Fail("--set takes FIELD=VALUE (" + std::string(usage) + ")");
+            }
+            setting = true;
+            continue;
         }
-        sets.push_back(args[++i]);
+        if (!setting) {
+            return Fail("unknown argument " + args[i] + " (" + usage + ")");
+        }
+        if (args[i].find('=') == std::string::npos || args[i][0] == '=') {
+            return Fail("--set takes FIELD=VALUE, not " + args[i]);
+        }
+        sets.push_back(args[i]);
     }
     Printer p;
     if (int rc = OpenNamed(args[0], !sets.empty(), p); rc != 0) {

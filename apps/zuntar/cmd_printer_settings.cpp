@@ -203,7 +203,7 @@ int ChangePrinterSettings(HANDLE printer, const std::u16string& name, const std:
         }
         const std::string error = readout::SetDevModePrivateSetting(dm.data(), set.substr(0, eq), set.substr(eq + 1));
         if (!error.empty()) {
-            return Fail(error);
+            return Fail(error + "; nothing is stored");
         }
         names.push_back(set.substr(0, eq));
     }
@@ -243,6 +243,16 @@ int ChangePrinterSettings(HANDLE printer, const std::u16string& name, const std:
     std::printf("stored %zu setting%s of \"%s\"\n", sets.size(), sets.size() == 1 ? "" : "s", Utf8(name).c_str());
     for (const std::string& forced : rules.forced) {
         std::printf("forced by the model's rules: %s\n", forced.c_str());
+    }
+    // A value asked for by name that the printer interface's merge changed (its consistency rules
+    // and fix-ups) is named with what was stored.
+    for (const std::string& field : names) {
+        const std::string asked = readout::GetDevModePrivateSetting(dm.data(), field);
+        const std::string kept = readout::GetDevModePrivateSetting(merged.data(), field);
+        if (asked != kept) {
+            std::printf("changed by the printer interface: %s %s (asked %s)\n", field.c_str(), kept.c_str(),
+                        asked.c_str());
+        }
     }
     return 0;
 }

@@ -61,6 +61,15 @@ int RunPresets(const Args& args)
         return Fail("\"" + printer + "\" has no preset \"" + Utf8(show) + "\"");
     case readout::PresetsResult::CannotRead:
         return Fail("the presets of \"" + printer + "\" cannot be read");
+    case readout::PresetsResult::Refused: {
+        // Each refused value first, then what it means.
+        for (size_t at = 0; at < report.size();) {
+            const size_t end = report.find('\n', at);
+            Fail(report.substr(at, end == std::string::npos ? std::string::npos : end - at));
+            at = end == std::string::npos ? report.size() : end + 1;
+        }
+        return Fail("preset \"" + Utf8(show) + "\" of \"" + printer + "\" holds values its settings cannot take");
+    }
     case readout::PresetsResult::Shown:
         break;
     }
@@ -213,9 +222,15 @@ int RunTransfer(const std::string& verb, Args args)
         return Fail("no printer \"" + args[0] + "\" (zuntar printer list shows the printers)");
     }
     if (code != 0) {
-        // A check that refuses the file names each value that refuses it.
+        // A check that refuses the file names each value that refuses it, before the model's text
+        // (an import has named them through the log).
         if (verb == "check" && report[0]) {
-            Print(report.data());
+            const std::string lines = report.data();
+            for (size_t at = 0; at < lines.size();) {
+                const size_t end = lines.find('\n', at);
+                Fail(args[1] + ": " + lines.substr(at, end == std::string::npos ? std::string::npos : end - at));
+                at = end == std::string::npos ? lines.size() : end + 1;
+            }
         }
         Fail(text + " (" + std::to_string(code) + ")");
         return StatusOf(code);

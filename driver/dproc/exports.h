@@ -262,8 +262,9 @@ DLLEXPORT LONG WINAPI SPRINST_DefaultSetting(LPCSTR printerName, LPCSTR path);
 // Section "PersonalInfo" of a profile file into the user's default DEVMODE; 14 when a value failed
 // its rule (the others stored).
 DLLEXPORT LONG WINAPI SPRINST_PersonalInfoImport(LPCSTR printerName, LPCSTR path);
-// Everything SPRINST_SettingImport does before it stores, and what it would change as text in
-// `report` (terminated, at most reportBytes - 1 bytes); stores nothing. The import's code so far.
+// Everything SPRINST_SettingImport does before it stores, and what it would change as UTF-8 text
+// in `report` (terminated, at most reportBytes - 1 bytes; for a refused file each refused value);
+// stores nothing. The import's code so far.
 DLLEXPORT LONG WINAPI SPRINST_SettingCheck(LPCSTR printerName, LPCSTR path, LPSTR report, DWORD reportBytes);
 // The model's text of a result code ("ERMSG_00".."ERMSG_14"), else the general one ("ERMSG_XX"),
 // else the empty text; valid while the library is loaded.

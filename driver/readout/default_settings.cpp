@@ -1,15 +1,14 @@
 // The private settings block of a driver DEVMODE by the field table: shown, and one field set from
 // a text.
 #include <algorithm>
-#include <cerrno>
 #include <cstddef>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "common/settings/devmode_records.h"
 #include "common/settings/settings_fields.h"
 #include "common/settings/settings_text.h"
+#include "common/settings/settings_value.h"
 #include "readout/readout.h"
 #include "readout/readout_internal.h"
 
@@ -102,89 +101,30 @@ std::string GetDevModePrivateSetting(const BYTE* docDMode, const std::string& na
     return FieldValue(reinterpret_cast<const DOCDMODE*>(docDMode)->oemDev, *f);
 }
 
-namespace {
-
-struct NumberRange {
-    SettingsFieldType type;
-    long long min;
-    long long max;
-};
-
-const NumberRange kNumberRanges[] = {
-    {SettingsFieldType::U8, 0, 255},
-    {SettingsFieldType::I8, -128, 127},
-    {SettingsFieldType::U16, 0, 65535},
-    {SettingsFieldType::I16, -32768, 32767},
-    {SettingsFieldType::I32, -2147483648LL, 2147483647LL},
-    {SettingsFieldType::U32, 0, 4294967295LL},
-};
-
-}  // namespace
-
 std::string SetDevModePrivateSetting(BYTE* docDMode, const std::string& name, const std::string& value)
 {
     const SettingsField* f = FindSettingsField(name.c_str());
     if (!f || f->type == SettingsFieldType::Reserved) {
         return "no private setting named " + name;
     }
-    if (IsPasswordSettingsField(*f) || f->type == SettingsFieldType::Bytes || f->type == SettingsFieldType::Handle) {
+    if (f->rule.values == SettingValues::Fixed || f->rule.values == SettingValues::Secret ||
+        f->type == SettingsFieldType::Bytes || f->type == SettingsFieldType::Handle) {
         return name + " cannot be set here";
     }
-    BYTE* at = docDMode + offsetof(DOCDMODE, oemDev) + f->offset;
-    if (f->type == SettingsFieldType::Text8 || f->type == SettingsFieldType::Text16) {
-        const size_t chars = SettingsFieldChars(*f);
-        std::u16string wide(value.size() + 1, u'\0');
-        const int n = MultiByteToWideChar(CP_UTF8, 0, value.c_str(), -1, wide.data(), static_cast<int>(wide.size()));
-        wide.resize(n > 0 ? static_cast<size_t>(n - 1) : 0);
-        std::string narrow(wide.size() * 2 + 1, '\0');
-        if (f->type == SettingsFieldType::Text8) {
-            const int m = WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, narrow.data(),
-                                              static_cast<int>(narrow.size()), nullptr, nullptr);
-            narrow.resize(m > 0 ? static_cast<size_t>(m - 1) : 0);
+    // The value as UTF-16: arguments are UTF-8 text.
+    std::u16string wide;
+    if (!value.empty()) {
+        const int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, value.data(), static_cast<int>(value.size()),
+                                          nullptr, 0);
+        if (n <= 0) {
+            return name + " takes UTF-8 text";
         }
-        const size_t length = f->type == SettingsFieldType::Text8 ? narrow.size() : wide.size();
-        if (length + 1 > chars) {
-            return name + " takes at most " + std::to_string(chars - 1) + " characters";
-        }
-        std::memset(at, 0, f->width);
-        if (f->type == SettingsFieldType::Text8) {
-            std::memcpy(at, narrow.data(), narrow.size());
-        } else {
-            std::memcpy(at, wide.data(), wide.size() * sizeof(WCHAR));
-        }
-        return {};
+        wide.resize(static_cast<size_t>(n));
+        MultiByteToWideChar(CP_UTF8, 0, value.data(), static_cast<int>(value.size()), wide.data(), n);
     }
-    const NumberRange* range = nullptr;
-    for (const NumberRange& r : kNumberRanges) {
-        if (r.type == f->type) {
-            range = &r;
-        }
-    }
-    const std::string rangeText = range ? std::to_string(range->min) + " to " + std::to_string(range->max) : "";
-    char* end = nullptr;
-    errno = 0;
-    const long long v = std::strtoll(value.c_str(), &end, 10);
-    if (!range || value.empty() || *end != '\0' || errno == ERANGE || v < range->min || v > range->max) {
-        return name + " takes a whole number from " + rangeText;
-    }
-    switch (f->type) {
-    case SettingsFieldType::U8:
-    case SettingsFieldType::I8: {
-        const auto b = static_cast<BYTE>(v);
-        std::memcpy(at, &b, 1);
-        break;
-    }
-    case SettingsFieldType::U16:
-    case SettingsFieldType::I16: {
-        const auto w = static_cast<WORD>(v);
-        std::memcpy(at, &w, 2);
-        break;
-    }
-    default: {
-        const auto d = static_cast<DWORD>(v);
-        std::memcpy(at, &d, 4);
-        break;
-    }
+    const std::string allowed = StoreSettingsText(*f, wide, docDMode + offsetof(DOCDMODE, oemDev));
+    if (!allowed.empty()) {
+        return name + " " + SettingsValueForMessage(wide) + " is out of range (" + allowed + ")";
     }
     return {};
 }

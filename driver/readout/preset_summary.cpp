@@ -7,6 +7,7 @@
 #include "common/settings/devmode_records.h"
 #include "common/sheet/sheet_instance.h"
 #include "dproc/presets/easyset_build.h"
+#include "dproc/presets/easyset_oemdev.h"
 #include "dproc/presets/summary/easyset_summary.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/startup/model_loader.h"
@@ -70,9 +71,19 @@ PresetsResult Run(HANDLE printer, const std::u16string* show, std::string& out)
                 found = n;
             }
         }
-        SETTINGREC* rec = found ? BuildEasySetSummaryRec(printer, found, &bundle->docDMode.oemDev) : nullptr;
+        // A preset whose values its settings cannot take is not summarised: the refused values are
+        // shown instead, as a settings file's are.
+        const std::vector<std::string> refused =
+            found ? JudgeEasySetText(found, bundle->docDMode.oemDev) : std::vector<std::string>();
+        SETTINGREC* rec =
+            found && refused.empty() ? BuildEasySetSummaryRec(printer, found, &bundle->docDMode.oemDev) : nullptr;
         if (!found) {
             status = PresetsResult::NoSuchPreset;
+        } else if (!refused.empty()) {
+            status = PresetsResult::Refused;
+            for (const std::string& line : refused) {
+                out += line + "\n";
+            }
         } else if (!rec) {
             status = PresetsResult::CannotRead;
         } else {

@@ -99,13 +99,14 @@ LONG OptionRowIdOfItem(LRESULT itemData);
 
 // ---------------------------------------------------------------- presets
 
-enum class PresetsResult { Shown, CannotOpen, NoSuchPrinter, NoSuchPreset, CannotRead };
+enum class PresetsResult { Shown, CannotOpen, NoSuchPrinter, NoSuchPreset, CannotRead, Refused };
 
 // A printer's presets as the document sheet lists them, with ZUNTAR_U's start-up run for the model
 // files beside `uiModulePath`: without `show` one line each (kind "built-in", "shared" or
 // "personal", the name, "(protected)"); with it the summary of the first preset of that name, tab by
 // tab. NoSuchPrinter when the printer cannot be opened, NoSuchPreset for an unknown name,
-// CannotRead when the list or the preset does not read.
+// CannotRead when the list or the preset does not read, Refused (with each refused value as a line of
+// `out`) when the preset holds values its settings cannot take (JudgeEasySetText).
 PresetsResult ShowPresets(LPCWSTR uiModulePath, const std::u16string& printerName, const std::u16string* show,
                           std::string& out);
 
@@ -172,9 +173,11 @@ FirstConfiguration ShowFirstConfiguration(LPCWSTR uiCoreModulePath, const std::u
 void ShowDevModePrivateSettings(const BYTE* docDMode, bool all, std::string& out);
 
 // Sets the field `name` (as the settings are shown with `all`) of the private settings block of a
-// driver DEVMODE from the text `value`: a number within the range of the field's type, or a text
-// that fits the field. Empty when done; else the reason, the block unchanged (a value outside the
-// range names the range). Passwords, raw bytes and the printer handle cannot be set.
+// driver DEVMODE from the UTF-8 text `value`, as the field table takes a value from outside
+// (StoreSettingsText: a decimal integer within the field's type, a text within the field's rule and
+// code page). Empty when done; else the reason ("NAME VALUE is out of range (ALLOWED)"), the block
+// unchanged. Passwords, raw bytes, the block's header and the printer handle cannot be set. The
+// model's lists and limits are JudgeChangedSettings' to judge.
 std::string SetDevModePrivateSetting(BYTE* docDMode, const std::string& name, const std::string& value);
 // The field `name` of the private settings block of a driver DEVMODE as the settings are shown with
 // `all` (a number, a quoted text, "(set)" or "(empty)" for a password); empty for no such field.
@@ -190,8 +193,10 @@ std::string GetDevModePrivateSetting(const BYTE* docDMode, const std::string& na
 // holds the settings with the values the rules forced, each named in `forced` ("name value").
 struct RulesCheck {
     bool opened = false;
-    // The changed fields whose values lie outside what the sheet offers for them (one line each, as
-    // DescribeRangeProblem words it); when there are any, nothing else was checked.
+    // The changed fields whose values lie outside what the sheet offers for them, and fields that
+    // only mean something with them that cannot be brought along (one line each, as
+    // DescribeRangeProblem words it); when there are any, nothing else was checked. The fields
+    // brought along are changes too.
     std::vector<std::string> outOfRange;
     bool refused = false;
     std::string warning;
@@ -199,5 +204,19 @@ struct RulesCheck {
 };
 RulesCheck CheckSettingsAgainstRules(LPCWSTR uiModulePath, HANDLE printer, const BYTE* before, BYTE* after,
                                      const std::vector<std::string>& changed);
+
+// What ZUNTAR_U's judge (run as CheckSettingsAgainstRules runs the rules) makes of the fields that
+// `changed` names in the driver DEVMODE `after`, set there one by one from outside: the fields that
+// only mean something with them are brought along in `after` as the page that edits them does
+// (BringSettingsTogether) and added to `changed`, and every value is judged by the field table and
+// the model's lists and limits, with the printer's custom papers. `refused` holds one line a value
+// that is not taken ("nOrientation 77 is out of range (1 to 2)"). Nothing is judged when the module
+// cannot be opened.
+struct SettingsJudgement {
+    bool opened = false;
+    std::vector<std::string> refused;
+};
+SettingsJudgement JudgeChangedSettings(LPCWSTR uiModulePath, HANDLE printer, BYTE* after,
+                                       std::vector<std::string>& changed);
 
 }  // namespace readout

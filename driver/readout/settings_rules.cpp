@@ -60,34 +60,85 @@ std::string OneLine(const std::u16string& text)
     return Utf8(line);
 }
 
+// The values asked for in `wanted` (the fields `changed` names): the fields set with them brought
+// along (and named in `changed` too), then each within what the sheet offers; one line a refusal.
+std::vector<std::string> JudgeAsked(HANDLE printer, OEMDEV& wanted, std::vector<std::string>& changed)
+{
+    std::vector<std::string> refused;
+    const OEMDEV asked = wanted;
+    for (const SettingsRangeProblem& p : BringSettingsTogether(&wanted, changed)) {
+        refused.push_back(DescribeRangeProblem(p));
+    }
+    for (const SettingsField& f : SettingsFieldTable()) {
+        if (f.name[0] && std::find(changed.begin(), changed.end(), f.name) == changed.end() &&
+            std::memcmp(reinterpret_cast<const BYTE*>(&asked) + f.offset,
+                        reinterpret_cast<const BYTE*>(&wanted) + f.offset, f.width) != 0) {
+            changed.push_back(f.name);
+        }
+    }
+    CUSTOMPAPERDATA papers{};
+    GetCustomPaperData(printer, &papers);
+    for (const SettingsRangeProblem& p : FindOutOfRangeSettings(wanted, &papers)) {
+        if (std::find(changed.begin(), changed.end(), p.field) != changed.end()) {
+            refused.push_back(DescribeRangeProblem(p));
+        }
+    }
+    return refused;
+}
+
+// ZUNTAR_U's settings core, loaded from `path` and started for as long as the object lives.
+class UiModule {
+public:
+    explicit UiModule(LPCWSTR path) : anchor_(LoadLibraryExW(path, nullptr, LOAD_LIBRARY_AS_DATAFILE))
+    {
+        if (anchor_) {
+            UiProcDllMain(anchor_, DLL_PROCESS_ATTACH, nullptr);
+        }
+    }
+    ~UiModule()
+    {
+        if (anchor_) {
+            UiProcDllMain(anchor_, DLL_PROCESS_DETACH, nullptr);
+            FreeLibrary(anchor_);
+        }
+    }
+    UiModule(const UiModule&) = delete;
+    UiModule& operator=(const UiModule&) = delete;
+    bool opened() const { return anchor_ != nullptr; }
+
+private:
+    HMODULE anchor_;
+};
+
 }  // namespace
+
+SettingsJudgement JudgeChangedSettings(LPCWSTR uiModulePath, HANDLE printer, BYTE* after,
+                                       std::vector<std::string>& changed)
+{
+    SettingsJudgement result;
+    const UiModule ui(uiModulePath);
+    result.opened = ui.opened();
+    if (result.opened) {
+        result.refused = JudgeAsked(printer, reinterpret_cast<DOCDMODE*>(after)->oemDev, changed);
+    }
+    return result;
+}
 
 RulesCheck CheckSettingsAgainstRules(LPCWSTR uiModulePath, HANDLE printer, const BYTE* before, BYTE* after,
                                      const std::vector<std::string>& changed)
 {
     RulesCheck result;
-    HMODULE anchor = LoadLibraryExW(uiModulePath, nullptr, LOAD_LIBRARY_AS_DATAFILE);
-    if (!anchor) {
+    const UiModule ui(uiModulePath);
+    result.opened = ui.opened();
+    if (!result.opened) {
         return result;
     }
-    result.opened = true;
-    UiProcDllMain(anchor, DLL_PROCESS_ATTACH, nullptr);
 
-    // The values asked for, each within what the sheet offers for its field.
-    {
-        CUSTOMPAPERDATA papers{};
-        GetCustomPaperData(printer, &papers);
-        const OEMDEV& wanted = reinterpret_cast<const DOCDMODE*>(after)->oemDev;
-        for (const SettingsRangeProblem& p : FindOutOfRangeSettings(wanted, &papers)) {
-            if (std::find(changed.begin(), changed.end(), p.field) != changed.end()) {
-                result.outOfRange.push_back(DescribeRangeProblem(p));
-            }
-        }
-        if (!result.outOfRange.empty()) {
-            UiProcDllMain(anchor, DLL_PROCESS_DETACH, nullptr);
-            FreeLibrary(anchor);
-            return result;
-        }
+    // The values asked for, with the fields set with them, each within what the sheet offers.
+    std::vector<std::string> names = changed;
+    result.outOfRange = JudgeAsked(printer, reinterpret_cast<DOCDMODE*>(after)->oemDev, names);
+    if (!result.outOfRange.empty()) {
+        return result;
     }
 
     auto bundle = std::make_unique<SELFDMODE>();
@@ -114,7 +165,7 @@ RulesCheck CheckSettingsAgainstRules(LPCWSTR uiModulePath, HANDLE printer, const
         OEMDEV& oem = bundle->docDMode.oemDev;
         const OEMDEV& wanted = reinterpret_cast<const DOCDMODE*>(after)->oemDev;
         std::vector<const SettingsField*> fields;
-        for (const std::string& name : changed) {
+        for (const std::string& name : names) {
             if (const SettingsField* f = FindSettingsField(name.c_str())) {
                 std::memcpy(reinterpret_cast<BYTE*>(&oem) + f->offset,
                             reinterpret_cast<const BYTE*>(&wanted) + f->offset, f->width);
@@ -153,8 +204,6 @@ RulesCheck CheckSettingsAgainstRules(LPCWSTR uiModulePath, HANDLE printer, const
         }
         DestroyWindow(dlg);
     }
-    UiProcDllMain(anchor, DLL_PROCESS_DETACH, nullptr);
-    FreeLibrary(anchor);
     return result;
 }
 

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -86,9 +85,23 @@ void Record(const char* call, const std::string& address, int result, const std:
     if (!path || !path[0]) {
         return;
     }
-    std::ofstream out(path, std::ios::app | std::ios::binary);
-    out << call << ' ' << (address.empty() ? "-" : Quote(address)) << " result=" << result << (extra.empty() ? "" : " ")
-        << extra << '\n';
+    const std::string line = std::string(call) + ' ' + (address.empty() ? "-" : Quote(address)) +
+                             " result=" + std::to_string(result) + (extra.empty() ? "" : " ") + extra + '\n';
+    // Appended through the platform's file calls, which open only a regular file that stands there.
+    const int chars = MultiByteToWideChar(CP_UTF8, 0, path, -1, nullptr, 0);
+    if (chars <= 0) {
+        return;
+    }
+    std::u16string wide(static_cast<size_t>(chars), u'\0');
+    MultiByteToWideChar(CP_UTF8, 0, path, -1, wide.data(), chars);
+    HANDLE file = CreateFileW(wide.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return;
+    }
+    DWORD written = 0;
+    WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+    CloseHandle(file);
 }
 
 std::string AddressOf(LPCSTR address) { return Bounded(address); }

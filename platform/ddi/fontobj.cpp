@@ -8,10 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <mutex>
-#include <sstream>
 #include <tuple>
 #include <vector>
 
@@ -19,11 +17,15 @@
 #include "gdi/fonts.h"
 #include "gdi/freetype_calls.h"
 #include "kernel/internal.h"
+#include "outfile/input_file.h"
 
 namespace zplat::ddi {
 namespace {
 
 FWORD Fw(double v) { return static_cast<FWORD>(std::clamp(std::lround(v), -32768L, 32767L)); }
+
+// The largest font file read (the largest of Debian's fonts used here is some 20 MB).
+constexpr uint64_t kMaxFontFileBytes = 256u << 20;
 
 // The bytes of a font file, read once and shared while some font uses them.
 std::shared_ptr<const std::string> FileBytes(const std::string& path)
@@ -33,13 +35,13 @@ std::shared_ptr<const std::string> FileBytes(const std::string& path)
     if (auto p = (*cache)[path].lock()) {
         return p;
     }
-    std::ifstream f(path, std::ios::binary);
-    if (!f) {
+    // Any owner's file: the system's fonts belong to root or to whoever installed them.
+    std::string all;
+    if (infile::ReadWholeFile(path, {.maxBytes = kMaxFontFileBytes, .usersOwn = false}, all).refusal !=
+        infile::Refusal::None) {
         return nullptr;
     }
-    std::ostringstream all;
-    all << f.rdbuf();
-    auto p = std::make_shared<const std::string>(all.str());
+    auto p = std::make_shared<const std::string>(std::move(all));
     (*cache)[path] = p;
     return p;
 }

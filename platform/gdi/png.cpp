@@ -14,6 +14,7 @@
 #include "gdi/gdi_internal.h"
 #include "kernel/internal.h"
 #include "kernel/system_library.h"
+#include "outfile/input_file.h"
 
 using namespace zplat::gdi;
 
@@ -54,34 +55,22 @@ const PngCalls* Png()
 }
 
 // PNG files read are no larger than the largest bitmap.
-constexpr off_t kMaxPngFileBytes = off_t(kMaxBitmapBytes);
+constexpr uint64_t kMaxPngFileBytes = uint64_t(kMaxBitmapBytes);
 
 // The whole of a regular file of at most kMaxPngFileBytes; false when there is none such.
 bool ReadPngFile(const char* posixPath, std::vector<uint8_t>& bytes)
 {
-    const int fd = open(posixPath, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    struct stat st {};
+    infile::ReadResult refused;
+    const int fd = infile::OpenFile(posixPath, {.maxBytes = kMaxPngFileBytes, .usersOwn = false}, st, refused);
     if (fd < 0) {
         return false;
     }
-    struct stat st {};
-    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxPngFileBytes;
-    if (ok) {
-        bytes.resize(static_cast<size_t>(st.st_size));
-        size_t got = 0;
-        while (got < bytes.size()) {
-            const ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
-            if (n <= 0) {
-                break;
-            }
-            got += static_cast<size_t>(n);
-        }
-        bytes.resize(got);
-    }
+    bytes.resize(static_cast<size_t>(st.st_size));
+    const ssize_t got = infile::ReadUpTo(fd, bytes.data(), bytes.size());
     close(fd);
-    return ok;
+    bytes.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    return got >= 0;
 }
 
 // Whether no chunk of a PNG file declares more data than the file holds after its header: libpng

@@ -18,6 +18,9 @@
 #include <unistd.h>
 
 #include "kernel/internal.h"
+#include "outfile/input_file.h"
+#include "outfile/output_file.h"
+#include "winplat/user_files.h"
 
 namespace zplat {
 namespace {
@@ -342,21 +345,46 @@ HANDLE CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
     }
     bool existed = true;
     int fd = -1;
+    DWORD error = ERROR_SUCCESS;
+    // An existing file is decided on before it is opened (the one reader's rule, any owner's file):
+    // only a regular file opens, so that no FIFO waits and no device's driver runs. A new file is
+    // created by its name alone, never through anything that stands there.
+    const auto openExisting = [&] {
+        infile::ReadResult refused;
+        fd = infile::OpenFile(*path, {.usersOwn = false, .access = oflags & O_ACCMODE}, st, refused);
+        switch (refused.refusal) {
+        case infile::Refusal::None:
+            break;
+        case infile::Refusal::Missing:
+        case infile::Refusal::NoAccess:
+        case infile::Refusal::ReadError:
+            error = OpenError(refused.error, *path);
+            break;
+        case infile::Refusal::NotRegular:
+            error = ERROR_BAD_FILE_TYPE;
+            break;
+        default:
+            error = ERROR_ACCESS_DENIED;
+            break;
+        }
+    };
     if (mayCreate) {
-        fd = open(path->c_str(), oflags | O_CREAT | O_EXCL, NewFileMode(*path));
+        fd = outfile::CreateNewFile(*path, NewFileMode(*path), oflags & O_ACCMODE);
         if (fd >= 0) {
             existed = false;
         } else if (errno == EEXIST && !exclusive) {
-            fd = open(path->c_str(), oflags);
+            openExisting();
         } else if (errno == EEXIST) {
             SetLastError(ERROR_FILE_EXISTS);
             return INVALID_HANDLE_VALUE;
+        } else {
+            error = OpenError(errno, *path);
         }
     } else {
-        fd = open(path->c_str(), oflags);
+        openExisting();
     }
     if (fd < 0) {
-        SetLastError(OpenError(errno, *path));
+        SetLastError(error);
         return INVALID_HANDLE_VALUE;
     }
     fstat(fd, &st);

@@ -6,9 +6,12 @@
 #include <mutex>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "kernel/internal.h"
+#include "outfile/input_file.h"
+#include "outfile/output_file.h"
 
 namespace zplat {
 namespace {
@@ -51,7 +54,14 @@ void AppendToFile(const std::string& message)
         return;
     }
     const std::string path = dir + "/" + kLogFileName;
-    const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    // The log as it stands, decided on before it is opened (a regular file of the user's, no link),
+    // else made new: nothing put in its place (a FIFO would hold every command up) is opened.
+    struct stat st {};
+    infile::ReadResult refused;
+    int fd = infile::OpenFile(path, {.followLinks = false, .access = O_WRONLY | O_APPEND}, st, refused);
+    if (fd < 0 && refused.refusal == infile::Refusal::Missing) {
+        fd = outfile::CreateNewFile(path, 0600, O_WRONLY | O_APPEND);
+    }
     if (fd < 0) {
         return;
     }

@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include "kernel/internal.h"
+#include "outfile/input_file.h"
 
 namespace zplat {
 namespace {
@@ -336,6 +337,20 @@ HMODULE LoadLibraryExW(LPCWSTR lpLibFileName, HANDLE, DWORD dwFlags)
         t.modules.push_back(m);
         return reinterpret_cast<HMODULE>(m);
     }
+    // Decided on before the dynamic linker opens it: only a regular file is loaded (a FIFO in a
+    // module's place would hold the process up, a device would be opened).
+    {
+        struct stat st {};
+        infile::ReadResult refused;
+        const int fd = infile::OpenFile(*path, {.usersOwn = false}, st, refused);
+        if (fd < 0) {
+            delete m;
+            SetLastError(refused.refusal == infile::Refusal::Missing ? ERROR_MOD_NOT_FOUND : ERROR_BAD_EXE_FORMAT);
+            return nullptr;
+        }
+        close(fd);
+    }
+    // opens by name: the dynamic linker loads the module decided on just above
     m->dl = dlopen(path->c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!m->dl) {
         delete m;

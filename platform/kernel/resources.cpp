@@ -11,6 +11,7 @@
 
 #include "kernel/byte_order.h"
 #include "kernel/internal.h"
+#include "outfile/input_file.h"
 
 namespace zplat {
 namespace {
@@ -32,12 +33,13 @@ bool ReadAt(std::string_view bytes, size_t off, T& out)
 // with `inPlace`, else copied. Nothing is left when there is none.
 void ReadRsrcSection(const std::string& posixPath, bool inPlace, ResourceSet& set)
 {
-    const int fd = open(posixPath.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    infile::ReadResult refused;
+    const int fd = infile::OpenFile(posixPath, {.usersOwn = false}, st, refused);
     if (fd < 0) {
         return;
     }
-    struct stat st {};
-    const uint64_t fileSize = fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<uint64_t>(st.st_size) : 0;
+    const uint64_t fileSize = st.st_size > 0 ? static_cast<uint64_t>(st.st_size) : 0;
     auto readAt = [fd](uint64_t off, void* dst, size_t n) {
         size_t done = 0;
         while (done < n) {

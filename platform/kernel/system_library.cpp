@@ -6,6 +6,7 @@ namespace zplat {
 
 void* OpenSystemLibrary(const char* soname, std::string* error)
 {
+    // opens by name: a system library by its soname, found by the dynamic linker in the system's folders
     void* library = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
     if (!library) {
         const char* why = dlerror();

@@ -42,6 +42,7 @@ DWORD UserFileReadError(const infile::ReadResult& r)
     case infile::Refusal::NotRegular:
         return ERROR_BAD_FILE_TYPE;
     case infile::Refusal::NotYours:
+    case infile::Refusal::Link:
         return ERROR_ACCESS_DENIED;
     case infile::Refusal::TooLarge:
         return ERROR_FILE_TOO_LARGE;

@@ -28,6 +28,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "outfile/input_file.h"
+#include "outfile/output_file.h"
 #include "store/sqlite_calls.h"
 #include "store/store.h"
 
@@ -274,14 +276,9 @@ std::string FilesStamp(const std::string& path)
 bool FoundCleanClose(const std::string& path)
 {
     const std::string clean = path + kCleanSuffix;
-    char buf[256];
-    ssize_t n = -1;
-    int fd = open(clean.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd >= 0) {
-        n = read(fd, buf, sizeof buf);
-        close(fd);
-    }
-    return n > 0 && static_cast<size_t>(n) < sizeof buf && std::string(buf, static_cast<size_t>(n)) == FilesStamp(path);
+    std::string record;
+    const infile::ReadResult r = infile::ReadWholeFile(clean, 255, record);
+    return r.refusal == infile::Refusal::None && !record.empty() && record == FilesStamp(path);
 }
 
 // Before this process first changes the database or its log: the record of the last clean close
@@ -301,7 +298,8 @@ void RecordCleanClose(const std::string& path)
     const std::string clean = path + kCleanSuffix;
     const std::string temp = clean + "." + std::to_string(getpid());
     const std::string stamp = FilesStamp(path);
-    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    unlink(temp.c_str());  // one this process's id left behind
+    int fd = outfile::CreateNewFile(temp, 0600);
     if (fd < 0) {
         return;
     }
@@ -529,6 +527,7 @@ void DropStatements()
 void CreateDatabase(const std::string& state, const std::string& path)
 {
     std::string temp = state + "/.zuntar.db-XXXXXX";
+    // opens by name: a new file of a random name, created exclusively (nothing that stands there is opened)
     const int fd = mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) {
         t_lastReason = "cannot create the database in " + state + ": " + strerror(errno);
@@ -542,6 +541,7 @@ void CreateDatabase(const std::string& state, const std::string& path)
     };
     Connection& c = C();
     sqlite3* db = nullptr;
+    // opens by name: SQLite opens the new database just made above, and its log files
     int rc = Sqlite().open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         t_lastReason = "cannot create the database " + path + ": " + (db ? Sqlite().errmsg(db) : Sqlite().errstr(rc));
@@ -640,10 +640,12 @@ void UseWriteAheadLog(sqlite3* db)
 // write versions 2).
 bool CheckHeader(const std::string& path)
 {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    infile::ReadResult refused;
+    int fd = infile::OpenFile(path, {.usersOwn = false}, st, refused);
     if (fd < 0) {
-        t_lastReason = "cannot open " + path + ": " + strerror(errno);
-        Fail(zplat::ErrnoToWin(errno));
+        t_lastReason = "cannot open " + path + ": " + refused.problem;
+        Fail(refused.error ? zplat::ErrnoToWin(refused.error) : ERROR_BADDB);
     }
     char head[20] = {};
     ssize_t n = read(fd, head, sizeof head);
@@ -772,6 +774,7 @@ void OpenDatabase()
 
     sqlite3* db = nullptr;
     // The connection is used only under Lock(), so SQLite need not lock it again on every call.
+    // opens by name: SQLite opens the state database, a regular file of the state folder checked above
     int rc = Sqlite().open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         t_lastReason = "cannot open " + path + ": " + (db ? Sqlite().errmsg(db) : Sqlite().errstr(rc));
@@ -1348,6 +1351,14 @@ bool Stmt::IsNull(int column)
 int64_t LastInsertId() { return Sqlite().last_insert_rowid(C().db); }
 
 std::string StateFolder() { return C().stateDir; }
+
+[[noreturn]] void FailBecause(DWORD code, const std::string& reason)
+{
+    t_lastReason = reason;
+    Fail(code);
+}
+
+void SetLastReason(const std::string& reason) { t_lastReason = reason; }
 
 std::u16string Fold(const std::u16string& s)
 {

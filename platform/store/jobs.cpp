@@ -2,11 +2,14 @@
 // ("jobs/<id>.spl"); at the end they go to the job's target in one piece, through the writer of
 // every output file (tools/outfile): a temporary file in the target's folder, then renamed over it,
 // so a port file is never left half-written, and only over the user's own regular file (or a new
-// one) in a folder nobody else can write, never through a link. A target that refuses the bytes
-// leaves them in the job's own file, "jobs/<id>.prn", as a job without a target does.
+// one) in a folder nobody else can write, never through a link; a port file only while it is empty
+// or holds a job. On the target's file system the spool file itself is that temporary file (moved
+// there, not copied), so that a job takes its size on the disk once beside the old target. A target
+// that refuses the bytes leaves them in the job's own file, "jobs/<id>.prn", as a job without a
+// target does.
 //
 // A job records the process that spools it (leftovers.cpp), so that a later process removes it
-// when that process ended without finishing it, and the temporary file of its copy to its target
+// when that process ended without finishing it, and the temporary file of its delivery to its target
 // with it (CopyTemporary). Finished jobs keep no DEVMODE, and only the newest of them are kept:
 // the last "JobHistory" to finish (a REG_DWORD of the spooler's key, default kDefaultJobHistory,
 // at least 1), the older ones going with their files in "jobs/".
@@ -77,11 +80,12 @@ std::string KeepSpoolFile(ActiveJob& job, DWORD& result)
     return file;
 }
 
-// The temporary file of a job's copy to its target, held in the state (a work path, leftovers.cpp)
-// by a transaction of its own before the copy starts. The copy runs inside the job's transaction,
-// which a process killed meanwhile never commits: the job is then removed as a job never finished,
-// and the temporary file, which only the state knows by its whole name, as a work path of a process
-// that has ended. The job's transaction releases it as it finishes the job.
+// The temporary file of a job's delivery to its target (the spool file moved there, or a copy),
+// held in the state (a work path, leftovers.cpp) by a transaction of its own before the delivery
+// starts. The delivery runs inside the job's transaction, which a process killed meanwhile never
+// commits: the job is then removed as a job never finished, and the temporary file, which only the
+// state knows by its whole name, as a work path of a process that has ended. The job's transaction
+// releases it as it finishes the job.
 struct CopyTemporary {
     std::string name;  // in the target's folder
     std::string held;  // the whole path held; empty when none is
@@ -110,11 +114,57 @@ CopyTemporary HoldCopyTemporary(const std::string& target)
     return t;
 }
 
-// Copies the spool file over the target through the temporary file `temp` (held). ERROR_SUCCESS,
-// else the error, with what went wrong in `why`.
-DWORD Deliver(const std::string& spool, const std::string& target, const CopyTemporary& temp, std::string& why)
+// For tests (ZUNTAR_TEST_DELIVERY_GATE names a descriptor): once a job's bytes stand under their
+// temporary name beside the target, one byte is read from that descriptor before they are put in
+// place, so that a test can stop a process half-way through a delivery.
+void DeliveryGate()
 {
-    if (std::string problem = outfile::TargetProblem(target, outfile::Ownership::User); !problem.empty()) {
+    const char* gate = std::getenv("ZUNTAR_TEST_DELIVERY_GATE");
+    if (gate && *gate) {
+        char byte = 0;
+        (void)!read(std::atoi(gate), &byte, 1);
+    }
+}
+
+// Copies the job's bytes from its spool file (read through the job's own descriptor, never by
+// name) into the writer's new file `out`. Empty when done; else why not.
+std::string CopySpool(const ActiveJob& job, outfile::OutputFile& out)
+{
+    char buf[65536];
+    for (off_t at = 0;;) {
+        const ssize_t n = pread(job.fd, buf, sizeof buf, at);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return "cannot read the spool file " + job.spoolPath + ": " + std::strerror(errno);
+        }
+        if (n == 0) {
+            return {};
+        }
+        if (std::string why = out.Write(buf, static_cast<size_t>(n)); !why.empty()) {
+            return why;
+        }
+        at += n;
+    }
+}
+
+// Puts the job's bytes in place of its target through the temporary name `temp` (held), whole: on
+// the target's file system the spool file itself becomes the target (renamed to the temporary name,
+// then put in place by the writer: synced, renamed over the target, the folder synced), so that the
+// bytes are never copied and the disk holds the job once beside the old target; on another file
+// system they are copied. A port file is checked again as at `printer add`: a file that now holds
+// something other than a job is refused and left as it is. ERROR_SUCCESS (the spool file is gone:
+// job.spoolPath empty), else the error, with what went wrong in `why` and the bytes still in the
+// spool file at job.spoolPath (wherever it stands now).
+DWORD Deliver(ActiveJob& job, const CopyTemporary& temp, std::string& why)
+{
+    const std::string& target = job.targetPath;
+    std::string problem = outfile::TargetProblem(target, outfile::Ownership::User);
+    if (problem.empty() && job.toPort) {
+        problem = outfile::PortFileContentProblem(target);
+    }
+    if (!problem.empty()) {
         why = "cannot write " + target + ": " + problem;
         return ERROR_ACCESS_DENIED;
     }
@@ -122,29 +172,42 @@ DWORD Deliver(const std::string& spool, const std::string& target, const CopyTem
         why = temp.why;
         return ERROR_WRITE_FAULT;
     }
+    // Handed over when the spool file's name still stands for the file this job wrote, of one link.
+    struct stat mine {};
+    struct stat named {};
+    if (fstat(job.fd, &mine) == 0 && lstat(job.spoolPath.c_str(), &named) == 0 && S_ISREG(named.st_mode) &&
+        named.st_dev == mine.st_dev && named.st_ino == mine.st_ino && named.st_nlink == 1) {
+        if (fsync(job.fd) != 0) {
+            why = "cannot sync the spool file " + job.spoolPath + ": " + std::strerror(errno);
+            return ERROR_WRITE_FAULT;
+        }
+        if (rename(job.spoolPath.c_str(), temp.held.c_str()) == 0) {
+            job.spoolPath = temp.held;
+            DeliveryGate();
+            outfile::OutputFile out;
+            why = out.Adopt(target, outfile::kPrivateMode, outfile::Ownership::User, {}, temp.name, true);
+            if (why.empty()) {
+                why = out.Commit();
+            }
+            if (!why.empty()) {
+                return ERROR_WRITE_FAULT;
+            }
+            job.spoolPath.clear();
+            return ERROR_SUCCESS;
+        }
+        if (errno != EXDEV) {
+            why = "cannot write " + target + ": cannot move the spool file beside it: " + std::strerror(errno);
+            return ERROR_WRITE_FAULT;
+        }
+    }
     outfile::OutputFile out;
     why = out.Open(target, outfile::kPrivateMode, outfile::Ownership::User, {}, temp.name);
-    const int in = why.empty() ? open(spool.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW) : -1;
-    if (why.empty() && in < 0) {
-        why = "cannot read the spool file " + spool + ": " + std::strerror(errno);
+    if (why.empty()) {
+        DeliveryGate();
+        why = CopySpool(job, out);
     }
-    char buf[65536];
-    while (why.empty()) {
-        const ssize_t n = read(in, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            why = "cannot read the spool file " + spool + ": " + std::strerror(errno);
-        } else if (n == 0) {
-            why = out.Commit();
-            break;
-        } else {
-            why = out.Write(buf, static_cast<size_t>(n));
-        }
-    }
-    if (in >= 0) {
-        close(in);
+    if (why.empty()) {
+        why = out.Commit();
     }
     return why.empty() ? ERROR_SUCCESS : ERROR_WRITE_FAULT;
 }
@@ -267,7 +330,9 @@ void AbortActiveJob(PrinterHandle& h)
     if (h.job->fd >= 0) {
         close(h.job->fd);
     }
-    unlink(h.job->spoolPath.c_str());
+    if (!h.job->spoolPath.empty()) {
+        unlink(h.job->spoolPath.c_str());
+    }
     h.job.reset();
 }
 
@@ -299,7 +364,8 @@ DWORD StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pDocInfo)
         if (!output.empty()) {
             job->targetPath = PosixPath(output);
         } else if (auto port = FindPort(p.port); port && port->monitor == ZPLAT_MONITOR_LOCAL) {
-            job->targetPath = PosixPath(port->name);
+            job->targetPath = PortFilePath(port->name);
+            job->toPort = true;
         }
         User user = EffectiveUser();
         std::optional<std::string> devmode =
@@ -322,13 +388,16 @@ DWORD StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pDocInfo)
     // The spool file is made once its job is recorded, so that a process killed at any point leaves
     // no spool file without a job (the next process removes the job, and its file with it).
     if (err == ERROR_SUCCESS) {
-        job->fd = open(job->spoolPath.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, 0600);
+        // Readable too: a delivery to another file system copies the bytes from this descriptor.
+        job->fd = outfile::CreateNewFile(job->spoolPath, 0600, O_RDWR);
         if (job->fd < 0) {
-            err = Errno();
+            const int error = errno;
+            err = zplat::ErrnoToWin(error);
             Run(true, [&] {
                 Stmt d("DELETE FROM jobs WHERE id = ?");
                 d.Bind(1, job->id).Run();
             });
+            SetLastReason("cannot create the spool file " + job->spoolPath + ": " + std::strerror(error));
         }
     }
     if (err != ERROR_SUCCESS) {
@@ -433,11 +502,9 @@ BOOL EndDocPrinter(HANDLE hPrinter)
             if (result == ERROR_SUCCESS && job.targetPath.empty()) {
                 file = KeepSpoolFile(job, result);
             } else if (result == ERROR_SUCCESS) {
-                // The copy is synced as the target is written; the spool file, removed after it,
-                // needs no sync of its own.
                 file = job.targetPath;
                 std::string why;
-                result = Deliver(job.spoolPath, file, temp, why);
+                result = Deliver(job, temp, why);
                 if (result != ERROR_SUCCESS) {
                     // The target refused the bytes: they stay in the job's own file.
                     DWORD kept = ERROR_SUCCESS;

@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "outfile/input_file.h"
 #include "store/store.h"
 
 namespace zstore {
@@ -27,7 +28,10 @@ constexpr size_t kMaxWorkPath = 4096;
 // The first line of a small file of /proc; empty when it cannot be read.
 std::string ReadLine(const std::string& path)
 {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Any owner's file: the process may be another user's.
+    struct stat st {};
+    infile::ReadResult refused;
+    const int fd = infile::OpenFile(path, {.usersOwn = false}, st, refused);
     if (fd < 0) {
         return {};
     }

@@ -3,6 +3,8 @@
 // name a server, which their monitor keeps in the registry.
 //
 // XcvDataW is also an export of the system library "winspool.drv".
+#include <algorithm>
+
 #include "store/spooler_core.h"
 
 namespace zstore {
@@ -66,17 +68,60 @@ bool IsKeyName(const std::u16string& name)
     return name.find(u'\\') == std::u16string::npos && name.size() <= ZREG_MAX_KEY_NAME;
 }
 
+// Whether a local port's name is relative: no drive ("C:") and no leading separator.
+bool IsRelativeName(const std::u16string& name)
+{
+    return !name.empty() && name[0] != u'\\' && name[0] != u'/' && !(name.size() >= 2 && name[1] == u':');
+}
+
 }  // namespace
+
+std::u16string StoredPortName(const std::u16string& name)
+{
+    const std::string state = StateFolder();
+    if (state.empty() || IsRelativeName(name)) {
+        return name;
+    }
+    const auto posix = zplat::ToPosix(name);
+    const std::string prefix = state + (state.back() == '/' ? "" : "/");
+    if (!posix || posix->size() <= prefix.size() || posix->compare(0, prefix.size(), prefix) != 0) {
+        return name;
+    }
+    std::u16string inside = zplat::Utf8ToUtf16(posix->substr(prefix.size()));
+    std::replace(inside.begin(), inside.end(), u'/', u'\\');
+    return inside;
+}
+
+std::string PortFilePath(const std::u16string& name)
+{
+    if (!IsRelativeName(name)) {
+        return PosixPath(name);
+    }
+    // Inside the state folder, and only there: no empty, "." or ".." part.
+    std::string path = StateFolder();
+    const std::string relative = zplat::Utf16ToUtf8(name);
+    for (size_t at = 0; at <= relative.size();) {
+        const size_t end = std::min(relative.find_first_of("\\/", at), relative.size());
+        const std::string part = relative.substr(at, end - at);
+        if (part.empty() || part == "." || part == "..") {
+            Fail(ERROR_INVALID_NAME);
+        }
+        path += "/" + part;
+        at = end + 1;
+    }
+    return path;
+}
 
 std::optional<PortRow> FindPort(const std::u16string& name)
 {
     Stmt s("SELECT name, monitor, address FROM ports WHERE fold = ?");
-    s.Bind(1, Fold(name));
+    s.Bind(1, Fold(StoredPortName(name)));
     return s.Row() ? std::optional<PortRow>(PortRow{s.Text(0), s.Text(1), s.Text(2)}) : std::nullopt;
 }
 
-void InsertPort(const std::u16string& name, const std::u16string& monitor, const std::u16string& address)
+void InsertPort(const std::u16string& given, const std::u16string& monitor, const std::u16string& address)
 {
+    const std::u16string name = Is(monitor, ZPLAT_MONITOR_LOCAL) ? StoredPortName(given) : given;
     if (name.empty() || name.size() > 1024 || !IsValidUtf16(name)) {
         Fail(ERROR_INVALID_PARAMETER);
     }
@@ -86,7 +131,7 @@ void InsertPort(const std::u16string& name, const std::u16string& monitor, const
     std::u16string canonical;
     if (Is(monitor, ZPLAT_MONITOR_LOCAL)) {
         canonical = ZPLAT_MONITOR_LOCAL;
-        PosixPath(name);  // the name is the file a job goes to
+        PortFilePath(name);  // the name is the file a job goes to
         if (!address.empty()) {
             Fail(ERROR_INVALID_PARAMETER);
         }

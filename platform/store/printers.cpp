@@ -386,6 +386,12 @@ std::vector<PrinterRow> AllPrinters()
     return out;
 }
 
+int64_t FirstPrinterId()
+{
+    Stmt s("SELECT id FROM printers ORDER BY id LIMIT 1");
+    return s.Row() ? s.Int(0) : 0;
+}
+
 PrinterRow PrinterOf(HANDLE h, PrinterHandle** handle)
 {
     PrinterHandle& ph = HandleOf(h);
@@ -577,7 +583,8 @@ std::string StateSubfolder(const char* name)
 {
     std::string dir = StateFolder() + "/" + name;
     if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
-        Fail(zplat::ErrnoToWin(errno));
+        const int error = errno;
+        FailBecause(zplat::ErrnoToWin(error), "cannot make the folder " + dir + ": " + std::strerror(error));
     }
     return dir;
 }
@@ -974,8 +981,7 @@ BOOL DeletePrinter(HANDLE hPrinter)
         Stmt j("DELETE FROM jobs WHERE printer = ?");
         j.Bind(1, p.id).Run();
         if (wasDefault) {
-            auto rest = AllPrinters();
-            SetDefaultPrinterId(rest.empty() ? 0 : rest.front().id);
+            SetDefaultPrinterId(FirstPrinterId());
         }
     });
 }

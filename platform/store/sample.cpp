@@ -108,10 +108,10 @@ BOOL ZPlat_EnsureDefaultPrinter(LPCWSTR driverDir, BOOL* created)
     // A read first: the write lock is taken only when a printer has to be made, so that commands
     // that only read never wait for a writer.
     bool missing = false;
-    DWORD err = Run(false, [&] { missing = AllPrinters().empty(); });
+    DWORD err = Run(false, [&] { missing = FirstPrinterId() == 0; });
     if (err == ERROR_SUCCESS && missing) {
         err = Run(true, [&] {
-            if (!AllPrinters().empty()) {
+            if (FirstPrinterId() != 0) {
                 return;
             }
             std::u16string name = ZPLAT_SAMPLE_PRINTER_NAME;

@@ -16,6 +16,7 @@ struct ActiveJob {
     int fd = -1;
     std::string spoolPath;   // POSIX path of the spool file
     std::string targetPath;  // where the bytes go at the end (POSIX); empty: the job file
+    bool toPort = false;     // targetPath is the printer's port file (not a file the job names)
     uint64_t bytes = 0;      // taken by WritePrinter, whether still in `waiting` or in the file
     std::string waiting;     // taken but not yet in the spool file (jobs.cpp)
     DWORD pages = 0;
@@ -57,6 +58,9 @@ std::optional<PrinterRow> FindPrinter(const std::u16string& name);
 // The id of the printer of that name: for the callers that need nothing else of the row.
 std::optional<int64_t> FindPrinterId(const std::u16string& name);
 std::vector<PrinterRow> AllPrinters();
+// The id of the first printer (the oldest), 0 when there is none: for the callers that only ask
+// whether there is a printer, at a cost that does not grow with the printers.
+int64_t FirstPrinterId();
 // The printer of a printer handle; Fail(ERROR_INVALID_HANDLE) for other handles and
 // Fail(ERROR_PRINTER_DELETED) when the printer is gone.
 PrinterRow PrinterOf(HANDLE h, PrinterHandle** handle = nullptr);
@@ -81,6 +85,14 @@ struct PortRow {
     std::u16string name, monitor, address;
 };
 std::optional<PortRow> FindPort(const std::u16string& name);
+// A local port's name as the state stores it: a file inside the state folder by its place there
+// ("output\\NAME.prn", so that a state folder copied elsewhere sends its jobs into its own files),
+// any other name as given. Ports of states made before are stored with absolute names and read as
+// they are.
+std::u16string StoredPortName(const std::u16string& name);
+// The POSIX path of a local port's file: a relative name inside the state folder (none of its parts
+// empty, "." or ".."; else ERROR_INVALID_NAME), an absolute one where it says.
+std::string PortFilePath(const std::u16string& name);
 // Adds a port with its monitor's registry key (no rights check).
 void InsertPort(const std::u16string& name, const std::u16string& monitor, const std::u16string& address);
 

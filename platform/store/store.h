@@ -30,6 +30,10 @@ struct Failure {
     DWORD code;
 };
 [[noreturn]] void Fail(DWORD code);
+// Fail with the reason ZPlat_StoreLastReason gives (a file named, say); SetLastReason sets it
+// outside a transaction, after the one that failed.
+[[noreturn]] void FailBecause(DWORD code, const std::string& reason);
+void SetLastReason(const std::string& reason);
 
 // ---- database (database.cpp)
 

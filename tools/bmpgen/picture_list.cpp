@@ -1,10 +1,11 @@
 // Reads the picture lists of ZUNTAR_R (the format: picture_list.h).
 #include "bmpgen/picture_list.h"
 
-#include <fstream>
 #include <iterator>
 #include <map>
 #include <sstream>
+
+#include "outfile/input_file.h"
 
 namespace bmpgen {
 
@@ -189,9 +190,8 @@ std::vector<ListedPicture> ReadPictureLists(const std::vector<std::string>& path
 {
     std::vector<ListedPicture> pictures;
     for (const std::string& path : paths) {
-        std::ifstream f(path, std::ios::binary);
-        const std::string text = f ? std::string(std::istreambuf_iterator<char>(f), {}) : std::string();
-        if (!f || f.bad()) {
+        std::string text;
+        if (infile::ReadWholeFile(path, {.usersOwn = false}, text).refusal != infile::Refusal::None) {
             errors.push_back(path + ": cannot read the picture list");
             continue;
         }

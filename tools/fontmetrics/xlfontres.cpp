@@ -11,13 +11,13 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "outfile/input_file.h"
 #include "outfile/output_file.h"
 
 namespace {
@@ -52,10 +52,11 @@ struct Face {
 
 std::vector<Face> ReadMetrics(const std::string& path)
 {
-    std::ifstream in(path);
-    if (!in) {
+    std::string text;
+    if (infile::ReadWholeFile(path, {.usersOwn = false}, text).refusal != infile::Refusal::None) {
         throw std::runtime_error("cannot read " + path);
     }
+    std::istringstream in(text);
     std::vector<Face> faces;
     Face* cur = nullptr;
     bool inWidths = false;
@@ -168,20 +169,22 @@ struct Bytes {
 
 // IFIMETRICS as the 64-bit DDI lays it out (192 bytes before its name strings).
 namespace ifi {
-[[maybe_unused]] constexpr size_t cjThis = 0, cjIfiExtra = 4, dpwszFamilyName = 8, dpwszStyleName = 12, dpwszFaceName = 16,
-                 dpwszUniqueName = 20, dpFontSim = 24, lEmbedId = 28, lItalicAngle = 32, lCharBias = 36,
-                 dpCharSets = 40, jWinCharSet = 44, jWinPitchAndFamily = 45, usWinWeight = 46, flInfo = 48,
-                 fsSelection = 52, fsType = 54, fwdUnitsPerEm = 56, fwdLowestPPEm = 58, fwdWinAscender = 60,
-                 fwdWinDescender = 62, fwdMacAscender = 64, fwdMacDescender = 66, fwdMacLineGap = 68,
-                 fwdTypoAscender = 70, fwdTypoDescender = 72, fwdTypoLineGap = 74, fwdAveCharWidth = 76,
-                 fwdMaxCharInc = 78, fwdCapHeight = 80, fwdXHeight = 82, fwdSubscriptXSize = 84, fwdSubscriptYSize = 86,
-                 fwdSubscriptXOffset = 88, fwdSubscriptYOffset = 90, fwdSuperscriptXSize = 92, fwdSuperscriptYSize = 94,
-                 fwdSuperscriptXOffset = 96, fwdSuperscriptYOffset = 98, fwdUnderscoreSize = 100,
-                 fwdUnderscorePosition = 102, fwdStrikeoutSize = 104, fwdStrikeoutPosition = 106, chFirstChar = 108,
-                 chLastChar = 109, chDefaultChar = 110, chBreakChar = 111, wcFirstChar = 112, wcLastChar = 114,
-                 wcDefaultChar = 116, wcBreakChar = 118, ptlBaseline = 120, ptlAspect = 128, ptlCaret = 136,
-                 rclFontBox = 144, achVendId = 160, cKerningPairs = 164, ulPanoseCulture = 168, panose = 172,
-                 size = 192;
+[[maybe_unused]] constexpr size_t cjThis = 0, cjIfiExtra = 4, dpwszFamilyName = 8, dpwszStyleName = 12,
+                                  dpwszFaceName = 16, dpwszUniqueName = 20, dpFontSim = 24, lEmbedId = 28,
+                                  lItalicAngle = 32, lCharBias = 36, dpCharSets = 40, jWinCharSet = 44,
+                                  jWinPitchAndFamily = 45, usWinWeight = 46, flInfo = 48, fsSelection = 52, fsType = 54,
+                                  fwdUnitsPerEm = 56, fwdLowestPPEm = 58, fwdWinAscender = 60, fwdWinDescender = 62,
+                                  fwdMacAscender = 64, fwdMacDescender = 66, fwdMacLineGap = 68, fwdTypoAscender = 70,
+                                  fwdTypoDescender = 72, fwdTypoLineGap = 74, fwdAveCharWidth = 76, fwdMaxCharInc = 78,
+                                  fwdCapHeight = 80, fwdXHeight = 82, fwdSubscriptXSize = 84, fwdSubscriptYSize = 86,
+                                  fwdSubscriptXOffset = 88, fwdSubscriptYOffset = 90, fwdSuperscriptXSize = 92,
+                                  fwdSuperscriptYSize = 94, fwdSuperscriptXOffset = 96, fwdSuperscriptYOffset = 98,
+                                  fwdUnderscoreSize = 100, fwdUnderscorePosition = 102, fwdStrikeoutSize = 104,
+                                  fwdStrikeoutPosition = 106, chFirstChar = 108, chLastChar = 109, chDefaultChar = 110,
+                                  chBreakChar = 111, wcFirstChar = 112, wcLastChar = 114, wcDefaultChar = 116,
+                                  wcBreakChar = 118, ptlBaseline = 120, ptlAspect = 128, ptlCaret = 136,
+                                  rclFontBox = 144, achVendId = 160, cKerningPairs = 164, ulPanoseCulture = 168,
+                                  panose = 172, size = 192;
 }  // namespace ifi
 
 // Font information flags (the rendering core sets its own; these describe the resident faces).

@@ -77,49 +77,97 @@ ssize_t ReadUpTo(int fd, void* into, size_t size)
     return static_cast<ssize_t>(got);
 }
 
-ReadResult ReadWholeFile(const std::string& path, uint64_t maxBytes, std::string& out)
+int OpenFile(const std::string& path, const OpenRules& rules, struct stat& st, ReadResult& result)
 {
-    out.clear();
+    result = {};
+    st = {};
     if (path.empty()) {
-        return Refused(Refusal::Missing, "no file named", ENOENT);
+        result = Refused(Refusal::Missing, "no file named", ENOENT);
+        return -1;
     }
-    // Not waiting: a FIFO opens at once (and is refused below) instead of waiting for a writer.
-    Descriptor file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (file.get() < 0) {
+    const int nofollow = rules.followLinks ? 0 : O_NOFOLLOW;
+    // The path alone: O_PATH opens no file (no FIFO waits, no device's driver runs), so that what
+    // stands there is looked at before it is opened.
+    Descriptor where(open(path.c_str(), O_PATH | O_CLOEXEC | nofollow));
+    if (where.get() < 0) {
         const int error = errno;
-        struct stat st {};
-        if (error == ENOENT || error == ENOTDIR) {
-            return Refused(Refusal::Missing, "it is missing", error);
-        }
-        if (error == ENXIO && stat(path.c_str(), &st) == 0) {
-            return NotRegular(st.st_mode);  // a socket, or a device without its driver
-        }
-        return Refused(Refusal::NoAccess, std::string("it cannot be opened: ") + std::strerror(error), error);
+        result = error == ENOENT || error == ENOTDIR
+                     ? Refused(Refusal::Missing, "it is missing", error)
+                     : Refused(Refusal::NoAccess, std::string("it cannot be opened: ") + std::strerror(error), error);
+        return -1;
     }
-    struct stat st {};
-    if (fstat(file.get(), &st) != 0) {
+    if (fstat(where.get(), &st) != 0) {
         const int error = errno;
-        return Refused(Refusal::ReadError, std::string("it cannot be read: ") + std::strerror(error), error);
+        result = Refused(Refusal::ReadError, std::string("it cannot be read: ") + std::strerror(error), error);
+        return -1;
+    }
+    if (S_ISLNK(st.st_mode)) {
+        result = Refused(Refusal::Link, "it is a symbolic link (name the file it points to)");
+        return -1;
     }
     if (!S_ISREG(st.st_mode)) {
-        return NotRegular(st.st_mode);
+        result = NotRegular(st.st_mode);
+        return -1;
     }
-    if (st.st_uid != geteuid() && st.st_uid != 0) {
-        return Refused(Refusal::NotYours, "it belongs to user id " + std::to_string(st.st_uid) + ", not to you (" +
-                                              std::to_string(geteuid()) + ")");
+    if (rules.usersOwn && st.st_uid != geteuid() && st.st_uid != 0) {
+        result = Refused(Refusal::NotYours, "it belongs to user id " + std::to_string(st.st_uid) + ", not to you (" +
+                                                std::to_string(geteuid()) + ")");
+        return -1;
     }
     const uint64_t size = static_cast<uint64_t>(st.st_size);
-    if (size > maxBytes) {
-        ReadResult r = Refused(Refusal::TooLarge, "it holds " + std::to_string(size) + " bytes, more than the " +
-                                                      std::to_string(maxBytes) + " such a file may hold");
-        r.size = size;
-        return r;
+    if (size > rules.maxBytes) {
+        result = Refused(Refusal::TooLarge, "it holds " + std::to_string(size) + " bytes, more than the " +
+                                                std::to_string(rules.maxBytes) + " such a file may hold");
+        result.size = size;
+        return -1;
     }
-    // The file is read as it is now; waiting is not wanted for a regular file either.
-    const int flags = fcntl(file.get(), F_GETFL);
-    if (flags >= 0) {
-        fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK);
+    // The file looked at, opened: through its path descriptor, so that a name swapped meanwhile for
+    // something else is not what opens. Without /proc, by its name again, kept only when it is the
+    // same file (O_NONBLOCK: a FIFO put there meanwhile does not hold the caller up).
+    const int flags = rules.access | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    const std::string self = "/proc/self/fd/" + std::to_string(where.get());
+    int fd = open(self.c_str(), flags);
+    if (fd < 0 && errno == ENOENT && access("/proc/self/fd", F_OK) != 0) {
+        fd = open(path.c_str(), flags | nofollow);
     }
+    if (fd < 0) {
+        const int error = errno;
+        result = Refused(Refusal::NoAccess, std::string("it cannot be opened: ") + std::strerror(error), error);
+        return -1;
+    }
+    struct stat opened {};
+    if (fstat(fd, &opened) != 0 || opened.st_dev != st.st_dev || opened.st_ino != st.st_ino) {
+        close(fd);
+        result = Refused(Refusal::Changed, "it changed as it was opened");
+        return -1;
+    }
+    const int now = fcntl(fd, F_GETFL);
+    if (now >= 0) {
+        fcntl(fd, F_SETFL, now & ~O_NONBLOCK);
+    }
+    st = opened;
+    return fd;
+}
+
+ReadResult ReadWholeFile(const std::string& path, uint64_t maxBytes, std::string& out)
+{
+    OpenRules rules;
+    rules.maxBytes = maxBytes;
+    return ReadWholeFile(path, rules, out);
+}
+
+ReadResult ReadWholeFile(const std::string& path, const OpenRules& given, std::string& out)
+{
+    out.clear();
+    OpenRules rules = given;
+    rules.access = O_RDONLY;
+    struct stat st {};
+    ReadResult refused;
+    Descriptor file(OpenFile(path, rules, st, refused));
+    if (file.get() < 0) {
+        return refused;
+    }
+    const uint64_t size = static_cast<uint64_t>(st.st_size);
     try {
         out.resize(static_cast<size_t>(size));
     } catch (const std::bad_alloc&) {

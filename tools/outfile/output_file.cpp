@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "outfile/input_file.h"
+
 namespace outfile {
 namespace {
 
@@ -85,6 +87,50 @@ std::string EntryProblem(int dir, const std::string& name, Ownership ownership, 
     }
 }
 
+// The files of a state folder (the platform's: a folder that holds the state database, zuntar.db)
+// that a writer never replaces, whatever it is told, and what each is.
+// clang-format off
+constexpr struct {
+    const char* name;
+    const char* what;
+} kStateFiles[] = {
+    {"zuntar.db",         "the state's database"},
+    {"zuntar.db-wal",     "the state database's log"},
+    {"zuntar.db-shm",     "the state database's shared-memory index"},
+    {"zuntar.db-journal", "the state database's journal"},
+    {"zuntar.db-clean",   "the state database's record of its last clean close"},
+    {"zuntar.log",        "the state's log"},
+};
+// clang-format on
+constexpr char kStateDatabase[] = "zuntar.db";
+constexpr char kStateJobs[] = "jobs";
+
+// Why the entry `name` of the folder `dir` may not be written because it is a state folder's own
+// file: one of kStateFiles beside the state database, or any file of the state's jobs folder (a job
+// being spooled or kept). Empty when it is none of them. Told by the folder, not by its path, so a
+// state folder reached by any path or link, or copied elsewhere, is known as one.
+std::string StateFileProblem(int dir, const std::string& name)
+{
+    const std::string never = " (a state folder's own files are never replaced; name another file)";
+    struct stat st {};
+    if (fstatat(dir, kStateDatabase, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        for (const auto& file : kStateFiles) {
+            if (name == file.name) {
+                return std::string("it is ") + file.what + never;
+            }
+        }
+    }
+    struct stat self {
+    }, jobs{};
+    const std::string parent = std::string("../") + kStateDatabase;
+    if (fstatat(dir, parent.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && fstat(dir, &self) == 0 &&
+        fstatat(dir, (std::string("../") + kStateJobs).c_str(), &jobs, AT_SYMLINK_NOFOLLOW) == 0 &&
+        jobs.st_dev == self.st_dev && jobs.st_ino == self.st_ino) {
+        return "it is a job file of the state" + never;
+    }
+    return {};
+}
+
 // Whether `name` names an entry of a folder: not empty, no '/', neither "." nor "..".
 bool IsEntryName(const std::string& name)
 {
@@ -134,10 +180,31 @@ std::string TargetProblem(const std::string& path, Ownership ownership)
     std::string problem = FolderProblem(dir, folder, ownership);
     struct stat st {};
     if (problem.empty()) {
+        problem = StateFileProblem(dir, name);
+    }
+    if (problem.empty()) {
         problem = EntryProblem(dir, name, ownership, st);
     }
     close(dir);
     return problem;
+}
+
+std::string PortFileContentProblem(const std::string& path)
+{
+    struct stat st {};
+    infile::ReadResult refused;
+    const int fd = infile::OpenFile(path, {.followLinks = false}, st, refused);
+    if (fd < 0) {
+        return refused.refusal == infile::Refusal::Missing ? std::string() : refused.problem;
+    }
+    static constexpr char kJobStart[] = "\x1B%-12345X";
+    char head[sizeof kJobStart - 1] = {};
+    const ssize_t n = infile::ReadUpTo(fd, head, sizeof head);
+    close(fd);
+    if (n != 0 && (n != static_cast<ssize_t>(sizeof head) || std::memcmp(head, kJobStart, sizeof head) != 0)) {
+        return "it holds something other than a print job, and each job would replace it (name a new file)";
+    }
+    return {};
 }
 
 OutputFile::~OutputFile()
@@ -178,6 +245,9 @@ std::string OutputFile::OpenFolders(const std::string& path, Ownership ownership
         return Failed("cannot open its folder " + folder, errno);
     }
     if (std::string problem = FolderProblem(folder_, folder, ownership); !problem.empty()) {
+        return Failed(problem, 0);
+    }
+    if (std::string problem = StateFileProblem(folder_, name_); !problem.empty()) {
         return Failed(problem, 0);
     }
     if (std::string problem = EntryProblem(folder_, name_, ownership, target); !problem.empty()) {
@@ -234,7 +304,7 @@ std::string OutputFile::Open(const std::string& path, mode_t mode, Ownership own
 }
 
 std::string OutputFile::Adopt(const std::string& path, mode_t mode, Ownership ownership, const std::string& tempFolder,
-                              const std::string& fileName)
+                              const std::string& fileName, bool keepOnFailure)
 {
     struct stat target {};
     if (std::string error = OpenFolders(path, ownership, tempFolder, target); !error.empty()) {
@@ -257,8 +327,10 @@ std::string OutputFile::Adopt(const std::string& path, mode_t mode, Ownership ow
     if (fstat(fd_, &opened) != 0 || opened.st_dev != file.st_dev || opened.st_ino != file.st_ino) {
         return Failed("the finished file " + fileName + " changed as it was opened", 0);
     }
-    // From here on it is the temporary file: a failure removes it, as it removes a file of Open's.
+    // From here on it is the temporary file: a failure removes it, as it removes a file of Open's,
+    // unless it is the caller's to keep.
     tempName_ = fileName;
+    keepAdopted_ = keepOnFailure;
     // Never more than the data needs, nor more than an existing target had.
     const mode_t wanted = opened.st_mode & mode & (target.st_nlink != 0 ? target.st_mode : 0777) & 0777;
     if ((opened.st_mode & 0777) != wanted && fchmod(fd_, wanted) != 0) {
@@ -329,9 +401,17 @@ void OutputFile::Discard()
         fd_ = -1;
     }
     if (!tempName_.empty()) {
-        unlinkat(TempDir(), tempName_.c_str(), 0);
+        if (!keepAdopted_) {
+            unlinkat(TempDir(), tempName_.c_str(), 0);
+        }
         tempName_.clear();
     }
+    keepAdopted_ = false;
+}
+
+int CreateNewFile(const std::string& path, mode_t mode, int flags)
+{
+    return open(path.c_str(), flags | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, mode & 07777);
 }
 
 std::string WriteWholeFile(const std::string& path, std::string_view bytes, mode_t mode, Ownership ownership)

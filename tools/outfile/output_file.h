@@ -8,13 +8,17 @@
 // it is (writing through any of them would change something other than the file named). A target
 // that exists keeps its permissions or fewer: the new file gets the existing mode masked by the
 // mode asked for, never more. The folder is opened once and every step works inside it, so that a
-// folder swapped for another meanwhile is not written.
+// folder swapped for another meanwhile is not written. A state folder's own files (its database
+// with the database's log, shared-memory, journal and clean-close files, its log, and the files of
+// its jobs folder) are refused whatever the caller asks: a state folder is known by the database
+// it holds, wherever it lies.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -40,6 +44,12 @@ enum class Ownership {
 // folder /tmp can be written by other users (mode 1777)"); empty when it may be (missing included).
 std::string TargetProblem(const std::string& path, Ownership ownership);
 
+// Why a printer's port file `path` may not take a job, beyond TargetProblem: an existing file that
+// holds something other than a print job (neither empty nor beginning with a job's start, the
+// universal exit of PJL), which the job would replace. Read through the one reader, a link not
+// followed. Empty when it may (missing included).
+std::string PortFileContentProblem(const std::string& path);
+
 // One file being written. Every call returns an empty string on success, else one line saying
 // what failed, with the target's path; after a failure the temporary file is gone and the target
 // is untouched. A file neither committed nor discarded is discarded when the object goes.
@@ -64,9 +74,11 @@ public:
     // of `path` as they put their own (synced, renamed or linked, the folder synced): the bytes are
     // handed over, not copied. The target is checked as Open checks it; the file must be a regular
     // file of one link (the user's own for Ownership::User) and gets no more of a mode than `mode`
-    // and an existing target's.
+    // and an existing target's. With `keepOnFailure` a failure leaves the file under its name for
+    // the caller, whose bytes they are (a job's spool file handed to its port), instead of removing
+    // it as a temporary file of Open's.
     std::string Adopt(const std::string& path, mode_t mode, Ownership ownership, const std::string& tempFolder,
-                      const std::string& fileName);
+                      const std::string& fileName, bool keepOnFailure = false);
     std::string Write(const void* data, size_t size);
     // Syncs the data, renames the temporary file over the target and syncs the folder.
     std::string Commit();
@@ -87,11 +99,12 @@ private:
     // The folder the temporary (or adopted) file is in: the caller's, else the target's.
     int TempDir() const { return tempFolder_ >= 0 ? tempFolder_ : folder_; }
 
-    std::string path_;      // the target as named
-    std::string name_;      // its last component, in folder_
-    std::string tempName_;  // the temporary file's name, in tempFolder_
-    int folder_ = -1;       // the target's folder
-    int tempFolder_ = -1;   // the temporary file's folder
+    std::string path_;          // the target as named
+    std::string name_;          // its last component, in folder_
+    std::string tempName_;      // the temporary file's name, in tempFolder_
+    bool keepAdopted_ = false;  // Adopt's keepOnFailure
+    int folder_ = -1;           // the target's folder
+    int tempFolder_ = -1;       // the temporary file's folder
     int fd_ = -1;
 };
 
@@ -103,6 +116,13 @@ std::string RandomName();
 // system: "." + its last component (its first 64 bytes) + "." + RandomName() + ".part"; empty when
 // the system gives no random bytes.
 std::string TemporaryName(const std::string& path);
+
+// Creates the new file `path` and opens it (`flags`: O_WRONLY or O_RDWR, with O_APPEND): created by
+// its name with O_CREAT | O_EXCL | O_NOFOLLOW, so that nothing that stands at that name (a file, a
+// link, a FIFO, a device) is opened or changed. A descriptor (close-on-exec), or -1 with errno set
+// (EEXIST when something stands there). For files that are the caller's own work (a spool file, a
+// record of the state) rather than a target a user names, which Open and Commit write.
+int CreateNewFile(const std::string& path, mode_t mode, int flags = O_WRONLY);
 
 // Open, Write and Commit of `bytes` in one call.
 std::string WriteWholeFile(const std::string& path, std::string_view bytes, mode_t mode, Ownership ownership);

@@ -1,9 +1,8 @@
 // pxldump FILE: a readable listing of a PCL XL job (PJL text, then each operator with its
 // attributes). The data of user streams (ReadStream) is decoded too.
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
+#include "outfile/input_file.h"
 #include "pxl/pxl_reader.h"
 
 int main(int argc, char** argv)
@@ -12,14 +11,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: pxldump FILE\n");
         return 2;
     }
-    std::ifstream f(argv[1], std::ios::binary);
-    if (!f) {
-        std::fprintf(stderr, "pxldump: cannot read %s\n", argv[1]);
+    std::string bytes;
+    if (const infile::ReadResult r = infile::ReadWholeFile(argv[1], {.usersOwn = false}, bytes);
+        r.refusal != infile::Refusal::None) {
+        std::fprintf(stderr, "pxldump: cannot read %s: %s\n", argv[1], r.problem.c_str());
         return 1;
     }
-    std::stringstream ss;
-    ss << f.rdbuf();
-    const std::string bytes = ss.str();
     pxl::Job job;
     pxl::Result r = pxl::ParseJob(bytes, job);
     std::fputs(pxl::Listing(job).c_str(), stdout);

@@ -4,10 +4,9 @@
 // a job the protocol does not allow is refused with the operator's offset.
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "outfile/input_file.h"
 #include "platctl/gdi_control.h"
 #include "pxl/pxl_reader.h"
 #include "pxl/pxl_render.h"
@@ -47,15 +46,14 @@ int main(int argc, char** argv)
     if (input.empty() || percent == std::string::npos || pattern.find('%', percent + 1) != std::string::npos) {
         return Usage();
     }
-    std::ifstream f(input, std::ios::binary);
-    if (!f) {
-        std::fprintf(stderr, "pxlrender: cannot read %s\n", input.c_str());
+    std::string bytes;
+    if (const infile::ReadResult r = infile::ReadWholeFile(input, {.usersOwn = false}, bytes);
+        r.refusal != infile::Refusal::None) {
+        std::fprintf(stderr, "pxlrender: cannot read %s: %s\n", input.c_str(), r.problem.c_str());
         return 1;
     }
-    std::stringstream ss;
-    ss << f.rdbuf();
     pxl::Job job;
-    const pxl::Result parsed = pxl::ParseJob(ss.str(), job);
+    const pxl::Result parsed = pxl::ParseJob(bytes, job);
     if (!parsed.ok) {
         std::fprintf(stderr, "pxlrender: %s\n", parsed.error.c_str());
         return 1;

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "outfile/output_file.h"
 #include "testkit/testkit.h"
 
 namespace {
@@ -96,12 +97,16 @@ bool SnmpdAgent::StartOnFreePort(const std::string& community, const std::string
     const std::string log = dir_ + "/snmpd.log";
     std::remove(log.c_str());
     {
-        std::ofstream f(conf);
+        std::ostringstream f;
         f << "agentaddress udp:127.0.0.1:" << port_ << "\n";
         f << "rocommunity " << community << " 127.0.0.1\n";
         f << "sysobjectid " << sysObjectId << "\n";
         for (const Override& o : overrides) {
             f << "override " << o.oid << " " << o.type << " " << o.value << "\n";
+        }
+        // The agent's folder is the test's own; the file is read by snmpd, so readable.
+        if (!outfile::WriteWholeFile(conf, f.str(), outfile::kReadableMode, outfile::Ownership::Any).empty()) {
+            return false;
         }
     }
     const pid_t parent = getpid();

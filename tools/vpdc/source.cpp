@@ -2,12 +2,13 @@
 #include "vpdc/source.h"
 
 #include <algorithm>
-#include <fstream>
 #include <set>
 #include <sstream>
 #include <utility>
 
 #include <sys/stat.h>
+
+#include "outfile/input_file.h"
 
 namespace vpdc {
 namespace {
@@ -143,18 +144,7 @@ void AppendUtf8(std::string& out, uint32_t cp)
 // A regular file only: a FIFO or device named by an include would never end.
 bool ReadWholeFile(const std::string& path, std::string* out)
 {
-    struct stat st {};
-    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return false;
-    }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    *out = ss.str();
-    return !in.bad();
+    return infile::ReadWholeFile(path, {.usersOwn = false}, *out).refusal == infile::Refusal::None;
 }
 
 // ---------------------------------------------------------------- lines

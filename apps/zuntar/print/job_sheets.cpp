@@ -269,13 +269,12 @@ bool SheetCounter::Finish(unsigned long long& sheets, std::string& error) const
 
 bool CountJobSheets(const std::string& path, unsigned long long& sheets, std::string& error)
 {
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    // Decided on by the reader before it is opened (the job file the spooler reported).
     struct stat st {};
-    if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    infile::ReadResult refused;
+    const int fd = infile::OpenFile(path, {.usersOwn = false}, st, refused);
+    if (fd < 0) {
         error = "cannot read " + path;
-        if (fd >= 0) {
-            close(fd);
-        }
         return false;
     }
     SheetCounter counter;

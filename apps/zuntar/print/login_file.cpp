@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "outfile/input_file.h"
 #include "zuntar/cli.h"
 
 namespace zuntar::print {
@@ -206,13 +207,20 @@ std::string ReadLoginAnswer(const std::string& source, LoginAnswer& out)
     const std::string what = source == "-" ? "--login -" : "--login " + source;
     int fd = STDIN_FILENO;
     if (source != "-") {
-        fd = open(source.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-        if (fd < 0) {
-            return what + ": " + std::strerror(errno);
-        }
+        // Decided on before it is opened: no link, FIFO or device is ever opened.
         struct stat st {};
-        if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid() || (st.st_mode & 077) != 0) {
-            close(fd);
+        infile::ReadResult refused;
+        fd = infile::OpenFile(source, {.maxBytes = kMaxAnswerBytes, .followLinks = false}, st, refused);
+        if (refused.refusal == infile::Refusal::Missing || refused.refusal == infile::Refusal::NoAccess) {
+            return what + ": " + std::strerror(refused.error);
+        }
+        if (refused.refusal == infile::Refusal::TooLarge) {
+            return what + ": cannot be read, or holds more than " + std::to_string(kMaxAnswerBytes) + " bytes";
+        }
+        if (fd < 0 || st.st_uid != geteuid() || (st.st_mode & 077) != 0) {
+            if (fd >= 0) {
+                close(fd);
+            }
             return what + ": the file must be a regular file of yours that group and others cannot read or "
                           "write (chmod 600)";
         }

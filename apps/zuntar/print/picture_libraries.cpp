@@ -44,6 +44,7 @@ const Table* Answer(const LoadedLibrary<Table>& loaded, std::string* why)
 
 void* OpenLibrary(const char* soname, std::string* why)
 {
+    // opens by name: a system library by its soname, found by the dynamic linker in the system's folders
     void* library = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
     if (!library) {
         const char* reason = dlerror();

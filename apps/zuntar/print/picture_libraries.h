@@ -29,7 +29,6 @@ namespace zuntar {
     X(get_valid)                                                                                                       \
     X(longjmp)                                                                                                         \
     X(read_end)                                                                                                        \
-    X(read_image)                                                                                                      \
     X(read_info)                                                                                                       \
     X(read_row)                                                                                                        \
     X(read_update_info)                                                                                                \
@@ -39,7 +38,6 @@ namespace zuntar {
     X(set_chunk_malloc_max)                                                                                            \
     X(set_expand)                                                                                                      \
     X(set_gray_to_rgb)                                                                                                 \
-    X(set_interlace_handling)                                                                                          \
     X(set_longjmp_fn)                                                                                                  \
     X(set_option)                                                                                                      \
     X(set_read_fn)                                                                                                     \

@@ -6,11 +6,13 @@
 // for any other), unfiltered and turned into BGR, and the stream's end and the chunks up to IEND
 // checked as libpng checks them, so that it takes and refuses the same files. Every other
 // picture's pixels come from libpng, with its expansion, compositing over white and reduction of
-// 16-bit samples.
+// 16-bit samples; an interlaced picture's passes, which each cover the whole picture, are read on
+// its first band into a PictureSpill (in memory when small, else a temporary file) and put together
+// from there band by band.
 //
-// libpng reports errors by a long jump; the functions that arm it (ReadPngHeader, ReadPngRows) hold
-// nothing but plain pointers and numbers, and the callbacks it jumps from are C-style too, so the
-// jump never skips a destructor.
+// libpng reports errors by a long jump; the functions that arm it (ReadPngHeader, ReadPngRows,
+// ReadPngPasses) hold nothing but plain pointers and numbers, and the callbacks it jumps from are
+// C-style too, so the jump never skips a destructor.
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
@@ -24,6 +26,7 @@
 #include "zuntar/print/picture_decode.h"
 #include "zuntar/print/picture_inflate.h"
 #include "zuntar/print/picture_libraries.h"
+#include "zuntar/print/picture_spill.h"
 
 namespace zuntar {
 namespace {
@@ -119,7 +122,8 @@ int StartPngRows(png_structp png, png_infop info, const PngHeader* header, std::
         Png().set_background(png, &white, PNG_BACKGROUND_GAMMA_SCREEN, 0, 1.0);
     }
     Png().set_bgr(png);
-    Png().set_interlace_handling(png);
+    // An interlaced picture's passes come as they are in the file, each pass row at the pass's
+    // width (ReadPngPasses), and are put together band by band.
     Png().read_update_info(png, info);
     if (Png().get_rowbytes(png, info) != rowBytes) {
         Png().error(png, "unexpected row size after conversion");
@@ -127,14 +131,75 @@ int StartPngRows(png_structp png, png_infop info, const PngHeader* header, std::
     return 1;
 }
 
-// Reads every row (all passes of an interlaced picture) into `rows`, then the chunks after the
-// pixels. 0 when libpng reported an error.
-int ReadPngImage(png_structp png, png_bytepp rows)
+// Where an interlaced picture's seven passes lie in its store: each pass's rows one after another at
+// the pass's own width, 3 bytes a pixel, the passes in order (the picture's size in all). A pass
+// with no rows or no columns is not in the file.
+struct PassLayout {
+    std::uint32_t cols[7], rows[7];
+    std::uint64_t offset[7];
+    std::uint64_t total;
+};
+
+PassLayout LayOutPasses(std::uint32_t width, std::uint32_t height)
+{
+    PassLayout layout{};
+    for (int pass = 0; pass < 7; ++pass) {
+        layout.cols[pass] = PNG_PASS_COLS(width, pass);
+        layout.rows[pass] = layout.cols[pass] ? PNG_PASS_ROWS(height, pass) : 0;
+        if (layout.rows[pass] == 0) {
+            layout.cols[pass] = 0;
+        }
+        layout.offset[pass] = layout.total;
+        layout.total += std::uint64_t(layout.cols[pass]) * layout.rows[pass] * 3;
+    }
+    return layout;
+}
+
+// Pass rows gathered into a buffer and written to the store a bufferful at a time.
+struct PassWriter {
+    PictureSpill* store;
+    std::uint8_t* buffer;
+    std::size_t capacity, used;
+    std::uint64_t at;
+    bool failed;
+
+    bool Flush()
+    {
+        failed = failed || (used > 0 && !store->Write(at, buffer, used));
+        at += used;
+        used = 0;
+        return !failed;
+    }
+    bool Put(const std::uint8_t* row, std::size_t bytes)
+    {
+        if (capacity - used < bytes && !Flush()) {
+            return false;
+        }
+        std::memcpy(buffer + used, row, bytes);
+        used += bytes;
+        return true;
+    }
+};
+
+// Reads the rows of every pass of an interlaced picture (libpng hands them out pass by pass, each
+// at the pass's width, in a row of the picture's width) into `out`, then the chunks after the
+// pixels. 0 when libpng reported an error or the store failed (out->failed).
+int ReadPngPasses(png_structp png, const PassLayout* layout, png_bytep row, PassWriter* out)
 {
     if (setjmp(*Png().set_longjmp_fn(png, std::longjmp, sizeof(std::jmp_buf)))) {
         return 0;
     }
-    Png().read_image(png, rows);
+    for (int pass = 0; pass < 7; ++pass) {
+        for (std::uint32_t r = 0; r < layout->rows[pass]; ++r) {
+            Png().read_row(png, row, nullptr);
+            if (!out->Put(row, std::size_t(layout->cols[pass]) * 3)) {
+                return 0;
+            }
+        }
+    }
+    if (!out->Flush()) {
+        return 0;
+    }
     Png().read_end(png, nullptr);
     return 1;
 }
@@ -180,6 +245,9 @@ constexpr std::uint32_t kIdat = 0x49444154, kIend = 0x49454E44, kIhdr = 0x494844
 // found after the last row depends on where its piece ends, so the same pieces take the same files.
 constexpr std::uint32_t kPieceBytes = 8192;
 constexpr std::size_t kCheckBytes = 1024;
+
+// An interlaced picture's pass rows are written to their store a buffer of about this size at a time.
+constexpr std::size_t kPassBufferBytes = 1u << 20;
 
 // Rows are inflated into a buffer of about this size (at least one row) and unfiltered there.
 constexpr std::size_t kInflateBytes = 64u << 10;
@@ -886,7 +954,7 @@ public:
     {
         rows = std::min(rows, height - next_);
         if (failed_) {
-            reason = Failure("in its pixels");
+            reason = spillFailed_ ? SpillReason() : Failure("in its pixels");
             return false;
         }
         if (own_) {
@@ -905,35 +973,14 @@ public:
             }
             return true;
         }
-        std::vector<png_bytep> pointers(rows);
-        try {
-            if (interlaced_ && whole_.empty()) {
-                // Its passes each cover the whole picture: decoded whole on the first band.
-                const std::size_t rowBytes = PictureRowBytes(width);
-                whole_.resize(rowBytes * height);
-                std::vector<png_bytep> all(height);
-                for (std::uint32_t y = 0; y < height; ++y) {
-                    all[y] = whole_.data() + std::size_t(y) * rowBytes;
-                }
-                if (!ReadPngImage(png_, all.data())) {
-                    return Fault(reason);
-                }
-            }
-        } catch (const std::bad_alloc&) {
-            failed_ = true;
-            reason =
-                "too large to hold in memory (" + std::to_string(width) + " x " + std::to_string(height) + " pixels)";
-            return false;
+        if (interlaced_) {
+            return ReadInterlacedBand(rows, band, reason);
         }
+        std::vector<png_bytep> pointers(rows);
         for (std::uint32_t y = 0; y < rows; ++y) {
             pointers[y] = BandRow(band, width, rows, y);
         }
-        if (interlaced_) {
-            const std::size_t rowBytes = PictureRowBytes(width);
-            for (std::uint32_t y = 0; y < rows; ++y) {
-                std::memcpy(pointers[y], whole_.data() + std::size_t(next_ + y) * rowBytes, rowBytes);
-            }
-        } else if (!ReadPngRows(png_, pointers.data(), rows, next_ + rows == height)) {
+        if (!ReadPngRows(png_, pointers.data(), rows, next_ + rows == height)) {
             return Fault(reason);
         }
         for (std::uint32_t y = 0; y < rows; ++y) {
@@ -959,14 +1006,120 @@ private:
         return false;
     }
 
+    // A fault of the passes' store: memory or its temporary file.
+    std::string SpillReason() const
+    {
+        const std::string size = std::to_string(width) + " x " + std::to_string(height) + " pixels";
+        return spill_.TooLarge() ? "PNG picture too large to decode in memory (" + size + ", and " + spill_.Why() + ")"
+                                 : "PNG picture could not be decoded (" + std::string(spill_.Why()) + ")";
+    }
+    bool SpillFault(std::string& reason)
+    {
+        failed_ = spillFailed_ = true;
+        reason = SpillReason();
+        return false;
+    }
+
+    // The passes of an interlaced picture, which each cover the whole picture, read into the store
+    // on the first band.
+    bool ReadPasses(std::string& reason)
+    {
+        layout_ = LayOutPasses(width, height);
+        if (!spill_.Open(layout_.total)) {
+            return SpillFault(reason);
+        }
+        std::vector<std::uint8_t> row, buffer;
+        try {
+            row.resize(std::size_t(width) * 3);
+            buffer.resize(std::max<std::size_t>(kPassBufferBytes, row.size()));
+        } catch (const std::bad_alloc&) {
+            failed_ = true;
+            reason = "out of memory reading the PNG file";
+            return false;
+        }
+        PassWriter out{&spill_, buffer.data(), buffer.size(), 0, 0, false};
+        if (!ReadPngPasses(png_, &layout_, row.data(), &out)) {
+            const bool ok = out.failed ? SpillFault(reason) : Fault(reason);
+            spill_.Close();
+            return ok;
+        }
+        passesRead_ = true;
+        return true;
+    }
+
+    // The rows [next_, next_ + rows) of an interlaced picture, each pixel from the pass that holds
+    // it.
+    bool ReadInterlacedBand(std::uint32_t rows, std::uint8_t* band, std::string& reason)
+    {
+        if (!passesRead_ && !ReadPasses(reason)) {
+            return false;
+        }
+        const std::uint32_t end = next_ + rows;
+        for (int pass = 0; pass < 7; ++pass) {
+            const std::uint32_t cols = layout_.cols[pass];
+            const std::uint32_t startRow = PNG_PASS_START_ROW(pass), rowStep = PNG_PASS_ROW_OFFSET(pass);
+            const std::uint32_t startCol = PNG_PASS_START_COL(pass), colStep = PNG_PASS_COL_OFFSET(pass);
+            if (cols == 0 || end <= startRow) {
+                continue;
+            }
+            // The pass's rows that fall in the band.
+            const std::uint32_t r0 = next_ <= startRow ? 0 : (next_ - startRow + rowStep - 1) / rowStep;
+            const std::uint32_t r1 = std::min(layout_.rows[pass], (end - startRow + rowStep - 1) / rowStep);
+            if (r0 >= r1) {
+                continue;
+            }
+            const std::size_t passRowBytes = std::size_t(cols) * 3;
+            const std::uint64_t at = layout_.offset[pass] + std::uint64_t(r0) * passRowBytes;
+            const std::uint8_t* from = spill_.Memory() ? spill_.Memory() + at : nullptr;
+            if (!from) {
+                try {
+                    scratch_.resize(std::size_t(r1 - r0) * passRowBytes);
+                } catch (const std::bad_alloc&) {
+                    failed_ = true;
+                    reason = "out of memory reading the PNG file";
+                    return false;
+                }
+                if (!spill_.Read(at, scratch_.data(), scratch_.size())) {
+                    SpillFault(reason);
+                    spill_.Close();
+                    return false;
+                }
+                from = scratch_.data();
+            }
+            for (std::uint32_t r = r0; r < r1; ++r, from += passRowBytes) {
+                std::uint8_t* out = BandRow(band, width, rows, startRow + r * rowStep - next_);
+                if (colStep == 1) {
+                    std::memcpy(out, from, passRowBytes);
+                    continue;
+                }
+                for (std::uint32_t c = 0, x = startCol; c < cols; ++c, x += colStep) {
+                    std::memcpy(out + std::size_t(x) * 3, from + std::size_t(c) * 3, 3);
+                }
+            }
+        }
+        for (std::uint32_t y = 0; y < rows; ++y) {
+            ClearRowPadding(BandRow(band, width, rows, y), width);
+        }
+        next_ += rows;
+        if (next_ == height) {
+            spill_.Close();
+        }
+        return true;
+    }
+
     PngSource src_;
     png_structp png_ = nullptr;
     png_infop info_ = nullptr;
     std::unique_ptr<PngPixels> own_;  // the pixels decoded here, when the picture is one of those
     bool interlaced_ = false;
-    bool failed_ = false;
-    std::uint32_t next_ = 0;           // the next row to read
-    std::vector<std::uint8_t> whole_;  // an interlaced picture, top-down
+    bool failed_ = false, spillFailed_ = false;
+    std::uint32_t next_ = 0;  // the next row to read
+    // An interlaced picture: its passes, in memory or in a temporary file, and a band's share of a
+    // pass read back from the file.
+    PassLayout layout_{};
+    PictureSpill spill_;
+    bool passesRead_ = false;
+    std::vector<std::uint8_t> scratch_;
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <linux/capability.h>
+#include <sqlite3.h>
 #include <stdlib.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -138,6 +139,37 @@ pid_t StartZuntar(const std::string& state, std::vector<std::string> args)
 {
     const std::string dir = OutputFolder(state);
     return Launch(state, std::move(args), {}, dir + "/started.out", dir + "/started.err", "");
+}
+
+std::string StateDump(const std::string& state)
+{
+    std::string dump;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2((state + "/zuntar.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return "(no database)";
+    }
+    for (const char* table :
+         {"users", "reg_keys", "reg_values", "drivers", "ports", "printers", "user_devmodes", "forms"}) {
+        sqlite3_stmt* s = nullptr;
+        const std::string sql = std::string("SELECT * FROM ") + table + " ORDER BY 1, 2";
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) {
+            dump += std::string("(no table ") + table + ")";
+            continue;
+        }
+        dump += std::string("[") + table + "]";
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            for (int c = 0; c < sqlite3_column_count(s); ++c) {
+                const void* bytes = sqlite3_column_blob(s, c);
+                dump += "|" + std::string(static_cast<const char*>(bytes ? bytes : ""),
+                                          static_cast<size_t>(sqlite3_column_bytes(s, c)));
+            }
+            dump += "\n";
+        }
+        sqlite3_finalize(s);
+    }
+    sqlite3_close(db);
+    return dump;
 }
 
 void CliTest::SetUp()

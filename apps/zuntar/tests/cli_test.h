@@ -45,6 +45,10 @@ Result Zuntar(const std::string& state, std::vector<std::string> args, const Run
 // "started.err" beside the state folder): its process id, which the caller waits for (waitpid).
 pid_t StartZuntar(const std::string& state, std::vector<std::string> args);
 
+// The state in folder `state` as its database holds it, every table but the job history, row by
+// row; "(no database)" when it cannot be opened.
+std::string StateDump(const std::string& state);
+
 // A temporary folder for each test, with the state folder "state" inside it (made on first use).
 class CliTest : public ::testing::Test {
 protected:

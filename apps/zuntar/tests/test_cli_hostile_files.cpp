@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -59,36 +58,7 @@ protected:
     std::string At(const std::string& name) const { return root_ + "/" + name; }
 
     // The state as its database holds it, every table but the job history, row by row.
-    std::string State() const
-    {
-        std::string dump;
-        sqlite3* db = nullptr;
-        if (sqlite3_open_v2((state_ + "/zuntar.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-            sqlite3_close(db);
-            return "(no database)";
-        }
-        for (const char* table :
-             {"users", "reg_keys", "reg_values", "drivers", "ports", "printers", "user_devmodes", "forms"}) {
-            sqlite3_stmt* s = nullptr;
-            const std::string sql = std::string("SELECT * FROM ") + table + " ORDER BY 1, 2";
-            if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) {
-                dump += std::string("(no table ") + table + ")";
-                continue;
-            }
-            dump += std::string("[") + table + "]";
-            while (sqlite3_step(s) == SQLITE_ROW) {
-                for (int c = 0; c < sqlite3_column_count(s); ++c) {
-                    const void* bytes = sqlite3_column_blob(s, c);
-                    dump += "|" + std::string(static_cast<const char*>(bytes ? bytes : ""),
-                                              static_cast<size_t>(sqlite3_column_bytes(s, c)));
-                }
-                dump += "\n";
-            }
-            sqlite3_finalize(s);
-        }
-        sqlite3_close(db);
-        return dump;
-    }
+    std::string State() const { return clitest::StateDump(state_); }
 
     // Runs `args` with the hostile file `f` and checks the table's promise: the run ends (with
     // `status` when it is not 0, with any failing status otherwise), the file and the state are as
@@ -411,6 +381,118 @@ TEST_F(CliHostileFileTest, TheCommandsStreamedReaders)
     unlink(out.c_str());
     const Result taken = Run({"print", "--login", login, "--output", out, At("hello.txt")});
     EXPECT_EQ(taken.status, 0) << taken.err;
+}
+
+// The other commands that take a path to read: `model show --file`, `printer data set --file`,
+// `printer sheet --script` and `printer add --file` (a port file is read for the job it holds).
+// Each refuses the table's files at once and names the file; a regular file of the user's that the
+// command takes as it is (data, a model file cut short that it shows as far as it goes) is only
+// required to end.
+TEST_F(CliHostileFileTest, TheOtherPathsReadAreRefused)
+{
+    using testkit::HostileKind;
+    const std::string model = testkit::ReadFileBytes(testkit::DriverDir() + "/ZUNTAR_D.VPD");
+    ASSERT_FALSE(model.empty());
+    struct Reader {
+        const char* what;
+        testkit::HostileFileSet files;        // the good file of the kind and the reader's cap
+        std::vector<HostileKind> mayEndWell;  // the command may take these as they are
+        std::function<std::vector<std::string>(const std::string&)> args;
+    };
+    const Reader readers[] = {
+        {"model show --file",
+         {model, 16u << 20},
+         {HostileKind::OtherUsersFile, HostileKind::Truncated, HostileKind::WithNull},
+         [](const std::string& path) {
+             return std::vector<std::string>{"model", "show", "--file", path};
+         }},
+        {"printer data set --file",
+         {"value bytes", 64u << 20},
+         {HostileKind::Truncated, HostileKind::WithNull},
+         [](const std::string& path) {
+             return std::vector<std::string>{"printer", "data", "set", kPrinter, "FromFile", "--file", path};
+         }},
+        {"printer sheet --script",
+         {"page 100\nok\n", 1u << 20},
+         {HostileKind::Truncated},
+         [](const std::string& path) {
+             return std::vector<std::string>{"printer", "sheet", kPrinter, "--script", path};
+         }},
+        {"printer add --file",
+         {"\x1B%-12345X@PJL\r\n", 1u << 20},
+         {},
+         [](const std::string& path) {
+             return std::vector<std::string>{"printer", "add", "Hostile", "--file", path};
+         }},
+    };
+    int folder = 0;
+    for (const Reader& reader : readers) {
+        SCOPED_TRACE(reader.what);
+        for (const auto& f : Make(reader.files, "others" + std::to_string(folder++))) {
+            if (std::find(reader.mayEndWell.begin(), reader.mayEndWell.end(), f.kind) != reader.mayEndWell.end()) {
+                SCOPED_TRACE(f.what);
+                RunOptions options;
+                options.timeoutSeconds = kTimeout;
+                const std::string before = testkit::FileSnapshot(f.path);
+                EXPECT_NE(Run(reader.args(f.path), options).status, clitest::kTimedOut);
+                EXPECT_EQ(testkit::FileSnapshot(f.path), before);
+                continue;
+            }
+            Try(f, reader.args(f.path), 0, [&](const Result& r) {
+                EXPECT_NE(r.err.find(f.path), std::string::npos) << "names the file: " << r.err;
+            });
+        }
+    }
+}
+
+// The state folder's own files (its database and the database's log and index, the log, the job
+// files) are never a target: each writer refuses them whatever --force says, with the reason, and
+// the state works on as before.
+TEST_F(CliHostileFileTest, TheStateFoldersOwnFilesAreNeverReplaced)
+{
+    mkdir((state_ + "/jobs").c_str(), 0700);
+    const struct {
+        std::string name;
+        std::string reason;
+    } files[] = {
+        {"zuntar.db", "it is the state's database"},
+        {"zuntar.db-wal", "it is the state database's log"},
+        {"zuntar.db-shm", "it is the state database's shared-memory index"},
+        {"zuntar.log", "it is the state's log"},
+        {"jobs/1.prn", "it is a job file of the state"},
+    };
+    std::string logBefore = testkit::ReadFileBytes(state_ + "/zuntar.log");
+    for (const auto& file : files) {
+        const std::string path = state_ + "/" + file.name;
+        const std::vector<std::vector<std::string>> writers = {
+            {"settings", "export", kPrinter, path, "--force"},
+            {"print", "--output", path, "--force", At("hello.txt")},
+            {"printer", "data", "get", kPrinter, "Blob", "--out", path, "--force"},
+            {"jpeg", At("in.pgm"), path, "--force"},
+        };
+        for (const auto& args : writers) {
+            SCOPED_TRACE(args[0] + " " + args[1] + " " + file.name);
+            const std::string before = testkit::FileSnapshot(path);
+            const std::string state = State();
+            RunOptions options;
+            options.timeoutSeconds = kTimeout;
+            const Result r = Run(args, options);
+            EXPECT_NE(r.status, 0) << r.err;
+            EXPECT_NE(r.err.find(file.reason), std::string::npos) << r.err;
+            if (file.name == "zuntar.log") {
+                // The log takes the refusal's line after what it held.
+                const std::string bytes = testkit::ReadFileBytes(path);
+                EXPECT_EQ(bytes.rfind(logBefore, 0), 0u) << "appended to, not replaced";
+                logBefore = bytes;
+            } else {
+                EXPECT_EQ(testkit::FileSnapshot(path), before);
+            }
+            EXPECT_EQ(State(), state);
+        }
+    }
+    const Result list = Run({"printer", "list"});
+    EXPECT_EQ(list.status, 0) << list.err;
+    EXPECT_NE(list.out.find(kPrinter), std::string::npos) << list.out;
 }
 
 }  // namespace

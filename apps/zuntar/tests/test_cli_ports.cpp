@@ -10,6 +10,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include "platctl/control.h"
 #include "zuntar/tests/cli_test.h"
 
 namespace {
@@ -18,6 +19,14 @@ using clitest::CliTest;
 using clitest::Result;
 
 const std::string kJob = "\x1B%-12345X@PJL\r\n";
+
+// A path as the platform names it ("C:\\tmp\\..."), for the paths of these tests (ASCII).
+std::string WindowsPath(const std::string& posix)
+{
+    WCHAR windows[1024];
+    const DWORD n = ZPlat_ToWindowsPath(posix.c_str(), windows, 1024);
+    return std::string(windows, windows + n);
+}
 
 class CliPortTest : public CliTest {
 protected:
@@ -119,6 +128,114 @@ TEST_F(CliPortTest, AJobNeverGoesThroughALinkInItsPortsPlace)
     struct stat st {};
     ASSERT_EQ(lstat(At("office.prn").c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+
+// A port file that came to hold something else after the printer was added (notes typed into it)
+// is not replaced by the next job: the job fails with the reason, the file is left as it was and
+// the job's bytes are kept in the state. Emptied again, the port takes jobs.
+TEST_F(CliPortTest, AJobNeverReplacesAPortFileThatNowHoldsSomethingElse)
+{
+    ASSERT_EQ(Run({"printer", "add", "Office", "--file", At("office.prn")}).status, 0);
+    testkit::WriteFileBytes(At("hello.txt"), "Hello\n");
+    const Result first = Run({"print", "-P", "Office", At("hello.txt")});
+    ASSERT_EQ(first.status, 0) << first.err;
+    testkit::WriteFileBytes(At("office.prn"), "my notes\n");
+    const Result r = Run({"print", "-P", "Office", At("hello.txt")});
+    EXPECT_EQ(r.status, 3);
+    EXPECT_NE(r.err.find("was not delivered: cannot write " + At("office.prn") +
+                         ": it holds something other than a print job"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("its bytes are kept in " + state_ + "/jobs/"), std::string::npos) << r.err;
+    EXPECT_EQ(testkit::ReadFileBytes(At("office.prn")), "my notes\n");
+    testkit::WriteFileBytes(At("office.prn"), "");
+    const Result again = Run({"print", "-P", "Office", At("hello.txt")});
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(testkit::ReadFileBytes(At("office.prn")).rfind(kJob.substr(0, 9), 0), 0u);
+}
+
+// A state folder copied elsewhere prints into its own port files: a port file inside the state
+// folder is stored by its place there ("output\\NAME.prn"), one outside it by its whole path. A
+// port stored whole by a state made before (as the database of such a state holds it) still names
+// the file it named.
+TEST_F(CliPortTest, ACopiedStateFolderPrintsIntoItsOwnPortFiles)
+{
+    testkit::WriteFileBytes(At("hello.txt"), "Hello\n");
+    const Result list = Run({"printer", "list"});
+    ASSERT_EQ(list.status, 0) << list.err;
+    EXPECT_NE(list.out.find(" output\\VORANTHEX QLM720_2ND.prn"), std::string::npos) << list.out;
+    ASSERT_EQ(Run({"printer", "add", "Inside", "--file", state_ + "/output/inside.prn"}).status, 0);
+    ASSERT_EQ(Run({"printer", "add", "Outside", "--file", At("outside.prn")}).status, 0);
+    const Result shown = Run({"printer", "list"});
+    EXPECT_NE(shown.out.find(" output\\inside.prn"), std::string::npos) << shown.out;
+    EXPECT_NE(shown.out.find(WindowsPath(At("outside.prn"))), std::string::npos) << shown.out;
+    ASSERT_EQ(Run({"print", At("hello.txt")}).status, 0);
+    const std::string original = testkit::ReadFileBytes(state_ + "/output/VORANTHEX QLM720_2ND.prn");
+    ASSERT_FALSE(original.empty());
+
+    // The copy, its database with its log files, and its output folder.
+    const std::string copy = At("copy");
+    ASSERT_EQ(mkdir(copy.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((copy + "/output").c_str(), 0700), 0);
+    for (const char* name : {"zuntar.db", "zuntar.db-wal", "zuntar.db-shm"}) {
+        if (access((state_ + "/" + name).c_str(), F_OK) == 0) {
+            testkit::WriteFileBytes(copy + "/" + name, testkit::ReadFileBytes(state_ + "/" + name));
+        }
+    }
+    for (const char* printer : {"VORANTHEX QLM720_2ND", "Inside"}) {
+        const Result r = clitest::Zuntar(copy, {"print", "-P", printer, "-o", "job-name=copy", At("hello.txt")});
+        EXPECT_EQ(r.status, 0) << r.err;
+    }
+    EXPECT_NE(testkit::ReadFileBytes(copy + "/output/VORANTHEX QLM720_2ND.prn").find("copy"), std::string::npos);
+    EXPECT_NE(testkit::ReadFileBytes(copy + "/output/inside.prn").find("copy"), std::string::npos);
+    EXPECT_EQ(testkit::ReadFileBytes(state_ + "/output/VORANTHEX QLM720_2ND.prn"), original)
+        << "the original as it was";
+    EXPECT_NE(access((state_ + "/output/inside.prn").c_str(), F_OK), 0);
+
+    // A port stored whole, as a state made before stores it: the file it names.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2((copy + "/zuntar.db").c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    const std::string whole = WindowsPath(At("old-port.prn"));
+    const std::string sql = "UPDATE ports SET name = '" + whole + "', fold = upper('" + whole +
+                            "') WHERE name = 'output\\inside.prn'; UPDATE printers SET port = '" + whole +
+                            "' WHERE name = 'Inside';";
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+    const Result old = clitest::Zuntar(copy, {"print", "-P", "Inside", At("hello.txt")});
+    EXPECT_EQ(old.status, 0) << old.err;
+    EXPECT_EQ(testkit::ReadFileBytes(At("old-port.prn")).rfind(kJob.substr(0, 9), 0), 0u);
+}
+
+// A state that cannot be written where a job needs it (its folder, its database, its output
+// folder read-only) fails the job with the file or folder that refused it named, never a bare
+// "access denied". Run without the right to override file modes, so that the modes bind as they
+// bind any user.
+TEST_F(CliPortTest, AReadOnlyStateNamesWhatRefusedTheJob)
+{
+    testkit::WriteFileBytes(At("hello.txt"), "Hello\n");
+    clitest::RunOptions bound;
+    bound.modesBind = true;
+    ASSERT_EQ(Run({"printer", "list"}).status, 0);
+    struct Case {
+        std::string readOnly;  // made read-only for the run
+        mode_t mode;
+        std::string named;  // what the message names
+    };
+    const Case cases[] = {
+        {state_, 0500, state_ + "/jobs"},
+        {state_ + "/zuntar.db", 0400, state_ + "/zuntar.db"},
+        {state_ + "/output", 0500, state_ + "/output"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.readOnly);
+        struct stat st {};
+        ASSERT_EQ(stat(c.readOnly.c_str(), &st), 0);
+        ASSERT_TRUE(testkit::SetFileMode(c.readOnly, c.mode));
+        const Result r = Run({"print", At("hello.txt")}, bound);
+        ASSERT_TRUE(testkit::SetFileMode(c.readOnly, st.st_mode & 07777));
+        EXPECT_NE(r.status, 0) << r.err;
+        EXPECT_NE(r.err.find(c.named), std::string::npos) << "names " << c.named << ": " << r.err;
+    }
 }
 
 // A printer goes with its jobs: their rows and the files they have in the state folder.

@@ -166,7 +166,7 @@ TEST_F(CliTest, AddedPrinterSettingsChangeThroughThePrinterInterface)
         std::vector<std::string> args;
         const char* message;
     } refused[] = {
-        {{"printer", "settings", "Office", "--set", "nCopies=70000"}, "nCopies takes a whole number from 0 to 65535"},
+        {{"printer", "settings", "Office", "--set", "nCopies=70000"}, "nCopies 70000 is out of range (a decimal integer from 0 to 65535)"},
         {{"printer", "settings", "Office", "--set", "nCopies=-1"}, "from 0 to 65535"},
         {{"printer", "settings", "Office", "--set", "nCopies=2x"}, "from 0 to 65535"},
         {{"printer", "settings", "Office", "--set", "szUserName=" + std::string(81, 'a')}, "at most 80 characters"},

@@ -356,7 +356,7 @@ TEST_F(CliSettingsFileTest, ValuesOutOfRangeAreRefusedAndNamed)
             EXPECT_EQ(r.status, 2) << verb << ": " << r.err;
             EXPECT_NE(r.err.find("(7)"), std::string::npos) << verb << ": " << r.err;
             for (const std::string& line : c.named) {
-                const std::string& where = std::string(verb) == "check" ? r.out : r.err;
+                const std::string& where = r.err;
                 EXPECT_NE(where.find(line), std::string::npos) << verb << ": " << where;
             }
         }
@@ -448,11 +448,11 @@ TEST_F(CliSettingsFileTest, OptionIdsOutsideEveryListAreRefused)
         const Result r = Settings(verb, kSecond, bad);
         EXPECT_EQ(r.status, 2) << verb << ": " << r.err;
         EXPECT_NE(r.err.find("(7)"), std::string::npos) << verb << ": " << r.err;
-        const std::string& where = std::string(verb) == "check" ? r.out : r.err;
+        // Every verb names the refused values on stderr, check too.
         for (const Case& c : cases) {
-            EXPECT_NE(where.find(std::string(c.field) + " " + c.refused + " is out of range (one of "),
+            EXPECT_NE(r.err.find(std::string(c.field) + " " + c.refused + " is out of range (one of "),
                       std::string::npos)
-                << verb << " " << c.field << ": " << where;
+                << verb << " " << c.field << ": " << r.err;
         }
     }
     for (const Case& c : cases) {

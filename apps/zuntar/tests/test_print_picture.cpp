@@ -15,7 +15,10 @@
 #include <string>
 #include <vector>
 
+#include <dirent.h>
 #include <jpeglib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -23,6 +26,7 @@
 #include "zuntar/print/picture.h"
 #include "zuntar/print/picture_decode.h"
 #include "zuntar/print/picture_libraries.h"
+#include "zuntar/print/picture_spill.h"
 
 namespace {
 
@@ -1403,6 +1407,247 @@ TEST(PicturePngOwn, MoreThanFourMegabytesInChunksAreInflatedByZlib)
     AppendIdats(file, stream, std::vector<std::size_t>(4, 1u << 20));
     AppendChunk(file, "IEND", {});
     ExpectSameAsLibpng(file, DibOf(samples, w, h, 3), "", "4 chunks of 1 MiB and the rest");
+}
+
+// ---- Pictures a decoder needs whole: progressive JPEG and interlaced PNG ----
+
+// A private folder for the pictures' spill files, and the spill setting put back afterwards.
+class SpillFolder {
+public:
+    SpillFolder()
+    {
+        char name[] = "/tmp/zuntar-spill-test-XXXXXX";
+        if (mkdtemp(name)) {
+            path_ = name;
+        }
+    }
+    ~SpillFolder()
+    {
+        zuntar::SetPictureSpill("");
+        rmdir(path_.c_str());
+    }
+    const std::string& Path() const { return path_; }
+    // The names the folder lists (a spill file has none).
+    std::vector<std::string> Listed() const
+    {
+        std::vector<std::string> names;
+        if (DIR* dir = opendir(path_.c_str())) {
+            while (const dirent* e = readdir(dir)) {
+                if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) {
+                    names.push_back(e->d_name);
+                }
+            }
+            closedir(dir);
+        }
+        return names;
+    }
+    // The permission bits of each file of the folder this process holds open.
+    std::vector<unsigned> OpenFiles() const
+    {
+        std::vector<unsigned> modes;
+        if (DIR* dir = opendir("/proc/self/fd")) {
+            while (const dirent* e = readdir(dir)) {
+                const std::string fd = std::string("/proc/self/fd/") + e->d_name;
+                char target[4096];
+                const ssize_t n = readlink(fd.c_str(), target, sizeof target - 1);
+                struct stat st {};
+                if (n > 0 && std::string(target, std::size_t(n)).rfind(path_ + "/", 0) == 0 &&
+                    stat(fd.c_str(), &st) == 0) {
+                    modes.push_back(st.st_mode & 07777);
+                }
+            }
+            closedir(dir);
+        }
+        return modes;
+    }
+
+private:
+    std::string path_;
+};
+
+// A picture read through OpenPicture in bands of `bandRows` rows, as one bottom-up DIB; empty with
+// `reason` set when it fails.
+Bytes ReadInBands(const Bytes& file, std::uint32_t bandRows, std::string& reason)
+{
+    const std::unique_ptr<zuntar::PictureReader> reader = zuntar::OpenPicture(file.data(), file.size(), reason);
+    if (!reader) {
+        return {};
+    }
+    const std::size_t rowBytes = zuntar::PictureRowBytes(reader->width);
+    Bytes dib(rowBytes * reader->height), band(rowBytes * bandRows);
+    for (std::uint32_t y = 0; y < reader->height; y += bandRows) {
+        const std::uint32_t rows = std::min(bandRows, reader->height - y);
+        if (!reader->ReadBand(bandRows, band.data(), reason)) {
+            return {};
+        }
+        std::copy_n(band.begin(), rows * rowBytes,
+                    dib.begin() + std::ptrdiff_t((reader->height - y - rows) * rowBytes));
+    }
+    return dib;
+}
+
+// 8-bit RGB samples as a PNG through libpng's writer, interlaced or not, at a fast compression.
+Bytes PngOfSamples(const Bytes& samples, std::uint32_t width, std::uint32_t height, bool interlaced)
+{
+    Bytes file;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_write_fn(png, &file, AppendToBytes, FlushNothing);
+    png_set_compression_level(png, 1);
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::vector<png_bytep> rows(height);
+    for (std::uint32_t y = 0; y < height; ++y) {
+        rows[y] = const_cast<png_bytep>(samples.data() + std::size_t(y) * width * 3);
+    }
+    png_write_image(png, rows.data());
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return file;
+}
+
+// What the progressive JPEGs and interlaced PNGs of these tests are made of.
+std::vector<Sample> WholePictureSamples()
+{
+    std::vector<Sample> samples;
+    Expected ignored;
+    Bytes file;
+    MakeJpeg(JpegForm::Progressive, file, ignored, 333, 250);
+    samples.push_back({"progressive JPEG 333 x 250", "JPEG", file, file.size()});
+    const Bytes rgb = TestSamples(301, 203, 3, 5);
+    samples.push_back({"interlaced RGB PNG 301 x 203", "PNG", PngOfSamples(rgb, 301, 203, true), 0});
+    for (PngLayout layout : kPngForms) {
+        layout.interlaced = true;
+        MakePng(layout, file, ignored);
+        samples.push_back({Describe(layout), "PNG", file, file.size()});
+    }
+    return samples;
+}
+
+// Through a file the pictures come out as they do in memory, in bands of any height (the JPEG's
+// coefficient windows slide down its arrays, a PNG band takes its rows of every pass), and the
+// file goes with the picture's reader.
+TEST(PictureSpill, AFileGivesThePixelsOfMemory)
+{
+    SpillFolder folder;
+    ASSERT_FALSE(folder.Path().empty());
+    for (const Sample& s : WholePictureSamples()) {
+        zuntar::SetPictureSpill("");
+        std::string reason;
+        const Bytes inMemory = ReadInBands(s.file, 7, reason);
+        ASSERT_FALSE(inMemory.empty()) << s.name << ": " << reason;
+        zuntar::SetPictureSpill(folder.Path(), 0);
+        for (const std::uint32_t bandRows : {1u, 7u, 64u, 250u}) {
+            EXPECT_EQ(ReadInBands(s.file, bandRows, reason), inMemory) << s.name << " in bands of " << bandRows;
+            EXPECT_TRUE(folder.OpenFiles().empty()) << s.name;
+        }
+    }
+    EXPECT_TRUE(folder.Listed().empty());
+}
+
+// The file is owner-only and has no name while a reader holds it: a progressive JPEG's from its
+// opening (its scans are all read there) to its last band, an interlaced PNG's from its first band
+// (its passes are all read there) to its last; a picture refused leaves none behind.
+TEST(PictureSpill, TheFileIsPrivateAndGoesWithItsPicture)
+{
+    SpillFolder folder;
+    ASSERT_FALSE(folder.Path().empty());
+    zuntar::SetPictureSpill(folder.Path(), 0);
+    for (const Sample& s : WholePictureSamples()) {
+        if (s.name.find(" x ") == std::string::npos) {
+            continue;  // the larger two
+        }
+        std::string reason;
+        std::unique_ptr<zuntar::PictureReader> reader = zuntar::OpenPicture(s.file.data(), s.file.size(), reason);
+        ASSERT_NE(reader, nullptr) << s.name << ": " << reason;
+        Bytes band(zuntar::PictureRowBytes(reader->width) * 100);
+        ASSERT_TRUE(reader->ReadBand(100, band.data(), reason)) << s.name << ": " << reason;
+        EXPECT_EQ(folder.OpenFiles(), std::vector<unsigned>{0600}) << s.name;
+        EXPECT_TRUE(folder.Listed().empty()) << s.name;
+        while (reader->ReadBand(100, band.data(), reason) && folder.OpenFiles().size() == 1) {}
+        EXPECT_TRUE(folder.OpenFiles().empty()) << s.name << ": open after the last band";
+        reader.reset();
+
+        // Cut in its last scan or pass: refused at its opening or its first band.
+        const Bytes cut(s.file.begin(), s.file.end() - std::ptrdiff_t(s.file.size() / 5));
+        EXPECT_TRUE(ReadInBands(cut, 100, reason).empty()) << s.name;
+        EXPECT_NE(reason.find("truncated"), std::string::npos) << s.name << ": " << reason;
+        EXPECT_TRUE(folder.OpenFiles().empty()) << s.name << " cut";
+    }
+    EXPECT_TRUE(folder.Listed().empty());
+}
+
+// A picture that needs more than it may hold in memory without a folder for the rest, a folder
+// that is not there and a file that cannot grow (a full disk) refuse the picture with the reason,
+// and leave nothing open.
+TEST(PictureSpill, FailuresAreNamedAndLeaveNothing)
+{
+    SpillFolder folder;
+    ASSERT_FALSE(folder.Path().empty());
+    for (const Sample& s : WholePictureSamples()) {
+        if (s.name.find(" x ") == std::string::npos) {
+            continue;
+        }
+        struct Case {
+            const char* what;
+            std::string folder;
+            std::uint64_t memoryBytes;
+            unsigned long long fileBytes;  // the file size limit, 0 for none
+            std::string says;
+        };
+        const Case cases[] = {
+            {"no folder", "", 1000, 0, s.kind + " picture too large to decode in memory ("},
+            {"a folder that is not there", folder.Path() + "/gone", 0, 0,
+             s.kind +
+                 " picture could not be decoded (its temporary file could not be made: No such file or directory)"},
+            {"a full disk", folder.Path(), 0, 16384,
+             s.kind + " picture could not be decoded (its temporary file could not be written: File too large)"},
+        };
+        for (const Case& c : cases) {
+            zuntar::SetPictureSpill(c.folder, c.memoryBytes);
+            std::string reason;
+            const auto read = [&] { return !ReadInBands(s.file, 16, reason).empty(); };
+            EXPECT_FALSE(c.fileBytes ? testkit::RunsWithFileSizeLimit(c.fileBytes, read) : read())
+                << s.name << ", " << c.what;
+            EXPECT_NE(reason.find(c.says), std::string::npos) << s.name << ", " << c.what << ": " << reason;
+            EXPECT_EQ(reason.find('\n'), std::string::npos) << reason;
+            EXPECT_TRUE(folder.OpenFiles().empty()) << s.name << ", " << c.what;
+        }
+    }
+    EXPECT_TRUE(folder.Listed().empty());
+}
+
+// A progressive JPEG of 12 MP (36 MB of coefficients) and an interlaced PNG of 12 MP (36 MB of
+// passes) are read, band by band, in a process that may take 24 MiB more: what they need whole is
+// in the file, and only windows of it in memory.
+TEST(PictureSpill, LargePicturesInBoundedMemory)
+{
+    SpillFolder folder;
+    ASSERT_FALSE(folder.Path().empty());
+    zuntar::SetPictureSpill(folder.Path());
+    Expected ignored;
+    Bytes jpeg;
+    MakeJpeg(JpegForm::Progressive, jpeg, ignored, 4000, 3000);
+    const Bytes png = PngOfSamples(TestSamples(4000, 3000, 3, 9), 4000, 3000, true);
+    for (const Bytes* file : {static_cast<const Bytes*>(&jpeg), &png}) {
+        EXPECT_TRUE(testkit::RunsWithinMemory(std::size_t(24) << 20, [&] {
+            std::string reason;
+            const std::unique_ptr<zuntar::PictureReader> reader =
+                zuntar::OpenPicture(file->data(), file->size(), reason);
+            if (!reader) {
+                return false;
+            }
+            Bytes band(zuntar::PictureRowBytes(reader->width) * 64);
+            for (std::uint32_t y = 0; y < reader->height; y += 64) {
+                if (!reader->ReadBand(64, band.data(), reason)) {
+                    return false;
+                }
+            }
+            return true;
+        })) << (file == &jpeg ? "progressive JPEG" : "interlaced PNG");
+    }
+    EXPECT_TRUE(folder.Listed().empty());
 }
 
 // The decoders' libraries are loaded at the first picture of their kind: a table is filled whole,

@@ -1,10 +1,14 @@
 #include "common/device/device_acquire.h"
 
 #include <cstring>
+#include <iterator>
+#include <string>
 
 #include "common/settings/settings_text.h"
 #include "common/system/field_text.h"
+#include "common/system/file_problem.h"
 #include "common/system/key_compare.h"
+#include "common/system/printer_info.h"
 
 namespace {
 
@@ -262,7 +266,86 @@ MainBodyChange ResetWhenAutomatic(void* context)
     return dev && dev->AutoAcquisition ? MainBodyChange::Reset : MainBodyChange::Keep;
 }
 
-BOOL ReadPrinterDefaultDevOption(HANDLE printer, DEVOPTION* out)
+namespace {
+
+// Whether `id` is 0 or the id of a row of `list` (a list without rows takes any id).
+bool IdOfList(LONG id, const OPTIONROW* list, std::string* allowed)
+{
+    if (id == 0 || !list || !list[0].hd.szKey[0]) {
+        return true;
+    }
+    std::string ids = "0";
+    for (int i = 0; list[i].hd.szKey[0] && i < 512; ++i) {
+        if (list[i].hd.nId == id) {
+            return true;
+        }
+        ids += ", " + std::to_string(list[i].hd.nId);
+    }
+    *allowed = "one of " + ids;
+    return false;
+}
+
+}  // namespace
+
+std::vector<DevOptionProblem> FindBadDevOption(const DEVOPTION& dev, const DEVOPTIONDEF* options,
+                                               const MODELINFO* model, const MEDIALISTSET* media)
+{
+    std::vector<DevOptionProblem> problems;
+    const int count = CountOptions(options);
+    if (options && dev.OptionCount > static_cast<DWORD>(count)) {
+        problems.push_back({"OptionCount", std::to_string(dev.OptionCount), "0 to " + std::to_string(count)});
+    }
+    for (DWORD i = 0; options && i < dev.OptionCount && i < static_cast<DWORD>(count) && i < std::size(dev.OptionValue);
+         ++i) {
+        DWORD values = 0;
+        while (options[i].pValues && options[i].pValues[values].hd.szKey[0]) {
+            ++values;
+        }
+        if (dev.OptionValue[i] >= values) {
+            problems.push_back({"Option" + std::to_string(i + 1) + " (" + options[i].hd.szKey + ")",
+                                std::to_string(dev.OptionValue[i]),
+                                values ? "0 to " + std::to_string(values - 1) : std::string("no value")});
+        }
+    }
+    if (!model || !media) {
+        return problems;
+    }
+    for (int t = 0; t < kSourceTrayRows; ++t) {
+        const SOURCETRAY& tray = dev.SourceTray[t];
+        const std::string row = "SourceTray" + std::to_string(t + 1) + " ";
+        std::string allowed;
+        bool trayKnown = tray.nTrayId == 0;
+        std::string trays = "0";
+        for (const INTRAYROW* r = model->pInTray; r && r->hd.szKey[0] && !trayKnown; ++r) {
+            trayKnown = r->hd.nId == tray.nTrayId;
+            trays += ", " + std::to_string(r->hd.nId);
+        }
+        if (!trayKnown) {
+            problems.push_back({row + "nTrayId", std::to_string(tray.nTrayId), "one of " + trays});
+        }
+        const struct {
+            const char* name;
+            LONG value;
+            const OPTIONROW* list;
+        } fields[] = {
+            {"PaperSize", tray.PaperSize, media->pSizes},
+            {"PaperDir", tray.PaperDir, media->pOrientations},
+            {"PaperType", tray.PaperType, media->pTypes},
+            {"PaperWeight", tray.PaperWeight, media->pWeights},
+            {"PaperColor", tray.PaperColor, media->pColors},
+            {"PaperPrePunched", tray.PaperPrePunched, media->pPrePunched},
+        };
+        for (const auto& f : fields) {
+            if (!IdOfList(f.value, f.list, &allowed)) {
+                problems.push_back({row + f.name, std::to_string(f.value), allowed});
+            }
+        }
+    }
+    return problems;
+}
+
+BOOL ReadPrinterDefaultDevOption(HANDLE printer, const DEVOPTIONDEF* options, const MODELINFO* model,
+                                 const MEDIALISTSET* media, DEVOPTION* out)
 {
     if (!out || !printer || printer == INVALID_HANDLE_VALUE) {
         return FALSE;
@@ -277,6 +360,20 @@ BOOL ReadPrinterDefaultDevOption(HANDLE printer, DEVOPTION* out)
         return FALSE;
     }
     TerminateDevOptionTexts(&stored);
+    // Data stored by other means than the driver's: a value the model does not offer is not taken.
+    const std::vector<DevOptionProblem> problems = FindBadDevOption(stored, options, model, media);
+    for (const DevOptionProblem& p : problems) {
+        WCHAR printerName[MAX_PATH] = u"";
+        GetPrinterNameByHandle(printer, printerName, MAX_PATH);
+        std::u16string where = u"printer \"";
+        where += printerName;
+        where += u"\", printer data \"DefaultDevOption\"";
+        const std::string line = p.field + " " + p.value + " is out of range (" + p.allowed + ")";
+        LogFileProblem(where.c_str(), line.c_str(), "the model's default device options are used");
+    }
+    if (!problems.empty()) {
+        return FALSE;
+    }
     *out = stored;
     return TRUE;
 }

@@ -29,6 +29,9 @@
 // field.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "common/device/device_requests.h"
 #include "common/model/dev_options.h"
 #include "common/model/model_info.h"
@@ -85,7 +88,25 @@ DeviceAcquisition AcquireDeviceSettings(const DeviceQueries& queries, LPCSTR add
 // block that acquires automatically (`context` is the DEVOPTION) is reset, any other keeps.
 MainBodyChange ResetWhenAutomatic(void* context);
 
+// A value of a device option block that the model does not offer: where it is ("Option3 (OpDuplex)",
+// "SourceTray2 PaperType"), the value and what is allowed.
+struct DevOptionProblem {
+    std::string field;
+    std::string value;
+    std::string allowed;
+};
+
+// The values of a device option block outside what the model offers: a count above the model's
+// installable options, an option's value beyond its value list, and a tray row's tray or media (its
+// size, direction, type, weight, colour and pre-punching) that is neither 0 (none set) nor an id of
+// the model's list for it (a list the model leaves empty puts no limit). `model` and `media` may be
+// null (the trays are then not judged).
+std::vector<DevOptionProblem> FindBadDevOption(const DEVOPTION& dev, const DEVOPTIONDEF* options,
+                                               const MODELINFO* model, const MEDIALISTSET* media);
+
 // A printer's stored default device options: printer data "DefaultDevOption" when it holds exactly
-// 968 bytes, into `out` with its texts terminated. FALSE, `out` untouched, otherwise; the caller then
-// takes the model's defaults.
-BOOL ReadPrinterDefaultDevOption(HANDLE printer, DEVOPTION* out);
+// 968 bytes and FindBadDevOption finds nothing in it, into `out` with its texts terminated. FALSE,
+// `out` untouched, otherwise (a refused value is named in the log); the caller then takes the
+// model's defaults.
+BOOL ReadPrinterDefaultDevOption(HANDLE printer, const DEVOPTIONDEF* options, const MODELINFO* model,
+                                 const MEDIALISTSET* media, DEVOPTION* out);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "common/system/field_text.h"
 #include "common/system/heap_block.h"
@@ -480,4 +481,18 @@ int NormalizePageRangeLists(ISPERPAGE* rows, DWORD rowCount, LPWSTR* overlapText
         std::memcpy(rows[i].szPageNumber, field, sizeof(field));
     }
     return PGR_OK;
+}
+
+int CheckPerPageNumbers(const ISPERPAGE* rows, DWORD rowCount)
+{
+    if (!rows || rowCount == 0) {
+        return PGR_OK;
+    }
+    std::vector<ISPERPAGE> copy(rows, rows + rowCount);
+    SetPageRangeMaxPage(kPerPageMaxPage);
+    SetPageRangeMaxTotal(kPerPageMaxPage);
+    LPWSTR overlap = nullptr;
+    const int result = NormalizePageRangeLists(copy.data(), rowCount, &overlap);
+    FreePageRangeMem(overlap);
+    return result;
 }

@@ -38,6 +38,9 @@ enum : int {
 constexpr LONG kPaperSourceTray1 = 1001;  // "PITray1"
 constexpr LONG kPaperSourceTray2 = 1002;  // "PITray2"
 
+// The per-page setting editor's page numbers: pages 1 to kPerPageMaxPage, as many in all.
+constexpr DWORD kPerPageMaxPage = 9999;
+
 // Process-wide limits, 9,999 each at start; the callers set both before each check.
 void SetPageRangeMaxPage(DWORD maxPage);
 void SetPageRangeMaxTotal(DWORD maxTotal);
@@ -91,3 +94,8 @@ int NormalizePageRangeText(LPWSTR buf, DWORD cch, LONG attrA, LONG attrB, LPWSTR
 // claimed twice across rows (5, overlap text) and the total. On 0 every row's szPageNumber
 // holds its normal form; on any other code no row has changed.
 int NormalizePageRangeLists(ISPERPAGE* rows, DWORD rowCount, LPWSTR* overlapText);
+
+// The check of NormalizePageRangeLists on a copy of the rows, with the per-page editor's limits
+// (kPerPageMaxPage): what the editor says at its OK of these rows (0 when it takes them), for rows
+// that came from elsewhere (a settings file, a preset, the registry). The rows are not changed.
+int CheckPerPageNumbers(const ISPERPAGE* rows, DWORD rowCount);

@@ -29,12 +29,42 @@ enum class SettingsFieldType : BYTE {
 
 constexpr size_t kSettingsFieldNameMax = 48;
 
+// What values a field takes when they come from outside the sheet: a settings file, a preset, a
+// command's FIELD=VALUE, an application's DEVMODE, data stored by hand. The field table is the one
+// place where a field's values are declared; the value the settings template gives a field (what
+// the sheet starts from) is always taken besides.
+enum class SettingValues : BYTE {
+    Fixed,    // never taken from outside: the block's header, the printer handle, padding, and the
+              // values a job's start or the Initialize page fills in; a block keeps its own
+    Any,      // every value its type holds: carried as it is, read by nothing or read as a switch
+    Range,    // from `min` to `max`
+    Feature,  // what the control of feature `source` offers: its list's ids (a paper also the
+              // printer's custom papers and the server's forms), a check box's 0 or 1, an edit's
+              // limits, a radio group's buttons
+    List,     // an id of the list that `source` names (a model list, a dialog's table)
+    Limits,   // within the limits that the dialog named by `source` puts on it (the model's); within
+              // `min` to `max` whatever the model says, when they are not both 0
+    Text,     // a text of at most `max` characters that converts to the field's code page whole
+    Pages,    // a page list as the page-range editor takes it, at most `max` characters
+    Secret,   // a password in its stored form: only its dialog sets it
+};
+
+// A field's values and the job command that carries it.
+struct SettingRule {
+    SettingValues values = SettingValues::Fixed;
+    LONG min = 0;
+    LONG max = 0;                  // Range, Limits: the highest value; Text and Pages: the most characters
+    const char* source = nullptr;  // Feature, List, Limits: the feature, list or dialog
+    const char* job = nullptr;     // "@PJL SET COPIES", "BeginPage Orientation", ...; "-": no job command
+};
+
 struct SettingsField {
     char name[kSettingsFieldNameMax];  // empty for padding and reserved bytes
     WORD offset;                       // from the start of the block
     WORD width;                        // in bytes
     SettingsFieldType type;
     bool inSettingsFile;  // the settings file carries it under `name`
+    SettingRule rule;
 };
 
 // Every row of the table.

@@ -1,11 +1,9 @@
-// The fixed ranges of the numeric settings fields: the fields whose limits do not depend on the
-// model (the colour adjustment, the stamps' and numbers' starts, ...) and the fields that no page
-// or dialog edits, bounded by what the code that reads them takes (a count by its slots, a length
-// by its buffer, a size or margin by the page geometry). A value that came from elsewhere (an
-// application's DEVMODE, a settings file, a preset, printer data) is brought into its field's range
-// before a job prints it, so that the device gets what a user could have set, never a number the
-// job's templates would cut or the device would refuse. The fields that a page or dialog edits with
-// the model's limits are judged by the sheet's own table (dproc/devmode/settings_ranges.h).
+// The numbers of the private settings fields: read and written by their type, the names of their
+// rows, and the fields whose values the field table bounds without the model (the fixed ranges,
+// and the outer bounds of a dialog's limits) brought into those bounds. A value that came from
+// elsewhere (an application's DEVMODE, printer data) and was not judged by the sheet's own rules
+// is brought into these bounds before a job prints it, so that the device never gets a number the
+// job's templates would cut or the device would refuse.
 #pragma once
 
 #include <span>
@@ -16,17 +14,9 @@
 #include "common/settings/settings_fields.h"
 #include "winplat/windows.h"
 
-struct SettingsRange {
-    const char* field;  // as the settings field table names it; "[*]" stands for every index
-    LONG min;
-    LONG max;
-};
-
-// The table, one row per field (an array's row covers its elements).
-std::span<const SettingsRange> SettingsRanges();
-
-// The row of a field ("PTInfoEach[3].nValue" finds "PTInfoEach[*].nValue"); null when it has none.
-const SettingsRange* FindSettingsRange(const char* field);
+// The bounds that hold for a field without the model: a Range's, or a Limits' outer bounds. False
+// for a field without them.
+bool FixedSettingsBounds(const SettingsField& field, LONG* min, LONG* max);
 
 // The number a numeric field holds at `at` (as its type gives it: unsigned 32-bit values as their
 // bits); false for a type that holds no number.
@@ -57,11 +47,6 @@ private:
     std::string long_;  // a pattern longer than short_ holds
 };
 
-// The range row of the field at `index` of SettingsFieldTable(), as FindSettingsRange finds it by
-// the field's name (looked up once a process); null for a field without one or an index past the
-// table.
-const SettingsRange* SettingsRangeAt(size_t index);
-
-// Brings every field that has a row into its range (a value below it becomes the minimum, above it
-// the maximum). TRUE when a field changed; FALSE for a null block.
+// Brings every field that has fixed bounds into them (a value below them becomes the lowest, above
+// them the highest). TRUE when a field changed; FALSE for a null block.
 BOOL ClampSettingsRanges(OEMDEV* oem);

@@ -10,6 +10,7 @@
 #include "common/paper/paper_geometry.h"
 #include "common/system/field_text.h"
 #include "common/system/printer_info.h"
+#include "dproc/devmode/settings_ranges.h"
 #include "dproc/sheet/edit_limits.h"
 #include "dproc/startup/model_loader.h"
 
@@ -69,7 +70,7 @@ std::string Millimetres(long long value, int units)
 }
 
 // Says once per process that a custom paper record is not offered, and why.
-void LogDroppedPaper(HANDLE printer, LPCWSTR printerName, int index, const CUSTOMPAPER& paper, bool sizeRefused)
+void LogDroppedPaper(HANDLE printer, LPCWSTR printerName, int index, const CUSTOMPAPER& paper, const std::string& why)
 {
     WCHAR name[kCustomPaperNameChars + 1];
     RecordName(paper, name);
@@ -82,15 +83,8 @@ void LogDroppedPaper(HANDLE printer, LPCWSTR printerName, int index, const CUSTO
     line += u"\", printer data \"CustomPaperData\": custom paper ";
     AppendAscii(line, std::to_string(index + 1) + " \"");
     line += name;
-    AppendAscii(line, "\" (" + Millimetres(paper.nWidth, 1000) + " x " + Millimetres(paper.nLength, 1000) + " mm");
-    if (sizeRefused) {
-        AppendAscii(line, ") lies outside the paper sizes the model takes (width " +
-                              Millimetres(GetExtentWidthMin(), 10) + " to " + Millimetres(GetExtentWidthMax(), 10) +
-                              " mm, length " + Millimetres(GetExtentLengthMin(), 10) + " to " +
-                              Millimetres(GetExtentLengthMax(), 10) + " mm)");
-    } else {
-        AppendAscii(line, ") has its imageable area outside the paper");
-    }
+    AppendAscii(line, "\" (" + Millimetres(paper.nWidth, 1000) + " x " + Millimetres(paper.nLength, 1000) + " mm) ");
+    AppendAscii(line, why);
     line += u"; it is not offered as a paper";
     static std::mutex lock;
     static std::set<std::u16string> said;
@@ -163,15 +157,38 @@ int KeepUsableCustomPapers(CUSTOMPAPERDATA* data, HANDLE printer, LPCWSTR printe
     const int count = CustomPaperCount(data);
     int kept = 0;
     for (int i = 0; i < count; ++i) {
-        const CUSTOMPAPER& paper = data->Papers[i];
+        const CUSTOMPAPER paper = data->Papers[i];
         const CustomPaperSizeCheck check = CheckCustomPaperSize(paper);
         if (check != CustomPaperSizeCheck::Ok) {
-            LogDroppedPaper(printer, printerName, i, paper, check == CustomPaperSizeCheck::OutsideExtents);
+            LogDroppedPaper(printer, printerName, i, paper,
+                            check == CustomPaperSizeCheck::OutsideExtents
+                                ? "lies outside the paper sizes the model takes (width " +
+                                      Millimetres(GetExtentWidthMin(), 10) + " to " +
+                                      Millimetres(GetExtentWidthMax(), 10) + " mm, length " +
+                                      Millimetres(GetExtentLengthMin(), 10) + " to " +
+                                      Millimetres(GetExtentLengthMax(), 10) + " mm)"
+                                : "has its imageable area outside the paper");
             continue;
         }
-        if (kept != i) {
-            data->Papers[kept] = paper;
+        // The custom paper dialog's judgement of the record beside the records kept before it: its
+        // code and name each once, a code of 512 to 522, a name no model paper has.
+        CUSTOMPAPERDATA beside = *data;
+        beside.Papers[kept] = paper;
+        beside.nPaperCount = static_cast<SHORT>(kept + 1);
+        std::string why;
+        const std::string number = std::to_string(kept + 1);
+        for (const SettingsRangeProblem& p : FindBadCustomPapers(beside)) {
+            if (p.field.size() >= number.size() &&
+                p.field.compare(p.field.size() - number.size(), number.size(), number) == 0 &&
+                p.field.find("PaperCount") == std::string::npos) {
+                why += (why.empty() ? "" : ", ") + p.value + " is not " + p.allowed;
+            }
         }
+        if (!why.empty()) {
+            LogDroppedPaper(printer, printerName, i, paper, "has a code or name the papers cannot take (" + why + ")");
+            continue;
+        }
+        data->Papers[kept] = paper;
         ++kept;
     }
     data->nPaperCount = static_cast<SHORT>(kept);

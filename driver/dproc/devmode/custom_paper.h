@@ -48,8 +48,11 @@ int CustomPaperCount(const CUSTOMPAPERDATA* data);
 
 // Drops the counted records that cannot be offered as papers, keeping the order of the others, and
 // sets nPaperCount to the number kept (also returned). A record is kept when its size passes the
-// size test of IsValidCustomPaper (the model's extents, or a model paper's exact size) and its
-// imageable rectangle lies within the paper. Each dropped record is said once per process in the
+// size test of IsValidCustomPaper (the model's extents, or a model paper's exact size), its
+// imageable rectangle lies within the paper, and the custom paper dialog would have stored it beside
+// the records kept before it (FindBadCustomPapers: a code of 512 to 522 and a name, each not taken,
+// no model paper's name), so that data stored by other means never offers a paper that prints as
+// another. Each dropped record is said once per process in the
 // log, with the printer's name: `printerName`, or when it is null the name of `printer`, asked only
 // when a record is dropped.
 int KeepUsableCustomPapers(CUSTOMPAPERDATA* data, HANDLE printer, LPCWSTR printerName);

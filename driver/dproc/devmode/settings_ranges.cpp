@@ -11,12 +11,15 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/device/device_acquire.h"
 #include "common/model/color_lists.h"
 #include "common/model/option_lists.h"
+#include "common/paper/page_range.h"
 #include "common/paper/paper_geometry.h"
 #include "common/settings/settings_defaults.h"
 #include "common/settings/settings_fields.h"
 #include "common/settings/settings_ranges.h"
+#include "common/settings/settings_value.h"
 #include "common/system/field_text.h"
 #include "dproc/constraints/cst_eval.h"
 #include "dproc/constraints/feature_defs.h"
@@ -29,6 +32,7 @@
 #include "dproc/dialogs/per_page/per_page_lists.h"
 #include "dproc/dialogs/stamps/stamp_formats.h"
 #include "dproc/dialogs/watermark/watermark_dialog.h"
+#include "dproc/pages/layout/page_layout.h"
 #include "dproc/sheet/edit_limits.h"
 #include "dproc/startup/model_loader.h"
 #include "dproc/texts/option_texts.h"
@@ -263,6 +267,28 @@ std::vector<LONG> PrePunchedIds()
     return Distinct(std::move(ids));
 }
 
+// A tray's media weight or colour: the model's list, or 0 (the record before a list was applied);
+// nothing judged without the list.
+std::vector<LONG> MediaRowIds(const MEDIAROW* rows)
+{
+    std::vector<LONG> ids;
+    if (CountOptionRows(rows) != 0) {
+        ids.push_back(0);
+        AddRowIds(ids, rows);
+    }
+    return Distinct(std::move(ids));
+}
+std::vector<LONG> MediaWeightIds()
+{
+    const MODELINFO* mi = GetModelInfo();
+    return MediaRowIds(mi ? mi->pMediaWeight : nullptr);
+}
+std::vector<LONG> MediaColourIds()
+{
+    const MODELINFO* mi = GetModelInfo();
+    return MediaRowIds(mi ? mi->pMediaColor : nullptr);
+}
+
 // Fields no control edits: the values the job writer tells apart (any other prints as one of
 // them).
 template <LONG First, LONG Last>
@@ -273,140 +299,39 @@ std::vector<LONG> Values()
     return ids;
 }
 
-// Fields that no binding's control judges but that a control edits with a list: the list of a
-// feature (the tray's media type; the colour adjustment's matching type, pure black, screen and
-// smoothing for all objects and for text and photo; the two colours; the weight and colour of the
-// trays' media records), or a dialog's built-in table (the copy protect's placements, pattern and
-// colours, the date and time formats of the copy protect and the date stamp, the stamp's positions
-// and cover choice, the header and footer's pages). Fields whose list the page shows changes with
-// the model's features, the printer or the device have the union of every list they can show
-// (`ids`, named by `name`); fields no control edits, the values the job writer tells apart. Judged
-// at import and brought back into the list before a job, as the bound fields are.
-struct ListField {
-    const char* field;    // "[*]" stands for every index
-    const char* feature;  // null: the table's or the ids'
-    OptionTableId table;  // OT_Count: the feature's or the ids'
-    const char* name;     // what the list is called, with `ids`
+// The lists the field table names that are neither a feature's, a colour list nor a model table:
+// fields whose list the page shows changes with the model's features, the printer or the device
+// take the union of every list they can show; fields no control edits, the values the job writer
+// tells apart (any other prints as one of them).
+struct ListSource {
+    const char* name;
     std::vector<LONG> (*ids)();
 };
 
-#define FEATURE_LIST(field, feature)                                                                                   \
-    {                                                                                                                  \
-        field, feature, OT_Count, nullptr, nullptr                                                                     \
-    }
-#define TABLE_LIST(field, table)                                                                                       \
-    {                                                                                                                  \
-        field, nullptr, OT_##table, nullptr, nullptr                                                                   \
-    }
-#define IDS_LIST(field, name, ids)                                                                                     \
-    {                                                                                                                  \
-        field, nullptr, OT_Count, name, ids                                                                            \
-    }
-const ListField kListFields[] = {
-    FEATURE_LIST("nMediaType", "MediaType"),
-    FEATURE_LIST("ColorAdjustMFP.MatchAll.nType", "ColAdj_ColorMatchType"),
-    FEATURE_LIST("ColorAdjustMFP.EachText.Match.nType", "ColAdj_ColorMatchType"),
-    FEATURE_LIST("ColorAdjustMFP.EachPhoto.Match.nType", "ColAdj_ColorMatchType"),
-    FEATURE_LIST("ColorAdjustMFP.OthersAll.nPureBlack", "ColAdj_PureBlack"),
-    FEATURE_LIST("ColorAdjustMFP.EachText.Others.nPureBlack", "ColAdj_PureBlack"),
-    FEATURE_LIST("ColorAdjustMFP.EachPhoto.Others.nPureBlack", "ColAdj_PureBlack"),
-    FEATURE_LIST("ColorAdjustMFP.OthersAll.nScreen", "ColAdj_Screen"),
-    FEATURE_LIST("ColorAdjustMFP.EachText.Others.nScreen", "ColAdj_Screen"),
-    FEATURE_LIST("ColorAdjustMFP.EachPhoto.Others.nScreen", "ColAdj_Screen"),
-    FEATURE_LIST("ColorAdjustMFP.OthersAll.nSmoothing", "ColAdj_Smoothing"),
-    FEATURE_LIST("ColorAdjustMFP.EachText.Others.nSmoothing", "ColAdj_Smoothing"),
-    FEATURE_LIST("ColorAdjustMFP.EachPhoto.Others.nSmoothing", "ColAdj_Smoothing"),
-    FEATURE_LIST("nSelectTwoColors", "TwoColors"),
-    FEATURE_LIST("PTInfoAuto.nPaperWeight", "MediaWeight"),
-    FEATURE_LIST("PTInfoAuto.nPaperColor", "MediaColor"),
-    FEATURE_LIST("PTInfoEach[*].nPaperWeight", "MediaWeight"),
-    FEATURE_LIST("PTInfoEach[*].nPaperColor", "MediaColor"),
-    TABLE_LIST("nCPE_CP_Placement", CPE_CP_Placement),
-    TABLE_LIST("nCPE_SS_Placement", CPE_SS_Placement),
-    TABLE_LIST("nBackPattern", CPE_CP_Pattern),
-    TABLE_LIST("nCPE_CP_Color", CPE_CP_Color),
-    TABLE_LIST("nCPE_SS_Color", CPE_SS_Color),
-    TABLE_LIST("CP_DateTime.wDateFormat", DateFormat),
-    TABLE_LIST("CP_DateTime.wTimeFormat", TimeFormat),
-    TABLE_LIST("DPE_DateTime.wDateFormat", DateFormat),
-    TABLE_LIST("DPE_DateTime.wTimeFormat", TimeFormat),
-    TABLE_LIST("DateTimePageNo.nDT_Position", DPE_DateTimePosition),
-    TABLE_LIST("DateTimePageNo.nPN_PrintCover", DPE_PageNumPrintCover),
-    TABLE_LIST("DateTimePageNo.nPN_PrintNumPos", DPE_PageNumPosition),
-    TABLE_LIST("nHFE_PagetoPrint", HFE_PagetoPrint),
-    // The device's header and footer presets: the model's list of them, as many as the device keeps.
-    TABLE_LIST("nHFE_DevSetting", HFE_SelectDevSetting),
-    IDS_LIST("nColorMode", "colour modes", ColourModeIds),
-    IDS_LIST("nBinding", "binding edges", BindingEdgeIds),
-    IDS_LIST("CoverMFP.nPIFCoverTray", "inserter trays", InserterTrayIds<kInserterFrontColumn>),
-    IDS_LIST("CoverMFP.nPIBCoverTray", "inserter trays", InserterTrayIds<kInserterBackColumn>),
-    IDS_LIST("PTInfoAuto.nValue", "input trays", MediaRecordTrayIds),
-    IDS_LIST("PTInfoEach[*].nValue", "input trays", MediaRecordTrayIds),
-    IDS_LIST("PTInfoAuto.nPaperType2", "media types", TrayMediaTypeIds),
-    IDS_LIST("PTInfoEach[*].nPaperType2", "media types", TrayMediaTypeIds),
-    IDS_LIST("PTInfoAuto.nPaperPrePunched", "pre-punched media", PrePunchedIds),
-    IDS_LIST("PTInfoEach[*].nPaperPrePunched", "pre-punched media", PrePunchedIds),
-    IDS_LIST("nCharDestColor", "destination profiles", DestinationProfileIds),
-    IDS_LIST("nImageDestColor", "destination profiles", DestinationProfileIds),
-    IDS_LIST("nGraphDestColor", "destination profiles", DestinationProfileIds),
-    IDS_LIST("nDestProfileMode", "destination profiles", DestinationProfileIds),
-    IDS_LIST("nCharRGBColor", "RGB source profiles", RGBSourceProfileIds),
-    IDS_LIST("nImageRGBColor", "RGB source profiles", RGBSourceProfileIds),
-    IDS_LIST("nGraphicsRGBColor", "RGB source profiles", RGBSourceProfileIds),
-    IDS_LIST("nSimProfileMode", "simulation profiles", SimulationProfileIds),
-    IDS_LIST("nSimCMYKGray", "simulation greys", SimulationGrayIds),
-    IDS_LIST("SimProfile.dwSrcType", "profile locations", ProfileLocationIds),
-    IDS_LIST("DestProfile.dwSrcType", "profile locations", ProfileLocationIds),
-    IDS_LIST("CharDestSc.dwSrcType", "profile locations", ProfileLocationIds),
-    IDS_LIST("CharRGBSc.dwSrcType", "profile locations", ProfileLocationIds),
-    IDS_LIST("ImageDestSc.dwSrcType", "profile locations", ProfileLocationIds),
-    IDS_LIST("ImageRGBSc.dwSrcType", "profile locations", ProfileLocationIds),
-    IDS_LIST("GraphDestSc.dwSrcType", "profile locations", ProfileLocationIds),
-    IDS_LIST("GraphRGBSc.dwSrcType", "profile locations", ProfileLocationIds),
-    IDS_LIST("dwProfSrcType", "profile locations", ProfileLocationIds),
-    IDS_LIST("dwOvlSrcType", "overlay form locations", OverlayLocationIds),
-    IDS_LIST("bMatchPaperColor", "paper colour matching choices", (Values<0, 1>)),
-    // No control edits these: the job writer's cases.
-    IDS_LIST("nSmoothing", "smoothing choices", (Values<0, 4>)),
-    IDS_LIST("nLowDensity", "low-density levels", (Values<0, 6>)),
-    IDS_LIST("nDateFormat", "date formats", (Values<0, 4>)),
-    IDS_LIST("nTimeFormat", "time formats", (Values<0, 2>)),
-    IDS_LIST("nDateStampMode", "date stamp pages", (Values<1, 2>)),
-    IDS_LIST("nPageStampMode", "page stamp pages", (Values<0, 2>)),
+const ListSource kListSources[] = {
+    {"colour modes", ColourModeIds},
+    {"binding edges", BindingEdgeIds},
+    {"front cover inserter trays", InserterTrayIds<kInserterFrontColumn>},
+    {"back cover inserter trays", InserterTrayIds<kInserterBackColumn>},
+    {"input trays", MediaRecordTrayIds},
+    {"media types", TrayMediaTypeIds},
+    {"pre-punched media", PrePunchedIds},
+    {"media weights", MediaWeightIds},
+    {"media colours", MediaColourIds},
+    {"destination profiles", DestinationProfileIds},
+    {"RGB source profiles", RGBSourceProfileIds},
+    {"simulation profiles", SimulationProfileIds},
+    {"simulation greys", SimulationGrayIds},
+    {"profile locations", ProfileLocationIds},
+    {"overlay form locations", OverlayLocationIds},
+    {"paper colour matching choices", Values<0, 1>},
+    {"smoothing choices", Values<0, 4>},
+    {"low-density levels", Values<0, 6>},
+    {"date formats", Values<0, 4>},
+    {"time formats", Values<0, 2>},
+    {"date stamp pages", Values<1, 2>},
+    {"page stamp pages", Values<0, 2>},
 };
-#undef FEATURE_LIST
-#undef TABLE_LIST
-#undef IDS_LIST
-
-// The row of kListFields of a field ("PTInfoEach[3].nPaperWeight" finds "PTInfoEach[*]...");
-// null for any other field.
-const ListField* ListFieldOf(const char* field)
-{
-    // The rows by their fields, the first of a field kept (the table is constant).
-    static const std::unordered_map<std::string_view, const ListField*> byField = [] {
-        std::unordered_map<std::string_view, const ListField*> rows;
-        for (const ListField& l : kListFields) {
-            rows.emplace(l.field, &l);
-        }
-        return rows;
-    }();
-    const auto it = byField.find(SettingsFieldPatternOf(field).view());
-    return it != byField.end() ? it->second : nullptr;
-}
-
-// The row of kListFields of the field at `index` of SettingsFieldTable() (both tables are constant:
-// each field's row is found by its name once a process).
-const ListField* ListFieldAt(size_t index)
-{
-    static const std::vector<const ListField*> byField = RowsOfEveryField<ListField>(ListFieldOf);
-    return index < byField.size() ? byField[index] : nullptr;
-}
-
-// What the settings file calls a list field's list: its feature, its table or its name.
-std::string ListName(const ListField& l)
-{
-    return l.name ? l.name : l.feature ? l.feature : OptionTableInfo(l.table).name;
-}
 
 bool SameKey(const WCHAR* wide, const char* narrow)
 {
@@ -461,18 +386,29 @@ void AddFeatureIds(std::vector<LONG>& ids, const char* feature)
     ids.insert(ids.end(), more.begin(), more.end());
 }
 
-// The ids of a list field's list; empty when the model leaves it empty (the control is not shown,
-// and the value is not judged).
-std::vector<LONG> ListIds(const ListField& l)
+// The ids of the list the field table names `name`: a list of kListSources, a colour list, a
+// feature's list as the model gives it, or else a model table of that name; empty when the model leaves it empty (the
+// control is not shown, and the value is not judged).
+std::vector<LONG> ListIdsOf(const char* name)
 {
-    if (l.ids) {
-        return l.ids();
-    }
-    if (l.feature) {
-        return FeatureIds(l.feature);
+    for (const ListSource& l : kListSources) {
+        if (std::strcmp(l.name, name) == 0) {
+            return l.ids();
+        }
     }
     std::vector<LONG> ids;
-    AddTableIds(ids, l.table);
+    for (int c = 0; c < CL_Count; ++c) {
+        if (std::strcmp(GetColorListName(static_cast<ColorListId>(c)), name) == 0) {
+            AddColourListIds(ids, static_cast<ColorListId>(c));
+            return Distinct(std::move(ids));
+        }
+    }
+    if (OptionsOf(name)) {
+        return FeatureIds(name);
+    }
+    if (const OptionTableId table = FindOptionTable(name); table != OT_Count) {
+        AddTableIds(ids, table);
+    }
     return ids;
 }
 
@@ -525,6 +461,9 @@ struct Verdict {
     LONG fix;
 };
 
+// The colour of a watermark: RGB, its top byte 0 or the colour chooser's mark 0xFF.
+bool GoodWatermarkColor(COLORREF c) { return (c >> 24) == 0 || (c >> 24) == 0xFF; }
+
 Verdict Assess(const char* feature, LONG value, LONG initial, const CUSTOMPAPERDATA* papers)
 {
     const auto between = [value](LONG min, LONG max, std::string allowed) -> Verdict {
@@ -536,7 +475,7 @@ Verdict Assess(const char* feature, LONG value, LONG initial, const CUSTOMPAPERD
     // The watermark's colour is the combo's colours, any colour of the colour chooser (marked in
     // the top byte) or, without colour, any grey of the density bar: judged with the watermark.
     if (std::strcmp(feature, "WM_Color") == 0) {
-        return {{}, value};
+        return {GoodWatermarkColor(static_cast<COLORREF>(value)) ? "" : "a colour", value};
     }
     const LONG kind = KindOf(feature);
     if (kind == kFeatureCheck) {
@@ -571,23 +510,6 @@ Verdict Assess(const char* feature, LONG value, LONG initial, const CUSTOMPAPERD
         }
     }
     return {{}, value};
-}
-
-// Why `value` is not what the feature's control offers; empty when it is.
-std::string Judge(const char* feature, LONG value, const CUSTOMPAPERDATA* papers)
-{
-    return Assess(feature, value, value, papers).allowed;
-}
-
-// The name of the private settings field at `offset`, as the settings file names it.
-std::string FieldName(WORD offset, const char* feature)
-{
-    for (const SettingsField& f : SettingsFieldTable()) {
-        if (f.offset == offset && f.name[0]) {
-            return f.name;
-        }
-    }
-    return feature;
 }
 
 void RecordName(const CUSTOMPAPER& paper, WCHAR (&name)[kCustomPaperNameChars + 1])
@@ -642,18 +564,6 @@ Bounds Flag() { return {0, 1}; }
 
 // Model limits of a 16-bit field, as the dialogs hold them.
 int64_t Short(int64_t v) { return v < -32768 ? -32768 : v > 32767 ? 32767 : v; }
-
-// A field of the private settings that a dialog edits with limits of its own: its settings-file
-// name, its value, whether the dialog edits it in the block's present state (null: always), and
-// the limits.
-struct FieldRule {
-    const char* name;
-    LONG (*get)(const OEMDEV&);
-    bool (*applies)(const OEMDEV&);
-    Bounds (*bounds)(const OEMDEV&);
-};
-
-#define FIELD(expr) [](const OEMDEV& o) -> LONG { return static_cast<LONG>(o.expr); }
 
 // The user paper dialog (tenths of a millimetre; the inch fields in its inch unit, which the
 // millimetre limits rounded give).
@@ -711,97 +621,47 @@ Bounds ShiftInchBounds(const OEMDEV&)
 LONG BalanceMin() { return kColAdjBalanceMin; }
 LONG BalanceMax() { return kColAdjBalanceMax; }
 
-// The watermark dialog's limits (watermark_dialog.h) hold for the records of the watermark lists too.
-template <LONG Lower, LONG Upper>
-Bounds Fixed(const OEMDEV&)
-{
-    return {Lower, Upper};
-}
-Bounds FlagOf(const OEMDEV&) { return Flag(); }
-
-const FieldRule kFieldRules[] = {
-    {"byUnitInUserDefPaper", FIELD(byUnitInUserDefPaper), nullptr, FlagOf},
-    {"sizInUserDefPaperMM.cx", FIELD(sizInUserDefPaperMM.cx), nullptr, UserWidthMm},
-    {"sizInUserDefPaperMM.cy", FIELD(sizInUserDefPaperMM.cy), nullptr, UserLengthMm},
-    {"sizInUserDefPaperIN.cx", FIELD(sizInUserDefPaperIN.cx), nullptr, UserWidthIn},
-    {"sizInUserDefPaperIN.cy", FIELD(sizInUserDefPaperIN.cy), nullptr, UserLengthIn},
-    {"byUnitOutUserDefPaper", FIELD(byUnitOutUserDefPaper), nullptr, FlagOf},
-    {"sizOutUserDefPaperMM.cx", FIELD(sizOutUserDefPaperMM.cx), nullptr, UserWidthMm},
-    {"sizOutUserDefPaperMM.cy", FIELD(sizOutUserDefPaperMM.cy), nullptr, UserLengthMm},
-    {"sizOutUserDefPaperIN.cx", FIELD(sizOutUserDefPaperIN.cx), nullptr, UserWidthIn},
-    {"sizOutUserDefPaperIN.cy", FIELD(sizOutUserDefPaperIN.cy), nullptr, UserLengthIn},
-    {"byBindingUnit", FIELD(byBindingUnit), nullptr, FlagOf},
-    {"bBindingSame", FIELD(bBindingSame), nullptr, FlagOf},
-    {"nBindingMode", FIELD(nBindingMode), nullptr, FlagOf},
-    {"nBindingUp", FIELD(nBindingUp), BindMm, BindFrontMm},
-    {"nBindingDown", FIELD(nBindingDown), BindMm, BindBackMm},
-    {"nBindingUp_Inch", FIELD(nBindingUp_Inch), BindInch, BindFrontIn},
-    {"nBindingDown_Inch", FIELD(nBindingDown_Inch), BindInch, BindBackIn},
-    {"byImageShiftUnit", FIELD(byImageShiftUnit), nullptr, FlagOf},
-    {"bImgShiftBackAuto", FIELD(bImgShiftBackAuto), nullptr, FlagOf},
-    {"ImgShiftFronSide.byHShift", FIELD(ImgShiftFronSide.byHShift), nullptr, FlagOf},
-    {"ImgShiftFronSide.byVShift", FIELD(ImgShiftFronSide.byVShift), nullptr, FlagOf},
-    {"ImgShiftBackSide.byHShift", FIELD(ImgShiftBackSide.byHShift), nullptr, FlagOf},
-    {"ImgShiftBackSide.byVShift", FIELD(ImgShiftBackSide.byVShift), nullptr, FlagOf},
-    {"ImgShiftFronSide.nX", FIELD(ImgShiftFronSide.nX), ShiftMm, Between<GetImgShiftFrontHMin, GetImgShiftFrontHMax>},
-    {"ImgShiftFronSide.nY", FIELD(ImgShiftFronSide.nY), ShiftMm, Between<GetImgShiftFrontVMin, GetImgShiftFrontVMax>},
-    {"ImgShiftBackSide.nX", FIELD(ImgShiftBackSide.nX), ShiftMm, Between<GetImgShiftBackHMin, GetImgShiftBackHMax>},
-    {"ImgShiftBackSide.nY", FIELD(ImgShiftBackSide.nY), ShiftMm, Between<GetImgShiftBackVMin, GetImgShiftBackVMax>},
-    {"ImgShiftFronSide.nX_Inch", FIELD(ImgShiftFronSide.nX_Inch), ShiftInch,
-     ShiftInchBounds<GetImgShiftFrontHMin, GetImgShiftFrontHMax>},
-    {"ImgShiftFronSide.nY_Inch", FIELD(ImgShiftFronSide.nY_Inch), ShiftInch,
-     ShiftInchBounds<GetImgShiftFrontVMin, GetImgShiftFrontVMax>},
-    {"ImgShiftBackSide.nX_Inch", FIELD(ImgShiftBackSide.nX_Inch), ShiftInch,
-     ShiftInchBounds<GetImgShiftBackHMin, GetImgShiftBackHMax>},
-    {"ImgShiftBackSide.nY_Inch", FIELD(ImgShiftBackSide.nY_Inch), ShiftInch,
-     ShiftInchBounds<GetImgShiftBackVMin, GetImgShiftBackVMax>},
-#define COLADJ(group, member, lower, upper)                                                                            \
-    {                                                                                                                  \
-        "ColorAdjustMFP." #group "." #member, FIELD(ColorAdjustMFP.group.member), nullptr, Between<lower, upper>       \
-    }
-    COLADJ(MatchAll, nBrightness, GetColAdjBrightnessMin, GetColAdjBrightnessMax),
-    COLADJ(MatchAll, nContrast, GetColAdjContrastMin, GetColAdjContrastMax),
-    COLADJ(MatchAll, nSaturation, GetColAdjSaturationMin, GetColAdjSaturationMax),
-    COLADJ(EachText.Match, nBrightness, GetColAdjBrightnessMin, GetColAdjBrightnessMax),
-    COLADJ(EachText.Match, nContrast, GetColAdjContrastMin, GetColAdjContrastMax),
-    COLADJ(EachText.Match, nSaturation, GetColAdjSaturationMin, GetColAdjSaturationMax),
-    COLADJ(EachPhoto.Match, nBrightness, GetColAdjBrightnessMin, GetColAdjBrightnessMax),
-    COLADJ(EachPhoto.Match, nContrast, GetColAdjContrastMin, GetColAdjContrastMax),
-    COLADJ(EachPhoto.Match, nSaturation, GetColAdjSaturationMin, GetColAdjSaturationMax),
-    COLADJ(BalanceAll, nCyan, BalanceMin, BalanceMax),
-    COLADJ(BalanceAll, nMagenta, BalanceMin, BalanceMax),
-    COLADJ(BalanceAll, nYellow, BalanceMin, BalanceMax),
-    COLADJ(BalanceAll, nBlack, BalanceMin, BalanceMax),
-    COLADJ(EachText.Balance, nCyan, BalanceMin, BalanceMax),
-    COLADJ(EachText.Balance, nMagenta, BalanceMin, BalanceMax),
-    COLADJ(EachText.Balance, nYellow, BalanceMin, BalanceMax),
-    COLADJ(EachText.Balance, nBlack, BalanceMin, BalanceMax),
-    COLADJ(EachPhoto.Balance, nCyan, BalanceMin, BalanceMax),
-    COLADJ(EachPhoto.Balance, nMagenta, BalanceMin, BalanceMax),
-    COLADJ(EachPhoto.Balance, nYellow, BalanceMin, BalanceMax),
-    COLADJ(EachPhoto.Balance, nBlack, BalanceMin, BalanceMax),
-#undef COLADJ
-    {"DateTimePageNo.nPN_StartPage", FIELD(DateTimePageNo.nPN_StartPage), nullptr, Fixed<1, kPageNumberStartMax>},
-    {"DateTimePageNo.nPN_StartNum", FIELD(DateTimePageNo.nPN_StartNum), nullptr, Fixed<1, kPageNumberStartMax>},
-    {"dwStartNumber", FIELD(dwStartNumber), nullptr, Fixed<kStartNumberMin, kStartNumberMax>},
-    {"dwHFE_StartNumber", FIELD(dwHFE_StartNumber), nullptr, Fixed<kStartNumberMin, kStartNumberMax>},
-    {"bDigit", FIELD(bDigit), nullptr, FlagOf},
-    {"bHFE_Digit", FIELD(bHFE_Digit), nullptr, FlagOf},
-    {"WmkInfo.nStyle", FIELD(WmkInfo.nStyle), nullptr, Fixed<1, kWmkStyles>},
-    {"WmkInfo.wSize", FIELD(WmkInfo.wSize), nullptr, Fixed<kWmkSizeMin, kWmkSizeMax>},
-    {"WmkInfo.nAngle", FIELD(WmkInfo.nAngle), nullptr, Fixed<-kWmkAngleLimit, kWmkAngleLimit>},
-    {"WmkInfo.ptWmkPos.x", FIELD(WmkInfo.ptWmkPos.x), nullptr, Fixed<-kWmkPosLimit, kWmkPosLimit>},
-    {"WmkInfo.ptWmkPos.y", FIELD(WmkInfo.ptWmkPos.y), nullptr, Fixed<-kWmkPosLimit, kWmkPosLimit>},
-    {"WmkInfo.wFrame", FIELD(WmkInfo.wFrame), nullptr, Fixed<1, kWmkFrames>},
-    {"WmkInfo.bBkGrnd", FIELD(WmkInfo.bBkGrnd), nullptr, FlagOf},
-    {"WmkInfo.bFstPg", FIELD(WmkInfo.bFstPg), nullptr, FlagOf},
-    {"WmkInfo.bMultiStamp", FIELD(WmkInfo.bMultiStamp), nullptr, FlagOf},
+// The dialogs the field table names for their limits: whether the dialog edits the field in the
+// block's present state (null: always) and the limits.
+struct LimitSource {
+    const char* name;
+    bool (*applies)(const OEMDEV&);
+    Bounds (*bounds)(const OEMDEV&);
 };
 
-#undef FIELD
+const LimitSource kLimitSources[] = {
+    {"user paper width (0.1 mm)", nullptr, UserWidthMm},
+    {"user paper length (0.1 mm)", nullptr, UserLengthMm},
+    {"user paper width (0.01 inch)", nullptr, UserWidthIn},
+    {"user paper length (0.01 inch)", nullptr, UserLengthIn},
+    {"binding shift front (mm)", BindMm, BindFrontMm},
+    {"binding shift back (mm)", BindMm, BindBackMm},
+    {"binding shift front (0.01 inch)", BindInch, BindFrontIn},
+    {"binding shift back (0.01 inch)", BindInch, BindBackIn},
+    {"image shift front across (0.1 mm)", ShiftMm, Between<GetImgShiftFrontHMin, GetImgShiftFrontHMax>},
+    {"image shift front down (0.1 mm)", ShiftMm, Between<GetImgShiftFrontVMin, GetImgShiftFrontVMax>},
+    {"image shift back across (0.1 mm)", ShiftMm, Between<GetImgShiftBackHMin, GetImgShiftBackHMax>},
+    {"image shift back down (0.1 mm)", ShiftMm, Between<GetImgShiftBackVMin, GetImgShiftBackVMax>},
+    {"image shift front across (0.001 inch)", ShiftInch, ShiftInchBounds<GetImgShiftFrontHMin, GetImgShiftFrontHMax>},
+    {"image shift front down (0.001 inch)", ShiftInch, ShiftInchBounds<GetImgShiftFrontVMin, GetImgShiftFrontVMax>},
+    {"image shift back across (0.001 inch)", ShiftInch, ShiftInchBounds<GetImgShiftBackHMin, GetImgShiftBackHMax>},
+    {"image shift back down (0.001 inch)", ShiftInch, ShiftInchBounds<GetImgShiftBackVMin, GetImgShiftBackVMax>},
+    {"colour adjustment brightness", nullptr, Between<GetColAdjBrightnessMin, GetColAdjBrightnessMax>},
+    {"colour adjustment contrast", nullptr, Between<GetColAdjContrastMin, GetColAdjContrastMax>},
+    {"colour adjustment saturation", nullptr, Between<GetColAdjSaturationMin, GetColAdjSaturationMax>},
+    {"colour balance", nullptr, Between<BalanceMin, BalanceMax>},
+};
 
-// The colour of a watermark: RGB, its top byte 0 or the colour chooser's mark 0xFF.
-bool GoodWatermarkColor(COLORREF c) { return (c >> 24) == 0 || (c >> 24) == 0xFF; }
+// The dialog of a Limits rule; null for a name no row has.
+const LimitSource* LimitOf(const char* name)
+{
+    for (const LimitSource& l : kLimitSources) {
+        if (name && std::strcmp(l.name, name) == 0) {
+            return &l;
+        }
+    }
+    return nullptr;
+}
 
 void Judge(std::vector<SettingsRangeProblem>& problems, const std::string& field, int64_t value, const Bounds& b)
 {
@@ -841,83 +701,135 @@ bool InTable(OptionTableId table, LONG value, std::vector<LONG>* ids)
     return rows == 0;
 }
 
-// The feature whose binding names the field at `offset` first (the control that shows it); null
-// when none does.
-const char* BoundFeature(WORD offset)
+// Whether a field's rule needs the feature table (the lists the controls offer).
+bool NeedsFeatureTable(const SettingRule& r)
 {
-    for (const FixedBinding& b : FixedBindings()) {
-        if (b.offset == offset) {
-            return b.key;
-        }
-    }
-    return nullptr;
+    return r.values == SettingValues::Feature || r.values == SettingValues::List;
 }
 
-// Whether a binding's control judges the field at `offset` (BindingSource names a source), found
-// without the feature table: the list the table gives a feature only chooses between "choices of"
-// and "list of".
-bool HasBindingSource(WORD offset)
+// Whether a field's rule judges a number.
+bool JudgesNumber(const SettingRule& r)
 {
-    const char* key = BoundFeature(offset);
-    if (!key) {
+    switch (r.values) {
+    case SettingValues::Range:
+    case SettingValues::Feature:
+    case SettingValues::List:
+    case SettingValues::Limits:
+        return true;
+    default:
         return false;
     }
-    const LONG kind = KindOf(key);
-    if (kind == kFeatureEdit) {
-        return std::any_of(std::begin(kEditLimits), std::end(kEditLimits),
-                           [key](const EditLimit& e) { return std::strcmp(e.feature, key) == 0; });
-    }
-    return kind == kFeatureCheck || kind == kFeatureCombo || kind == kFeatureList || kind == kFeatureRadio;
 }
 
-// Where the range of the field at `offset` comes from when a binding's control judges it ("check
-// box F", "edit F (a to b)", "choices of F (a to b)", "list of F"); empty when no binding names the
-// field or its control is of a kind that puts no limit the table knows.
-std::string BindingSource(WORD offset)
+// What a field's rule makes of its number `value` in `settings` (`initial` the template's): why it
+// is not taken (empty when it is), and what it becomes before a job. Needs the feature table for a
+// feature's or a list's rule.
+Verdict JudgeNumber(const SettingsField& f, LONG value, LONG initial, const OEMDEV& settings,
+                    const CUSTOMPAPERDATA* papers)
 {
-    if (!HasBindingSource(offset)) {
+    const SettingRule& r = f.rule;
+    const auto between = [value](const Bounds& b) -> Verdict {
+        if (!b.known || b.lower > b.upper || (value >= b.lower && value <= b.upper)) {
+            return {{}, value};
+        }
+        return {Range(static_cast<LONG>(b.lower), static_cast<LONG>(b.upper)),
+                static_cast<LONG>(value < b.lower ? b.lower : b.upper)};
+    };
+    switch (r.values) {
+    case SettingValues::Range:
+        return between({r.min, r.max});
+    case SettingValues::Feature:
+        return Assess(r.source, value, initial, papers);
+    case SettingValues::List: {
+        const std::vector<LONG> ids = ListIdsOf(r.source);
+        if (ids.empty() || Contains(ids, value)) {
+            return {{}, value};
+        }
+        return {OneOf(ids), Contains(ids, initial) ? initial : ids.front()};
+    }
+    case SettingValues::Limits: {
+        const LimitSource* l = LimitOf(r.source);
+        if (!l || (l->applies && !l->applies(settings))) {
+            // The other unit's twin of a shift: nothing but the dialog reads it, and the dialog
+            // takes it only when its unit is chosen again, within its limits; it is carried.
+            return {{}, value};
+        }
+        return between(l->bounds(settings));
+    }
+    default:
+        return {{}, value};
+    }
+}
+
+// A text field's text as UTF-8 (at most its width), as a problem shows it.
+std::string FieldTextUtf8(const SettingsField& f, const BYTE* at)
+{
+    WCHAR wide[512] = {};
+    if (f.type == SettingsFieldType::Text16) {
+        GetFieldTextW(at, f.width, wide, 512);
+    } else {
+        CHAR narrow[512] = {};
+        GetFieldTextA(at, f.width, narrow, sizeof narrow);
+        MultiByteToWideChar(CP_ACP, 0, narrow, -1, wide, 511);
+    }
+    char utf8[1536] = {};
+    WideCharToMultiByte(CP_UTF8, 0, wide, -1, utf8, sizeof utf8 - 1, nullptr, nullptr);
+    return utf8;
+}
+
+// Whether a page list is one the Layout page's chapter edit takes: the page-range grammar, pages up
+// to kChapterMaxPage, at most kChapterMaxTotal pages in all, none claimed twice.
+bool IsPageListText(const WCHAR* text)
+{
+    WCHAR copy[kChapterTextBytes + 1] = {};
+    if (lstrlenW(text) > static_cast<int>(kChapterTextBytes)) {
+        return false;
+    }
+    lstrcpynW(copy, text, kChapterTextBytes + 1);
+    SetPageRangeMaxPage(kChapterMaxPage);
+    SetPageRangeMaxTotal(kChapterMaxTotal);
+    return NormalizePageRangeText(copy, kChapterTextBytes + 1, 0, 0x7FFF, nullptr) == PGR_OK;
+}
+
+// Why the text of a Text or Pages field of a block is not taken: unterminated in its field, longer
+// than its rule allows, or a page list the editor would refuse; empty when it is taken.
+std::string JudgeText(const SettingsField& f, const BYTE* at)
+{
+    const SettingRule& r = f.rule;
+    if (r.values != SettingValues::Text && r.values != SettingValues::Pages) {
         return {};
     }
-    const char* key = BoundFeature(offset);
-    const LONG kind = KindOf(key);
-    if (kind == kFeatureCheck) {
-        return std::string("check box ") + key;
-    }
-    if (kind == kFeatureEdit) {
-        for (const EditLimit& e : kEditLimits) {
-            if (std::strcmp(e.feature, key) == 0) {
-                return std::string("edit ") + key + " (" + Range(e.min(), e.max()) + ")";
+    const size_t chars = SettingsFieldChars(f);
+    std::u16string text;
+    size_t n = 0;
+    if (f.type == SettingsFieldType::Text16) {
+        for (; n < chars; ++n) {
+            WCHAR c;
+            std::memcpy(&c, at + n * sizeof c, sizeof c);
+            if (c == 0) {
+                break;
             }
+            text.push_back(c);
+        }
+    } else {
+        for (; n < chars && at[n]; ++n) {}
+        if (n < chars) {
+            WCHAR wide[512] = {};
+            const int m = MultiByteToWideChar(CP_ACP, 0, reinterpret_cast<LPCSTR>(at), static_cast<int>(n), wide, 511);
+            text.assign(wide, m > 0 ? static_cast<size_t>(m) : 0);
         }
     }
-    for (const FixedChoice& c : kFixedChoices) {
-        if (std::strcmp(c.feature, key) == 0 && !OptionsOf(key)) {
-            return std::string("choices of ") + key + " (" + Range(c.min, c.max) + ")";
-        }
+    if (n >= chars) {
+        return "a text ended within its " + std::to_string(chars) + " characters";
     }
-    // The ids of the list the model gives the feature; a list the model leaves empty is a control
-    // the page does not show, whose field keeps the value it was given.
-    return std::string("list of ") + key;
-}
-
-// The dialog's rule of a field; null when it has none.
-const FieldRule* RuleOf(const char* name)
-{
-    for (const FieldRule& r : kFieldRules) {
-        if (std::strcmp(r.name, name) == 0) {
-            return &r;
-        }
+    if (n > static_cast<size_t>(r.max)) {
+        return "at most " + std::to_string(r.max) + " characters";
     }
-    return nullptr;
-}
-
-// Whether the sheet's own table judges the field: a binding whose control limits it, a list or a
-// dialog's rule (SettingsFieldRangeSource names a source that is not a fixed range; with the
-// feature table there, which the caller sees to).
-bool JudgedBySheet(const SettingsField& f)
-{
-    const SettingsField* named = FindSettingsField(f.name);
-    return named && (HasBindingSource(named->offset) || ListFieldOf(f.name) || RuleOf(f.name));
+    if (r.values == SettingValues::Pages && !text.empty() && !IsPageListText(text.c_str())) {
+        return "a page list such as \"1-3,5,8\" (pages 1 to " + std::to_string(kChapterMaxPage) + ", " +
+               std::to_string(kChapterMaxTotal) + " in all, none twice)";
+    }
+    return {};
 }
 
 // A shift in the two units of its dialog: the millimetre field, the inch field, whether the inch
@@ -944,21 +856,12 @@ const ShiftTwin kShiftTwins[] = {
     {"ImgShiftBackSide.nY", "ImgShiftBackSide.nY_Inch", ShiftInch, ShiftToInch, ShiftToMm},
 };
 
-// Writes `value` into the numeric field `name` of `block`; TRUE when the field changed.
-BOOL Put(BYTE* block, const char* name, LONG value)
+// The number a field holds in a block.
+LONG NumberOf(const BYTE* block, const SettingsField& f)
 {
-    const SettingsField* f = FindSettingsField(name);
-    LONG old = 0;
-    if (!f || !ReadSettingsFieldNumber(block + f->offset, f->type, &old) || old == value) {
-        return FALSE;
-    }
-    WriteSettingsFieldNumber(block + f->offset, f->type, value);
-    return TRUE;
-}
-
-LONG Nearest(LONG value, const Bounds& b)
-{
-    return static_cast<LONG>(value < b.lower ? b.lower : value > b.upper ? b.upper : value);
+    LONG value = 0;
+    ReadSettingsFieldNumber(block + f.offset, f.type, &value);
+    return value;
 }
 
 // The feature table, asked for at its first use and once only (its first build loads the pages'
@@ -986,100 +889,31 @@ std::vector<SettingsRangeProblem> FindOutOfRangeSettings(const OEMDEV& settings,
     if (!GetModelInfo()) {
         return problems;
     }
-    // Only values other than the template's are judged: the feature table (the lists the controls
-    // offer; its first build loads the pages' option texts) is asked for when the first of them
-    // needs it. Without the table nothing is named, as when it is asked for first.
+    // Only values other than the template's are judged (the settings the sheet starts from are what
+    // it offers too: a combo box may show no item for its default, which stands for "none"); the
+    // feature table (its first build loads the pages' option texts) is asked for when the first of
+    // them needs it. Without the table nothing is named, as when it is asked for first.
     FeatureTableOnDemand table;
     const auto* block = reinterpret_cast<const BYTE*>(&settings);
-    // The settings the sheet starts from are what it offers too (a combo box may show no item for
-    // its default, which stands for "none").
     const auto* defaults = reinterpret_cast<const BYTE*>(GetSettingsTemplate());
-    std::set<WORD> judged;
-    for (const FixedBinding& b : FixedBindings()) {
-        // A field bound to several features is judged by the first (the control that shows it).
-        if (!judged.insert(b.offset).second) {
+    for (const SettingsField& f : SettingsFieldTable()) {
+        if (!f.name[0] || (defaults && std::memcmp(block + f.offset, defaults + f.offset, f.width) == 0)) {
             continue;
         }
-        FEATUREITEM form{};
-        form.nWidth = b.width;
-        const LONG value = ReadBoundValue(block + b.offset, &form);
-        if (defaults && ReadBoundValue(defaults + b.offset, &form) == value) {
+        if (!JudgesNumber(f.rule)) {
+            if (std::string allowed = JudgeText(f, block + f.offset); !allowed.empty()) {
+                problems.push_back({f.name, "\"" + FieldTextUtf8(f, block + f.offset) + "\"", std::move(allowed)});
+            }
             continue;
         }
-        if (!table.Ready()) {
+        if (NeedsFeatureTable(f.rule) && !table.Ready()) {
             return {};
         }
-        std::string allowed = Judge(b.key, value, papers);
-        if (!allowed.empty()) {
-            problems.push_back({FieldName(b.offset, b.key), std::to_string(value), std::move(allowed)});
+        const LONG value = NumberOf(block, f);
+        const Verdict v = JudgeNumber(f, value, defaults ? NumberOf(defaults, f) : value, settings, papers);
+        if (!v.allowed.empty()) {
+            problems.push_back({f.name, std::to_string(value), v.allowed});
         }
-    }
-    // The fields the dialogs edit with limits of their own; a field already named is not named
-    // twice, and the template's value is taken as above.
-    const OEMDEV* start = GetSettingsTemplate();
-    for (const FieldRule& r : kFieldRules) {
-        const LONG value = r.get(settings);
-        if (start && r.get(*start) == value) {
-            continue;
-        }
-        if (r.applies && !r.applies(settings)) {
-            // The other unit's twin of a shift: nothing but the dialog reads it, and the dialog
-            // takes it only when its unit is chosen again, within its limits; it is carried.
-            continue;
-        }
-        const Bounds bounds = r.bounds(settings);
-        const bool named = std::any_of(problems.begin(), problems.end(),
-                                       [&](const SettingsRangeProblem& p) { return p.field == r.name; });
-        if (!named) {
-            Judge(problems, r.name, value, bounds);
-        }
-    }
-    const COLORREF color = settings.WmkInfo.crColor;
-    if (!GoodWatermarkColor(color) && !(start && start->WmkInfo.crColor == color)) {
-        problems.push_back({"WmkInfo.crColor", std::to_string(static_cast<LONG>(color)), "a colour"});
-    }
-    // The fields a control edits with a list though no binding names them.
-    const std::span<const SettingsField> fields = SettingsFieldTable();
-    for (size_t i = 0; i < fields.size(); ++i) {
-        const SettingsField& f = fields[i];
-        const ListField* l = ListFieldAt(i);
-        LONG value = 0, initial = 0;
-        if (!l || !ReadSettingsFieldNumber(block + f.offset, f.type, &value) ||
-            (start && ReadSettingsFieldNumber(reinterpret_cast<const BYTE*>(start) + f.offset, f.type, &initial) &&
-             initial == value)) {
-            continue;
-        }
-        if (HasBindingSource(f.offset)) {
-            continue;
-        }
-        if (!table.Ready()) {
-            return {};
-        }
-        const std::vector<LONG> ids = ListIds(*l);
-        if (!ids.empty() && !Contains(ids, value)) {
-            problems.push_back({f.name, std::to_string(value), OneOf(ids)});
-        }
-    }
-    // Every other numeric field by its fixed range: the fields no page or dialog edits and those
-    // whose control puts no limit of its own.
-    const auto* startBytes = reinterpret_cast<const BYTE*>(start);
-    for (size_t i = 0; i < fields.size(); ++i) {
-        const SettingsField& f = fields[i];
-        LONG value = 0, initial = 0;
-        if (!ReadSettingsFieldNumber(block + f.offset, f.type, &value) ||
-            (startBytes && ReadSettingsFieldNumber(startBytes + f.offset, f.type, &initial) && initial == value)) {
-            continue;
-        }
-        const SettingsRange* r = SettingsRangeAt(i);
-        if (!r || JudgedBySheet(f)) {
-            continue;
-        }
-        Judge(problems, f.name, value, {r->min, r->max});
-    }
-    // The dialogs' limits, the watermark's colour and the fixed ranges need no table; still,
-    // without it nothing is named.
-    if (!problems.empty() && !table.Ready()) {
-        return {};
     }
     return problems;
 }
@@ -1090,21 +924,84 @@ std::string SettingsFieldRangeSource(const char* field)
     if (!f || !GetModelInfo() || !GetFeatureItemTbl()) {
         return {};
     }
-    if (std::string source = BindingSource(f->offset); !source.empty()) {
-        return source;
+    const SettingRule& r = f->rule;
+    switch (r.values) {
+    case SettingValues::Range:
+        return "fixed " + Range(r.min, r.max);
+    case SettingValues::Feature: {
+        const LONG kind = KindOf(r.source);
+        if (kind == kFeatureCheck) {
+            return std::string("check box ") + r.source;
+        }
+        if (kind == kFeatureEdit) {
+            for (const EditLimit& e : kEditLimits) {
+                if (std::strcmp(e.feature, r.source) == 0) {
+                    return std::string("edit ") + r.source + " (" + Range(e.min(), e.max()) + ")";
+                }
+            }
+        }
+        for (const FixedChoice& c : kFixedChoices) {
+            if (std::strcmp(c.feature, r.source) == 0 && !OptionsOf(r.source)) {
+                return std::string("choices of ") + r.source + " (" + Range(c.min, c.max) + ")";
+            }
+        }
+        return std::string("list of ") + r.source;
     }
-    if (const ListField* l = ListFieldOf(field)) {
-        return "list of " + ListName(*l);
+    case SettingValues::List:
+        return std::string("list of ") + r.source;
+    case SettingValues::Limits:
+        return std::string("the dialog's limits (") + r.source + ")";
+    case SettingValues::Any:
+        return "any value of its type";
+    case SettingValues::Text:
+        return "a text of at most " + std::to_string(r.max) + " characters";
+    case SettingValues::Pages:
+        return "a page list of at most " + std::to_string(r.max) + " characters";
+    case SettingValues::Secret:
+        return "a password set by its dialog";
+    default:
+        return "not taken from outside";
     }
-    for (const FieldRule& r : kFieldRules) {
-        if (std::strcmp(r.name, field) == 0) {
-            return "the dialog's limits";
+}
+
+std::string SettingsFieldAllowed(const SettingsField& field, const OEMDEV& settings)
+{
+    long long low = 0, high = 0;
+    if (!SettingsTypeBounds(field.type, &low, &high)) {
+        return {};
+    }
+    for (const long long end : {high, low}) {
+        OEMDEV probe = settings;
+        WriteSettingsFieldNumber(reinterpret_cast<BYTE*>(&probe) + field.offset, field.type, static_cast<LONG>(end));
+        for (const SettingsRangeProblem& p : FindOutOfRangeSettings(probe, nullptr)) {
+            if (p.field == field.name) {
+                return p.allowed;
+            }
         }
     }
-    if (const SettingsRange* r = FindSettingsRange(field)) {
-        return "fixed " + Range(r->min, r->max);
+    return SettingsNumberAllowed(field.type);
+}
+
+bool SettingsRuleHasSource(const SettingsField& field)
+{
+    const SettingRule& r = field.rule;
+    switch (r.values) {
+    case SettingValues::Feature:
+        return KindOf(r.source) != 0;
+    case SettingValues::List: {
+        const bool own = std::any_of(std::begin(kListSources), std::end(kListSources),
+                                     [&](const ListSource& l) { return std::strcmp(l.name, r.source) == 0; });
+        bool colour = false;
+        for (int c = 0; c < CL_Count; ++c) {
+            colour = colour || std::strcmp(GetColorListName(static_cast<ColorListId>(c)), r.source) == 0;
+        }
+        return own || colour || OptionsOf(r.source) || FindOptionTable(r.source) != OT_Count;
     }
-    return {};
+    case SettingValues::Limits:
+        return LimitOf(r.source) != nullptr;
+    default:
+        return true;
+    }
 }
 
 std::vector<SettingsListField> SettingsListFields()
@@ -1113,22 +1010,14 @@ std::vector<SettingsListField> SettingsListFields()
     if (!GetModelInfo() || !GetFeatureItemTbl()) {
         return lists;
     }
-    const std::span<const SettingsField> fields = SettingsFieldTable();
-    for (size_t i = 0; i < fields.size(); ++i) {
-        const SettingsField& f = fields[i];
-        if (!f.name[0]) {
-            continue;
-        }
-        // As BringSettingsIntoRange judges them: a binding's control first (the watermark's colour,
-        // any colour, is judged with the watermark), then the list table.
-        const char* key = BoundFeature(f.offset);
-        const std::string source = BindingSource(f.offset);
+    for (const SettingsField& f : SettingsFieldTable()) {
+        const SettingRule& r = f.rule;
         std::vector<LONG> ids;
-        if (key && !IsPaperFeature(key) && std::strcmp(key, "WM_Color") != 0 &&
-            source == std::string("list of ") + key) {
-            ids = FeatureIds(key);
-        } else if (const ListField* l = ListFieldAt(i); l && source.empty()) {
-            ids = ListIds(*l);
+        if (r.values == SettingValues::Feature && !IsPaperFeature(r.source) && std::strcmp(r.source, "WM_Color") != 0 &&
+            SettingsFieldRangeSource(f.name) == std::string("list of ") + r.source) {
+            ids = FeatureIds(r.source);
+        } else if (r.values == SettingValues::List) {
+            ids = ListIdsOf(r.source);
         }
         if (!ids.empty()) {
             lists.push_back({f.name, std::move(ids)});
@@ -1220,6 +1109,26 @@ std::vector<SettingsRangeProblem> FindOutOfRangePerPageList(const std::string& w
             Judge(problems, n + "TabText.nRealTabPos", t.nRealTabPos, {kRealTabPos, kRealTabPos});
         }
     }
+    // The page numbers as the editor takes them at OK: each row's list in the page-range grammar,
+    // pages 1 to kPerPageMaxPage, no page claimed by two rows of one class.
+    const DWORD counted = std::min<DWORD>(count, kMaxInterSheetRows);
+    if (rows && CheckPerPageNumbers(rows, counted) != PGR_OK) {
+        // The first row the editor would name, else the rows' pages claimed twice.
+        std::string field = where + " ISPerPage*.szPageNumber";
+        std::string value = "pages claimed twice";
+        for (DWORD i = 0; i < counted; ++i) {
+            WCHAR text[kPerPageNumberChars + 1] = {};
+            std::memcpy(text, rows[i].szPageNumber, sizeof rows[i].szPageNumber);
+            if (CheckPerPageNumbers(&rows[i], 1) != PGR_OK) {
+                field = where + " ISPerPage" + std::to_string(i + 1) + ".szPageNumber";
+                value = "\"" + SettingsValueForMessage(std::u16string_view(text)) + "\"";
+                break;
+            }
+        }
+        problems.push_back(
+            {field, value,
+             "page lists such as \"1-3,5\", pages 1 to " + std::to_string(kPerPageMaxPage) + ", none twice"});
+    }
     // The tab paper settings dialog: a size of the model's tab papers with that size's figures (or
     // the default tab paper's, or none chosen), at most a bank of tabs, its four edits.
     const TABPAPER tab = list.TabPaper;
@@ -1260,23 +1169,8 @@ std::vector<SettingsRangeProblem> FindOutOfRangeDevOptions(const DEVOPTION& opti
     if (!defs) {
         return problems;
     }
-    DWORD count = 0;
-    while (defs[count].hd.szKey[0]) {
-        ++count;
-    }
-    if (options.OptionCount > count) {
-        problems.push_back({"OptionCount", std::to_string(options.OptionCount), Range(0, static_cast<LONG>(count))});
-    }
-    for (DWORD i = 0; i < options.OptionCount && i < count && i < std::size(options.OptionValue); ++i) {
-        DWORD values = 0;
-        while (defs[i].pValues && defs[i].pValues[values].hd.szKey[0]) {
-            ++values;
-        }
-        if (options.OptionValue[i] >= values) {
-            problems.push_back({"Option" + std::to_string(i + 1) + " (" + defs[i].hd.szKey + ")",
-                                std::to_string(options.OptionValue[i]),
-                                values ? Range(0, static_cast<LONG>(values) - 1) : std::string("no value")});
-        }
+    for (DevOptionProblem& p : FindBadDevOption(options, defs, GetModelInfo(), GetMediaListSet())) {
+        problems.push_back({std::move(p.field), std::move(p.value), std::move(p.allowed)});
     }
     return problems;
 }
@@ -1338,94 +1232,204 @@ BOOL BringSettingsIntoRange(OEMDEV* settings)
     if (!settings || !GetModelInfo()) {
         return FALSE;
     }
-    // A value the template also holds is taken as it is: only the others are judged, and the
-    // feature table (the lists the controls offer) is asked for when the first of them is.
+    // A value the template also holds is taken as it is: only the others are judged, by the same
+    // rules FindOutOfRangeSettings names them by, and the feature table (the lists the controls
+    // offer) is asked for when the first of them is. Papers are the public part's merge's, which
+    // knows the printer's forms; texts are carried as they are.
     FeatureTableOnDemand table;
     BOOL changed = FALSE;
     auto* block = reinterpret_cast<BYTE*>(settings);
     const OEMDEV* start = GetSettingsTemplate();
     const auto* defaults = reinterpret_cast<const BYTE*>(start);
-    // The fields the pages' controls bind, each by its first feature (the control that shows it);
-    // papers are the public part's merge's, which knows the printer's forms.
-    std::vector<bool> done(size_t{1} << (8 * sizeof(WORD)));
-    for (const FixedBinding& b : FixedBindings()) {
-        if (done[b.offset]) {
+    for (const SettingsField& f : SettingsFieldTable()) {
+        if (!f.name[0] || !JudgesNumber(f.rule) ||
+            (f.rule.values == SettingValues::Feature && IsPaperFeature(f.rule.source))) {
             continue;
         }
-        done[b.offset] = true;
-        FEATUREITEM form{};
-        form.nWidth = b.width;
-        const LONG value = ReadBoundValue(block + b.offset, &form);
-        const LONG initial = defaults ? ReadBoundValue(defaults + b.offset, &form) : value;
-        if (value == initial || IsPaperFeature(b.key)) {
+        const LONG value = NumberOf(block, f);
+        const LONG initial = defaults ? NumberOf(defaults, f) : value;
+        if (value == initial) {
             continue;
         }
-        if (!table.Ready()) {
-            return FALSE;  // nothing is written before the first judgement
+        if (NeedsFeatureTable(f.rule) && !table.Ready()) {
+            return changed;  // nothing is written before the first judgement that needs the table
         }
-        const Verdict v = Assess(b.key, value, initial, nullptr);
+        const Verdict v = JudgeNumber(f, value, initial, *settings, nullptr);
         if (!v.allowed.empty() && v.fix != value) {
-            WriteBoundValue(&form, block + b.offset, v.fix);
+            WriteSettingsFieldNumber(block + f.offset, f.type, v.fix);
             changed = TRUE;
         }
-    }
-    // The fields the dialogs edit with limits of their own: to the nearest limit.
-    for (const FieldRule& r : kFieldRules) {
-        const LONG value = r.get(*settings);
-        const Bounds bounds = r.bounds(*settings);
-        if ((start && r.get(*start) == value) || (r.applies && !r.applies(*settings)) || !bounds.known ||
-            bounds.lower > bounds.upper) {
-            continue;
-        }
-        changed |= Put(block, r.name, Nearest(value, bounds));
-    }
-    // The fields a control edits with a list though no binding names them.
-    const std::span<const SettingsField> fields = SettingsFieldTable();
-    for (size_t i = 0; i < fields.size(); ++i) {
-        const SettingsField& f = fields[i];
-        LONG value = 0, initial = 0;
-        if (!ReadSettingsFieldNumber(block + f.offset, f.type, &value)) {
-            continue;
-        }
-        const bool hasInitial = defaults && ReadSettingsFieldNumber(defaults + f.offset, f.type, &initial);
-        if (hasInitial && initial == value) {
-            continue;
-        }
-        const ListField* l = ListFieldAt(i);
-        if (!l) {
-            continue;
-        }
-        if (!table.Ready()) {
-            return changed;
-        }
-        if (HasBindingSource(f.offset)) {
-            continue;
-        }
-        const std::vector<LONG> ids = ListIds(*l);
-        if (ids.empty() || Contains(ids, value)) {
-            continue;
-        }
-        WriteSettingsFieldNumber(block + f.offset, f.type,
-                                 hasInitial && Contains(ids, initial) ? initial : ids.front());
-        changed = TRUE;
     }
     // The other unit's twin of a shift, out of its unit's limits: the value of the unit in use in
     // the twin's unit (what the dialog shows when that unit is chosen again), within its limits.
     for (const ShiftTwin& t : kShiftTwins) {
         const bool inch = t.inchInUse(*settings);
-        const FieldRule* used = RuleOf(inch ? t.inch : t.mm);
-        const FieldRule* twin = RuleOf(inch ? t.mm : t.inch);
-        if (!used || !twin) {
+        const SettingsField* used = FindSettingsField(inch ? t.inch : t.mm);
+        const SettingsField* twin = FindSettingsField(inch ? t.mm : t.inch);
+        const LimitSource* limits = twin ? LimitOf(twin->rule.source) : nullptr;
+        if (!used || !limits) {
             continue;
         }
-        const Bounds bounds = twin->bounds(*settings);
-        const LONG value = twin->get(*settings);
+        const Bounds bounds = limits->bounds(*settings);
+        const LONG value = NumberOf(block, *twin);
         if (!bounds.known || bounds.lower > bounds.upper || (value >= bounds.lower && value <= bounds.upper)) {
             continue;
         }
-        const int64_t derived = inch ? t.toMm(used->get(*settings)) : t.toInch(used->get(*settings));
+        const int64_t derived = inch ? t.toMm(NumberOf(block, *used)) : t.toInch(NumberOf(block, *used));
         const int64_t within = derived < bounds.lower ? bounds.lower : derived > bounds.upper ? bounds.upper : derived;
-        changed |= Put(block, twin->name, static_cast<LONG>(within));
+        if (within != value) {
+            WriteSettingsFieldNumber(block + twin->offset, twin->type, static_cast<LONG>(within));
+            changed = TRUE;
+        }
     }
     return changed;
+}
+
+namespace {
+
+// The model's resolutions.
+std::vector<const RESOLUTIONROW*> Resolutions()
+{
+    std::vector<const RESOLUTIONROW*> rows;
+    const MODELINFO* mi = GetModelInfo();
+    for (const RESOLUTIONROW* r = mi ? mi->pResolution : nullptr; r && r->hd.szKey[0] && rows.size() < 64; ++r) {
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+// The first resolution of an id, as the Quality page takes it; null when there is none.
+const RESOLUTIONROW* ResolutionOfId(LONG id)
+{
+    for (const RESOLUTIONROW* r : Resolutions()) {
+        if (r->hd.nId == id) {
+            return r;
+        }
+    }
+    return nullptr;
+}
+
+std::string ResolutionList()
+{
+    std::string text;
+    for (const RESOLUTIONROW* r : Resolutions()) {
+        const std::string one = std::to_string(r->nResoH) + " x " + std::to_string(r->nResoV);
+        if (text.find(one) == std::string::npos) {
+            text += (text.empty() ? "" : ", ") + one;
+        }
+    }
+    return text;
+}
+
+bool Named(const std::vector<std::string>& changed, const char* field)
+{
+    return std::find(changed.begin(), changed.end(), field) != changed.end();
+}
+
+// The resolution's id and numbers, as the Quality page sets them together.
+void BringResolutionTogether(OEMDEV& s, const std::vector<std::string>& changed,
+                             std::vector<SettingsRangeProblem>& problems)
+{
+    const bool id = Named(changed, "byResolution");
+    const bool numbers = Named(changed, "nResoH") || Named(changed, "nResoV") || Named(changed, "nResoBit");
+    if (!id && !numbers) {
+        return;
+    }
+    const RESOLUTIONROW* row = nullptr;
+    if (!numbers) {
+        row = ResolutionOfId(s.byResolution);
+    } else {
+        // The row with the numbers given: the one of the id given or held, else the first.
+        for (const RESOLUTIONROW* r : Resolutions()) {
+            const bool same = r->nResoH == s.nResoH && r->nResoV == s.nResoV &&
+                              (!Named(changed, "nResoBit") || r->nResoBit == s.nResoBit);
+            if (same && (!row || r->hd.nId == s.byResolution)) {
+                row = r;
+            }
+        }
+        if (id && row && row->hd.nId != s.byResolution) {
+            problems.push_back({"nResoH/nResoV", std::to_string(s.nResoH) + " x " + std::to_string(s.nResoV),
+                                "the resolution of byResolution " + std::to_string(s.byResolution)});
+            return;
+        }
+    }
+    if (!row) {
+        if (numbers) {
+            problems.push_back({"nResoH/nResoV", std::to_string(s.nResoH) + " x " + std::to_string(s.nResoV),
+                                "a resolution of the printer: " + ResolutionList()});
+        }
+        return;  // an id of no row is the list's to name
+    }
+    s.byResolution = static_cast<BYTE>(row->hd.nId);
+    s.nResoH = row->nResoH;
+    s.nResoV = row->nResoV;
+    s.nResoBit = row->nResoBit;
+}
+
+// The paper's size and margins: the paper's own, but for the custom size, whose size the user paper
+// dialog sets (the size in its unit's fields too).
+void BringPaperTogether(OEMDEV& s, const std::vector<std::string>& changed, std::vector<SettingsRangeProblem>& problems)
+{
+    for (const char* margin : {"rcMargin.left", "rcMargin.top", "rcMargin.right", "rcMargin.bottom"}) {
+        if (Named(changed, margin)) {
+            const SettingsField* f = FindSettingsField(margin);
+            problems.push_back({margin, std::to_string(NumberOf(reinterpret_cast<const BYTE*>(&s), *f)),
+                                "the margins follow the paper (nPaperSize)"});
+        }
+    }
+    const bool width = Named(changed, "sizPaper.cx");
+    const bool length = Named(changed, "sizPaper.cy");
+    if (!width && !length) {
+        return;
+    }
+    if (s.nPaperSize != kPaperUserDefined) {
+        problems.push_back({width ? "sizPaper.cx" : "sizPaper.cy",
+                            std::to_string(width ? s.sizPaper.cx : s.sizPaper.cy),
+                            "a size of the custom paper only (nPaperSize " + std::to_string(kPaperUserDefined) +
+                                "); paper " + std::to_string(s.nPaperSize) + " has its own"});
+        return;
+    }
+    const Bounds w = UserWidthMm(s), l = UserLengthMm(s);
+    const size_t before = problems.size();
+    Judge(problems, "sizPaper.cx", s.sizPaper.cx, w);
+    Judge(problems, "sizPaper.cy", s.sizPaper.cy, l);
+    if (problems.size() != before) {
+        return;
+    }
+    const MODELINFO* mi = GetModelInfo();
+    const UserPaperFigures figures = UserPaperFiguresOf(mi && mi->nPaperFigure ? TRUE : FALSE);
+    s.sizInUserDefPaperMM.cx = s.sizPaper.cx;
+    s.sizInUserDefPaperMM.cy = s.sizPaper.cy;
+    s.sizInUserDefPaperIN.cx = TenthsToInch(figures, s.sizPaper.cx);
+    s.sizInUserDefPaperIN.cy = TenthsToInch(figures, s.sizPaper.cy);
+}
+
+}  // namespace
+
+std::vector<SettingsRangeProblem> BringSettingsTogether(OEMDEV* settings, const std::vector<std::string>& changed)
+{
+    std::vector<SettingsRangeProblem> problems;
+    if (!settings || !GetModelInfo()) {
+        return problems;
+    }
+    BringResolutionTogether(*settings, changed, problems);
+    BringPaperTogether(*settings, changed, problems);
+    return problems;
+}
+
+std::vector<SettingsRangeProblem> FindSettingsApart(const OEMDEV& settings)
+{
+    std::vector<SettingsRangeProblem> problems;
+    const OEMDEV* start = GetSettingsTemplate();
+    if (!GetModelInfo() || (start && start->byResolution == settings.byResolution && start->nResoH == settings.nResoH &&
+                            start->nResoV == settings.nResoV)) {
+        return problems;
+    }
+    const RESOLUTIONROW* row = ResolutionOfId(settings.byResolution);
+    if (row && (row->nResoH != settings.nResoH || row->nResoV != settings.nResoV)) {
+        problems.push_back({"nResoH/nResoV", std::to_string(settings.nResoH) + " x " + std::to_string(settings.nResoV),
+                            "the resolution of byResolution " + std::to_string(settings.byResolution) + ": " +
+                                std::to_string(row->nResoH) + " x " + std::to_string(row->nResoV)});
+    }
+    return problems;
 }

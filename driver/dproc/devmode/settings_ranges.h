@@ -23,6 +23,7 @@
 #include "common/settings/devmode_records.h"
 #include "common/settings/oemdev.h"
 #include "common/settings/per_page_list.h"
+#include "common/settings/settings_fields.h"
 #include "common/settings/wminfo.h"
 #include "dproc/devmode/custom_paper.h"
 #include "winplat/windows.h"
@@ -80,8 +81,8 @@ std::vector<SettingsRangeProblem> FindOutOfRangeWatermarks(const std::string& wh
 // outside the dialog's limits. Needs the model.
 std::vector<SettingsRangeProblem> FindOutOfRangePerPageList(const std::string& where, const INTERSHEETLIST& list);
 
-// The installed-option values of a device option block that lie outside the model's value lists,
-// and a count above the model's options.
+// The values of a device option block that lie outside the model's lists (FindBadDevOption: the
+// installed options' values, a count above the model's options, the trays' media).
 std::vector<SettingsRangeProblem> FindOutOfRangeDevOptions(const DEVOPTION& options);
 
 // Custom papers that the custom paper dialog would not have stored: a count outside 0 to 10, a code
@@ -95,6 +96,30 @@ std::vector<SettingsRangeProblem> FindBadCustomPapers(const CUSTOMPAPERDATA& pap
 // "the dialog's limits", "fixed MIN to MAX" (settings_ranges.h of the settings core); empty when
 // the field has none. Needs the model, as FindOutOfRangeSettings.
 std::string SettingsFieldRangeSource(const char* field);
+
+// Fields that only mean something together, after a road set the fields `changed` names in
+// `settings` one by one (a command's FIELD=VALUE): the fields set with them are brought along as
+// the page or dialog that edits them does (the resolution's numbers with its id, or the id of the
+// resolution of the numbers given, as the Quality page; the custom paper's size in the user paper
+// dialog's fields), and what cannot be is named (numbers of no resolution of the model, an id and
+// numbers that disagree, a size for a paper that has its own, margins, which follow the paper).
+// Needs the model.
+std::vector<SettingsRangeProblem> BringSettingsTogether(OEMDEV* settings, const std::vector<std::string>& changed);
+
+// Fields of a whole block (a settings file, a preset) that contradict each other: a resolution's
+// numbers that are not those of its id. Needs the model.
+std::vector<SettingsRangeProblem> FindSettingsApart(const OEMDEV& settings);
+
+// What a numeric field takes, as FindOutOfRangeSettings names it for a value past its type's ends
+// in `settings` ("1 to 9999", "one of 0, 2, 3, 7, 8"); the type's own range ("a decimal integer from
+// 0 to 255") when the field takes every value of its type. For a value that does not fit the field.
+std::string SettingsFieldAllowed(const SettingsField& field, const OEMDEV& settings);
+
+// Whether the source a field's rule names (a feature, a list, a dialog) is one the judge knows:
+// a feature of the constraint engine's definitions, a list of the judge's own, a colour list, a
+// feature with a list or a model table of that name, a dialog of the judge's limits. True for the
+// rules that name none. Needs the model.
+bool SettingsRuleHasSource(const SettingsField& field);
 
 // One line a problem: "FIELD VALUE is out of range (ALLOWED)".
 std::string DescribeRangeProblem(const SettingsRangeProblem& problem);

@@ -227,6 +227,11 @@ BOOL ApplyEasySet(const EASYSETNODE* node, const UICONTEXT* ctx)
         SetLastError(ERROR_INVALID_DATA);
         return FALSE;
     }
+    // A preset whose values its settings cannot take is not applied (its values are logged).
+    if (!TakesEasySetValues(node, *oem)) {
+        Ini_Free(doc);
+        return FALSE;
+    }
     OEMDEV settings = *oem;
     RecHolder r;
     r.rec = ReadPresetDocFrom(&node->hdr, doc, &settings);

@@ -69,9 +69,10 @@ void CollectFactoryPresets(VPDFILE* vf, HANDLE printer, EASYSETLIST* list)
             !IsSafePresetFileName(value) || !BuildModuleDirPath(GetPrcModuleInst(), value, path, MAX_PATH)) {
             continue;
         }
-        // The file is read once: its header is judged on the preset made of it.
+        // The file is read once: its header is judged on the preset made of it, and its values as
+        // an imported preset's are.
         EASYSETNODE* node = LoadEasySetFile(path, nullptr, nullptr);
-        if (!node || !Installable(node->hdr, driverName, language)) {
+        if (!node || !Installable(node->hdr, driverName, language) || !HasEasySetOEMDev(node)) {
             FreeEasySetNode(node);
             continue;
         }

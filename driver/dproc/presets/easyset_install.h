@@ -5,7 +5,8 @@
 // the folder of this library. A name that is absolute or has a ".." component is refused. A file
 // is installed when it loads (the bounded settings-file reader), has record version 1, names the
 // printer's driver exactly (case included) and either no language or the model's user-interface
-// language (case ignored); the first file of a name wins. Installed presets are shared,
+// language (case ignored), and holds settings whose values an imported preset's judge takes
+// (HasEasySetOEMDev; a refused value is logged); the first file of a name wins. Installed presets are shared,
 // protected, with all content flags off and no icon. The section's default item also becomes the
 // printer's first default settings ("EasySetFirstOEMDev").
 #pragma once

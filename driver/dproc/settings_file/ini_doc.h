@@ -65,6 +65,9 @@ struct INIDOC {
     INISECTION* pLast;
     // The section Ini_FindSection found last, tried first by the next look-up (null: none).
     mutable INISECTION* pLastFound;
+    // Ini_LoadFile: the file holds a line feed without a carriage return before it (a line end that
+    // is none in this format, which ends lines only at CR LF).
+    bool bareLineFeeds;
 };
 
 constexpr size_t kIniSectionNameMax = 255;  // characters of a section name

@@ -21,7 +21,14 @@ INIDOC* Ini_LoadFile(LPCWSTR path)
         SetLastError(ERROR_INVALID_DATA);
         return nullptr;
     }
-    return Ini_ParseUtf8(file.Data(), file.Size());
+    INIDOC* doc = Ini_ParseUtf8(file.Data(), file.Size());
+    if (doc) {
+        const BYTE* bytes = file.Data();
+        for (size_t i = 0; i < file.Size() && !doc->bareLineFeeds; ++i) {
+            doc->bareLineFeeds = bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r');
+        }
+    }
+    return doc;
 }
 
 BOOL Ini_SaveFile(const INIDOC* doc, LPCWSTR path)

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "common/settings/settings_value.h"
 #include "common/system/byte_order.h"
 #include "common/system/field_text.h"
 #include "common/system/heap_block.h"
@@ -37,6 +38,34 @@ KeyName::KeyName(const char* pattern, DWORD number)
         text_[n++] = static_cast<WCHAR>(static_cast<unsigned char>(*p));
     }
     text_[n] = 0;
+}
+
+namespace {
+
+thread_local SettingValueCheck* t_check = nullptr;
+
+std::string Narrow(LPCWSTR text)
+{
+    std::string out;
+    for (; text && *text; ++text) {
+        out.push_back(*text < 0x80 ? static_cast<char>(*text) : '?');
+    }
+    return out;
+}
+
+}  // namespace
+
+SettingValueCheck::SettingValueCheck() : outer_(t_check) { t_check = this; }
+
+SettingValueCheck::~SettingValueCheck() { t_check = outer_; }
+
+SettingValueCheck* SettingValueCheck::Current() { return t_check; }
+
+void SettingValueCheck::Note(LPCWSTR section, LPCWSTR key, std::u16string_view value, std::string allowed, bool text)
+{
+    const std::string name = Narrow(section) == "OEMDEV" ? Narrow(key) : Narrow(section) + " " + Narrow(key);
+    const std::string shown = SettingsValueForMessage(value);
+    bad_.push_back({name, text ? "\"" + shown + "\"" : shown, std::move(allowed)});
 }
 
 void SectionStatus::Fail()
@@ -123,8 +152,82 @@ BOOL WriteField(INIDOC* doc, LPCWSTR section, LPCWSTR key, const void* field, Fi
     }
 }
 
+namespace {
+
+// The field table's type of a field of the settings document.
+SettingsFieldType TableType(FieldType type)
+{
+    switch (type) {
+    case FieldType::U8:
+        return SettingsFieldType::U8;
+    case FieldType::I8:
+        return SettingsFieldType::I8;
+    case FieldType::U16:
+        return SettingsFieldType::U16;
+    case FieldType::I16:
+        return SettingsFieldType::I16;
+    default:
+        return SettingsFieldType::I32;
+    }
+}
+
+// For a check on the thread: whether the value under `key` is one the writer writes for a field of
+// `type` and `size` (a missing or empty value is, as it reads as 0 or empty); a value that is not
+// is noted.
+bool CheckedValue(const INIDOC* doc, LPCWSTR section, LPCWSTR key, FieldType type, size_t size)
+{
+    SettingValueCheck* check = SettingValueCheck::Current();
+    if (!check || !Ini_HasValue(doc, section, key)) {
+        return true;
+    }
+    if (type == FieldType::Text8 || type == FieldType::Text16) {
+        WCHAR text[kIniStringChars] = {};
+        if (!Ini_GetString(doc, section, key, text, kIniStringChars)) {
+            return true;  // the read itself fails the key
+        }
+        const std::u16string_view value(text);
+        if (type == FieldType::Text16) {
+            const size_t most = size / sizeof(WCHAR) - 1;
+            if (value.size() > most) {
+                check->Note(section, key, value, "at most " + std::to_string(most) + " characters", true);
+                return false;
+            }
+            return true;
+        }
+        BOOL lossy = FALSE;
+        CHAR narrow[kIniStringChars * 2] = {};
+        const int n = value.empty() ? 0
+                                    : WideCharToMultiByte(CP_ACP, 0, value.data(), static_cast<int>(value.size()),
+                                                          narrow, sizeof narrow, nullptr, &lossy);
+        if (lossy || (!value.empty() && n <= 0)) {
+            check->Note(section, key, value, "a text of the system code page (" + std::to_string(GetACP()) + ")", true);
+            return false;
+        }
+        if (static_cast<size_t>(n) >= size) {
+            check->Note(section, key, value, "at most " + std::to_string(size - 1) + " bytes of the system code page",
+                        true);
+            return false;
+        }
+        return true;
+    }
+    WCHAR raw[kIniIntChars] = {};
+    Ini_GetRaw(doc, section, key, u"", raw, kIniIntChars);
+    long long v = 0, min = 0, max = 0;
+    SettingsTypeBounds(TableType(type), &min, &max);
+    if (!ParseSettingsNumber(std::u16string_view(raw), &v) || v < min || v > max) {
+        check->Note(section, key, raw, SettingsNumberAllowed(TableType(type)));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 BOOL ReadField(const INIDOC* doc, LPCWSTR section, LPCWSTR key, void* field, FieldType type, size_t size)
 {
+    if (!CheckedValue(doc, section, key, type, size)) {
+        return TRUE;  // noted: the document is refused, the field keeps what it held
+    }
     switch (type) {
     case FieldType::Text8:
         return Ini_GetStringA(doc, section, key, static_cast<CHAR*>(field), static_cast<DWORD>(size));
@@ -174,10 +277,19 @@ BOOL ReadCount(const INIDOC* doc, LPCWSTR section, LPCWSTR key, DWORD limit, DWO
 {
     LONG value = 0;
     *count = 0;
+    if (!CheckedValue(doc, section, key, FieldType::I32, sizeof value)) {
+        return TRUE;  // noted: no entries are read
+    }
     if (!Ini_GetInt(doc, section, key, &value)) {
         return FALSE;
     }
     if (static_cast<DWORD>(value) > limit) {
+        if (SettingValueCheck* check = SettingValueCheck::Current()) {
+            WCHAR raw[kIniIntChars] = {};
+            Ini_GetRaw(doc, section, key, u"", raw, kIniIntChars);
+            check->Note(section, key, raw, "0 to " + std::to_string(limit));
+            return TRUE;  // noted: no entries are read
+        }
         SetLastError(ERROR_INVALID_DATA);
         return FALSE;
     }

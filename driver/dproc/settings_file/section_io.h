@@ -11,8 +11,10 @@
 
 #include <cstddef>
 #include <span>
+#include <string>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "dproc/settings_file/ini_doc.h"
 #include "winplat/windows.h"
@@ -121,6 +123,38 @@ constexpr bool AllKeysFit(const RecordKey (&keys)[N])
     }
     return true;
 }
+
+// A value of a settings document that is not what the settings writer writes: where it is (the
+// key alone in section "OEMDEV", else the section and the key), the value as the document has it
+// (UTF-8, shortened for a message) and what the key takes.
+struct BadSettingValue {
+    std::string where;
+    std::string value;
+    std::string allowed;
+};
+
+// While one lives on a thread, ReadField and ReadCount check every value they read: a number must
+// be a decimal integer as the writer writes it ("0", "-12": no "+", blank, other base or fraction)
+// within its field's type, a text must fit its field whole (an 8-bit text in the ANSI code page).
+// A value that is not is noted here instead of being taken as the settings text format reads it (a
+// number's leading digits, a text cut to its field), and its key does not fail: the caller refuses
+// the document with every value named. Checks nest: the innermost one notes.
+class SettingValueCheck {
+public:
+    SettingValueCheck();
+    ~SettingValueCheck();
+    SettingValueCheck(const SettingValueCheck&) = delete;
+    SettingValueCheck& operator=(const SettingValueCheck&) = delete;
+    const std::vector<BadSettingValue>& bad() const { return bad_; }
+    // The check of this thread, or null.
+    static SettingValueCheck* Current();
+    // A value refused (a text's shown in quotes).
+    void Note(LPCWSTR section, LPCWSTR key, std::u16string_view value, std::string allowed, bool text = false);
+
+private:
+    SettingValueCheck* outer_;
+    std::vector<BadSettingValue> bad_;
+};
 
 // Writes or reads one field under `key` of `section`: TRUE, or FALSE with the last error.
 BOOL WriteField(INIDOC* doc, LPCWSTR section, LPCWSTR key, const void* field, FieldType type, size_t size);

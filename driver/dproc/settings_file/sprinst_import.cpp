@@ -10,6 +10,7 @@
 #include "common/settings/settings_defaults.h"
 #include "common/settings/settings_fields.h"
 #include "common/settings/settings_fixups.h"
+#include "common/settings/settings_value.h"
 #include "common/settings/stored_dev_dmode.h"
 #include "common/system/file_problem.h"
 #include "common/system/heap_block.h"
@@ -23,6 +24,7 @@
 #include "dproc/presets/easyset_apply.h"
 #include "dproc/presets/easyset_oemdev.h"
 #include "dproc/presets/easyset_page.h"
+#include "dproc/settings_file/section_io.h"
 #include "dproc/settings_file/settings_docs.h"
 #include "dproc/settings_file/sprinst_work.h"
 #include "dproc/startup/model_loader.h"
@@ -55,7 +57,7 @@ std::vector<std::string> OutOfRange(const SETTINGREC& rec, const INIDOC* doc)
         for (size_t i = 0; i < p.field.size() && i < kSettingsFieldNameMax; ++i) {
             key[i] = static_cast<WCHAR>(static_cast<unsigned char>(p.field[i]));
         }
-        if (Ini_GetRaw(doc, u"OEMDEV", key, u"", raw, kIniIntChars) && raw[0]) {
+        if (p.value.rfind('"', 0) != 0 && Ini_GetRaw(doc, u"OEMDEV", key, u"", raw, kIniIntChars) && raw[0]) {
             p.value.clear();
             for (const WCHAR* c = raw; *c; ++c) {
                 p.value.push_back(*c >= 0x20 && *c < 0x7F ? static_cast<char>(*c) : '?');
@@ -80,11 +82,32 @@ std::vector<std::string> OutOfRange(const SETTINGREC& rec, const INIDOC* doc)
     return lines;
 }
 
+// The values a settings document read under `check` holds that are not what the settings writer
+// writes, then a document whose lines end in LF alone: one line each.
+std::vector<std::string> BadValues(const INIDOC* doc, const SettingValueCheck& check, const OEMDEV& settings)
+{
+    std::vector<std::string> lines;
+    if (doc->bareLineFeeds) {
+        lines.push_back("the file's lines end in LF alone; a settings file ends each line with CR LF");
+    }
+    for (const BadSettingValue& b : check.bad()) {
+        // A number past its private field's type is named with what the field takes.
+        const SettingsField* f = FindSettingsField(b.where.c_str());
+        long long number = 0;
+        const bool past = f && ParseSettingsNumber(std::string_view(b.value), &number);
+        lines.push_back(
+            DescribeRangeProblem({b.where, b.value, past ? SettingsFieldAllowed(*f, settings) : b.allowed}));
+    }
+    return lines;
+}
+
 // Names each value out of range in the log.
 void LogOutOfRange(LPCWSTR file, const std::vector<std::string>& lines, const char* consequence)
 {
     for (const std::string& line : lines) {
-        LogFileProblem(file, line.c_str(), consequence);
+        WCHAR wide[1024] = {};
+        MultiByteToWideChar(CP_UTF8, 0, line.c_str(), -1, wide, 1023);
+        LogFileProblem(file, wide, consequence);
     }
 }
 
@@ -174,14 +197,21 @@ LONG PrepareImport(LPCSTR printerName, LPCSTR path, ImportPlan& plan)
     }
     std::unique_ptr<INIDOC, void (*)(INIDOC*)> docHold(doc, Ini_Free);
     rec.pOemDev = plan.call.oem;
-    if (!HasFullDocSections(doc) || !SerializeFullSettingDoc(kIniRead, doc, &rec)) {
+    // A value that is not what the settings writer writes, or one no page could have set, refuses
+    // the file, each named: nothing of it is stored.
+    SettingValueCheck check;
+    const bool read = HasFullDocSections(doc) && SerializeFullSettingDoc(kIniRead, doc, &rec);
+    plan.outOfRange = BadValues(doc, check, *plan.call.oem);
+    if (!read) {
         return SPRINST_ReadFile;
     }
     if (LONG rc = CheckSettingFileHeader(plan.call.printer.handle, &rec); rc != SPRINST_OK) {
         return rc;
     }
-    // A value no page could have set refuses the file: nothing of it is stored.
-    plan.outOfRange = OutOfRange(rec, doc);
+    // The values that read, judged with the others (each value that is not taken named once).
+    for (std::string& line : OutOfRange(rec, doc)) {
+        plan.outOfRange.push_back(std::move(line));
+    }
     if (!plan.outOfRange.empty()) {
         return SPRINST_ReadFile;
     }
@@ -434,14 +464,22 @@ LONG SprinstDefault(LPCSTR printerName, LPCSTR path)
         return GetLastError() == ERROR_NOT_ENOUGH_MEMORY ? SPRINST_NoMemory : SPRINST_ReadFile;
     }
     std::unique_ptr<INIDOC, void (*)(INIDOC*)> docHold(doc, Ini_Free);
-    if (!HasFullDocSections(doc) || !SerializeFullSettingDoc(kIniRead, doc, &rec.rec)) {
+    constexpr const char* kNotStored = "the settings were not stored as the printer's defaults";
+    SettingValueCheck check;
+    const bool read = HasFullDocSections(doc) && SerializeFullSettingDoc(kIniRead, doc, &rec.rec);
+    std::vector<std::string> lines = BadValues(doc, check, *oem.Get());
+    if (!read) {
+        LogOutOfRange(call.file, lines, kNotStored);
         return SPRINST_ReadFile;
     }
     if (LONG rc = CheckSettingFileHeader(printer.handle, &rec.rec); rc != SPRINST_OK) {
         return rc;
     }
-    if (const std::vector<std::string> lines = OutOfRange(rec.rec, doc); !lines.empty()) {
-        LogOutOfRange(call.file, lines, "the settings were not stored as the printer's defaults");
+    for (std::string& line : OutOfRange(rec.rec, doc)) {
+        lines.push_back(std::move(line));
+    }
+    if (!lines.empty()) {
+        LogOutOfRange(call.file, lines, kNotStored);
         return SPRINST_ReadFile;
     }
     KeepCarriedOnlyFields(*current, oem.Get());

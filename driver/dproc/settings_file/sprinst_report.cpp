@@ -23,13 +23,20 @@ DocHold SettingsDoc(const OEMDEV& oem)
     return doc;
 }
 
-std::string Narrow(const WCHAR* text)
+// A value as the report shows it: UTF-8, control characters as '?'.
+std::string Shown(const WCHAR* text)
 {
-    std::string out;
+    std::u16string shown;
     for (; text && *text; ++text) {
-        // Settings values are shown as ASCII; anything else as '?', control characters included.
-        out.push_back(*text >= 0x20 && *text < 0x7F ? static_cast<char>(*text) : '?');
+        shown.push_back(*text < 0x20 || *text == 0x7F || (*text >= 0x80 && *text < 0xA0) ? u'?' : *text);
     }
+    if (shown.empty()) {
+        return {};
+    }
+    std::string out(shown.size() * 3, '\0');
+    const int n = WideCharToMultiByte(CP_UTF8, 0, shown.data(), static_cast<int>(shown.size()), out.data(),
+                                      static_cast<int>(out.size()), nullptr, nullptr);
+    out.resize(n > 0 ? static_cast<size_t>(n) : 0);
     return out;
 }
 
@@ -49,8 +56,8 @@ void SprinstReportChanges(const OEMDEV& before, const OEMDEV& after, const SETTI
         }
         const INILINE* old = Ini_FindKey(sa, line->pszKey);
         if (!old || lstrcmpW(old->pszValue, line->pszValue) != 0) {
-            text += "OEMDEV " + Narrow(line->pszKey) + ": " + (old ? Narrow(old->pszValue) : std::string("-")) +
-                    " -> " + Narrow(line->pszValue) + "\n";
+            text += "OEMDEV " + Shown(line->pszKey) + ": " + (old ? Shown(old->pszValue) : std::string("-")) + " -> " +
+                    Shown(line->pszValue) + "\n";
         }
     }
     char line[160];

@@ -81,7 +81,7 @@ LONG SprinstDefault(LPCSTR printerName, LPCSTR path);
 LONG SprinstPersonalInfo(LPCSTR printerName, LPCSTR path);
 
 // The lines of `zuntar settings check`: each private setting that differs between `before` and
-// `after` ("OEMDEV KEY: OLD -> NEW"), then what the lists become, into `report` (at most bytes - 1
-// bytes, terminated; lines past the end are left out).
+// `after` ("OEMDEV KEY: OLD -> NEW", texts in UTF-8), then what the lists become, into `report` (at
+// most bytes - 1 bytes, terminated; lines past the end are left out).
 void SprinstReportChanges(const OEMDEV& before, const OEMDEV& after, const SETTINGREC& rec, DWORD overlays,
                           LPSTR report, DWORD bytes);

@@ -238,7 +238,8 @@ DEVOPTION* LoadSheetDefaultDevOption(const UICONTEXT* ctx)
     } else {
         return nullptr;
     }
-    if (!ReadPrinterDefaultDevOption(GetSheetPrinter(ctx), copy)) {
+    if (!ReadPrinterDefaultDevOption(GetSheetPrinter(ctx), GetDevOptionDefs(), GetModelInfo(), GetMediaListSet(),
+                                     copy)) {
         *copy = *DevOptionDefaultImage();
     }
     return copy;

@@ -36,40 +36,29 @@ PAGEREC BlankRecord(const PAGEATTR& attr)
     return rec;
 }
 
-}  // namespace
-
-BOOL Booklet_OrderRecords(PAGEREC* records, DWORD count, LONG bookletOrder)
+// Where the record at place i of count records (a multiple of 4) in sheet order comes from in page
+// order: four at a time from both ends, (last, first, first + 1, last - 1), or (first, last, last -
+// 1, first + 1) when the booklet order is 2 or 4.
+DWORD SheetOrderSource(DWORD i, DWORD count, LONG bookletOrder)
 {
-    if (count == 0) {
-        return TRUE;
-    }
-    LocalBlock<PAGEREC> copy;
-    if (!copy.Allocate(count)) {
-        return FALSE;
-    }
-    std::copy(records, records + count, copy.Get());
-    const PAGEREC* in = copy.Get();
+    const DWORD k = i / 4, first = 2 * k, last = count - 1 - 2 * k;
     const bool reversed = bookletOrder == 2 || bookletOrder == 4;
-    for (DWORD k = 0; k < count / 4; ++k) {
-        const DWORD first = 2 * k, last = count - 1 - 2 * k;
-        PAGEREC* out = records + 4 * k;
-        if (reversed) {
-            out[0] = in[first];
-            out[1] = in[last];
-            out[2] = in[last - 1];
-            out[3] = in[first + 1];
-        } else {
-            out[0] = in[last];
-            out[1] = in[first];
-            out[2] = in[first + 1];
-            out[3] = in[last - 1];
-        }
+    switch (i % 4) {
+    case 0:
+        return reversed ? first : last;
+    case 1:
+        return reversed ? last : first;
+    case 2:
+        return reversed ? last - 1 : first + 1;
+    default:
+        return reversed ? first + 1 : last - 1;
     }
-    return TRUE;
 }
 
-BOOL Booklet_PrintSheets(PDEV* pdev, BYTE* buffer, DWORD size, WORD copies, const PAGEREC* records, DWORD count,
-                         BOOL flip)
+// Prints count records in sheet order two to a face, record i being at(i); flip inverts every
+// face's rotate-180.
+template <class At>
+BOOL PrintFaces(PDEV* pdev, BYTE* buffer, DWORD size, WORD copies, At at, DWORD count, BOOL flip)
 {
     if (count == 0) {
         return TRUE;
@@ -81,13 +70,13 @@ BOOL Booklet_PrintSheets(PDEV* pdev, BYTE* buffer, DWORD size, WORD copies, cons
     }
     OEMDEV& s = PdevSettings(pdev);
     const MODELINFO* mi = GetRenderModel();
-    ApplyAttr(pdev, records[0].attr);
-    BYTE previousOrientation = records[0].attr.nOrientation;
+    ApplyAttr(pdev, at(0).attr);
+    BYTE previousOrientation = at(0).attr.nOrientation;
     BYTE parity = 0;
     DWORD c = 0;
     while (c < count && !Failed(pdev)) {
-        ApplyAttr(pdev, records[c].attr);
-        PAGEATTR face = records[c].attr;
+        ApplyAttr(pdev, at(c).attr);
+        PAGEATTR face = at(c).attr;
         if (face.nOrientation != previousOrientation) {
             parity ^= 1;
         }
@@ -105,7 +94,7 @@ BOOL Booklet_PrintSheets(PDEV* pdev, BYTE* buffer, DWORD size, WORD copies, cons
         DWORD i = c;
         for (; i < count && i < c + 2; ++i) {
             if (i > c) {
-                PageAttr_ToSettings(&s, &records[i].attr);
+                PageAttr_ToSettings(&s, &at(i).attr);
                 if (Replay_IsFaceBreak(pdev, previous.Get(), &s)) {
                     break;
                 }
@@ -113,7 +102,7 @@ BOOL Booklet_PrintSheets(PDEV* pdev, BYTE* buffer, DWORD size, WORD copies, cons
             ResetPageDrawState(pdev);
             Nup_PlacePage(pdev, &s, pdev->wPageNumber);
             ++pdev->wPageNumber;
-            if (!Replay_CopyRecord(pdev, &records[i], buffer, size)) {
+            if (!Replay_CopyRecord(pdev, &at(i), buffer, size)) {
                 return FALSE;
             }
             if (s.bBookletBorder) {
@@ -136,6 +125,31 @@ BOOL Booklet_PrintSheets(PDEV* pdev, BYTE* buffer, DWORD size, WORD copies, cons
     return !Failed(pdev);
 }
 
+}  // namespace
+
+BOOL Booklet_OrderRecords(PAGEREC* records, DWORD count, LONG bookletOrder)
+{
+    if (count == 0) {
+        return TRUE;
+    }
+    LocalBlock<PAGEREC> copy;
+    if (!copy.Allocate(count)) {
+        return FALSE;
+    }
+    std::copy(records, records + count, copy.Get());
+    for (DWORD i = 0; i < count / 4 * 4; ++i) {
+        records[i] = copy[SheetOrderSource(i, count, bookletOrder)];
+    }
+    return TRUE;
+}
+
+BOOL Booklet_PrintSheets(PDEV* pdev, BYTE* buffer, DWORD size, WORD copies, const PAGEREC* records, DWORD count,
+                         BOOL flip)
+{
+    return PrintFaces(
+        pdev, buffer, size, copies, [records](DWORD i) -> const PAGEREC& { return records[i]; }, count, flip);
+}
+
 BOOL Booklet_Impose(PDEV* pdev, BYTE* buffer, DWORD size, WORD copies, DWORD jobCount, DWORD first, DWORD end,
                     const PAGEATTR* saved)
 {
@@ -146,23 +160,21 @@ BOOL Booklet_Impose(PDEV* pdev, BYTE* buffer, DWORD size, WORD copies, DWORD job
     ApplyAttr(pdev, recs[first].attr);
     const DWORD n = end - first;
     const DWORD padded = (n + 3) / 4 * 4;
-    LocalBlock<PAGEREC> run;
-    if (padded < n || !run.Allocate(padded)) {
+    if (padded < n) {
         pdev->dwJobFlags |= kJobWriteFailed;
         return FALSE;
     }
-    PAGEREC* ordered = run.Get();
-    std::copy(recs + first, recs + end, ordered);
-    for (DWORD i = n; i < padded; ++i) {
-        ordered[i] = BlankRecord(recs[end - 1].attr);
-    }
-    if (!Booklet_OrderRecords(ordered, padded, PdevSettings(pdev).nBookletOrder)) {
-        pdev->dwJobFlags |= kJobWriteFailed;
-        return FALSE;
-    }
+    // The run in sheet order, each record found where it lies: the pages of the run, then the blank
+    // ones that pad it, which carry its last page's attributes.
+    const PAGEREC blank = BlankRecord(recs[end - 1].attr);
+    const LONG order = PdevSettings(pdev).nBookletOrder;
+    const auto ordered = [&](DWORD i) -> const PAGEREC& {
+        const DWORD source = SheetOrderSource(i, padded, order);
+        return source < n ? recs[first + source] : blank;
+    };
     const bool partOfJob = first > 0 || end < jobCount;
-    const BOOL flip = partOfJob && saved && saved->nOrientation != ordered[0].attr.nOrientation;
-    return Booklet_PrintSheets(pdev, buffer, size, copies, ordered, padded, flip);
+    const BOOL flip = partOfJob && saved && saved->nOrientation != ordered(0).attr.nOrientation;
+    return PrintFaces(pdev, buffer, size, copies, ordered, padded, flip);
 }
 
 BOOL Booklet_CoverSheet(PDEV* pdev, BYTE* buffer, DWORD size, WORD copies, DWORD count, DWORD frontCount, DWORD bodyEnd,

@@ -34,11 +34,20 @@ bool EndOf(DWORD offset, DWORD length, DWORD* end)
     return true;
 }
 
-bool SeekFile(HANDLE file, DWORD offset)
+// Puts a file store's position at offset, unless it stands there already.
+bool SeekFile(SPOOLSTORE* store, DWORD offset)
 {
+    if (store->llFilePos == offset) {
+        return true;
+    }
     LARGE_INTEGER to{};
     to.QuadPart = offset;
-    return SetFilePointerEx(file, to, nullptr, FILE_BEGIN) != FALSE;
+    if (!SetFilePointerEx(store->hFile, to, nullptr, FILE_BEGIN)) {
+        store->llFilePos = -1;
+        return false;
+    }
+    store->llFilePos = offset;
+    return true;
 }
 
 void FreeBlocks(SPOOLSTORE* store)
@@ -60,6 +69,7 @@ void CloseAndDeleteFile(SPOOLSTORE* store)
         CloseHandle(store->hFile);
     }
     store->hFile = nullptr;
+    store->llFilePos = -1;
     if (store->szPath[0]) {
         // The handle was opened delete-on-close; this covers a file that outlived it.
         DeleteFileW(store->szPath);
@@ -79,6 +89,7 @@ bool CreateTempFile(SPOOLSTORE* store, DWORD jobNumber)
                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
         if (h != INVALID_HANDLE_VALUE) {
             store->hFile = h;
+            store->llFilePos = 0;
             return true;
         }
         const DWORD error = GetLastError();
@@ -156,7 +167,7 @@ void Spool_Reset(SPOOLSTORE* store, BOOL keep)
     store->dwDataSize = 0;
     if (store->nKind == kSpoolFile) {
         if (keep) {
-            if (store->hFile && SeekFile(store->hFile, 0)) {
+            if (store->hFile && SeekFile(store, 0)) {
                 SetEndOfFile(store->hFile);
             }
         } else {
@@ -234,19 +245,21 @@ BOOL Spool_WriteAt(SPOOLSTORE* store, DWORD offset, const void* bytes, DWORD len
     }
     const auto* from = static_cast<const BYTE*>(bytes);
     if (store->nKind == kSpoolFile) {
-        if (!store->hFile || !SeekFile(store->hFile, offset)) {
+        if (!store->hFile || !SeekFile(store, offset)) {
             return FALSE;
         }
         DWORD done = 0;
         while (done < length) {
             DWORD written = 0;
             if (!WriteFile(store->hFile, from + done, length - done, &written, nullptr) || written == 0) {
+                store->llFilePos = -1;
                 if (GetLastError() == ERROR_SUCCESS) {
                     SetLastError(ERROR_WRITE_FAULT);
                 }
                 return FALSE;
             }
             done += written;
+            store->llFilePos += written;
         }
     } else {
         if (end > store->dwCapacity && !Spool_Grow(store, end)) {
@@ -292,18 +305,20 @@ BOOL Spool_ReadAt(SPOOLSTORE* store, DWORD offset, void* buffer, DWORD length, D
     auto* to = static_cast<BYTE*>(buffer);
     DWORD done = 0;
     if (store->nKind == kSpoolFile) {
-        if (!store->hFile || !SeekFile(store->hFile, offset)) {
+        if (!store->hFile || !SeekFile(store, offset)) {
             return FALSE;
         }
         while (done < length) {
             DWORD got = 0;
             if (!ReadFile(store->hFile, to + done, length - done, &got, nullptr)) {
+                store->llFilePos = -1;
                 return FALSE;
             }
             if (got == 0) {
                 break;
             }
             done += got;
+            store->llFilePos += got;
         }
     } else {
         ForEachBlockPart(store, offset, length,
@@ -380,6 +395,19 @@ void PageRec_FromStore(PAGEREC* record, LONG id, SPOOLSTORE* store, const PAGEAT
 
 namespace {
 
+// Records an array of page records has room for when it must hold `count`: the next power of two
+// (at least 16), up to kMaxRecordSlots.
+constexpr DWORD kMaxRecordSlots = 1u << 24;
+
+DWORD RecordSlots(DWORD count)
+{
+    DWORD slots = 16;
+    while (slots < count && slots < kMaxRecordSlots) {
+        slots *= 2;
+    }
+    return slots;
+}
+
 // The record as it will be kept: with copyInto, its bytes appended there first.
 bool PlaceRecord(const PAGEREC* record, SPOOLSTORE* copyInto, PAGEREC* placed)
 {
@@ -424,13 +452,29 @@ PAGEREC* PageRec_Append(PAGEREC* records, DWORD count, const PAGEREC* record, SP
         }
         return clone;
     }
-    GlobalBlock<PAGEREC> grown;
-    if (!grown.Allocate(static_cast<size_t>(count) + 1) || !PlaceRecord(record, copyInto, &grown[count])) {
+    PAGEREC placed;
+    if (!PlaceRecord(record, copyInto, &placed)) {
         return nullptr;
     }
-    std::memcpy(grown.Get(), records, count * sizeof(PAGEREC));
-    GlobalFree(records);
-    return grown.Release();
+    // The array's room is what its block holds. A full one grows (in place where the heap can) to room
+    // for a power of two records, so that most appends take the next free place: n appends cost O(n),
+    // not O(n^2). The places past the records are never read, so they are not zeroed.
+    if (count >= GlobalSize(records) / sizeof(PAGEREC)) {
+        auto* grown = count < kMaxRecordSlots
+                          ? static_cast<PAGEREC*>(GlobalReAlloc(
+                                records, static_cast<SIZE_T>(RecordSlots(count + 1)) * sizeof(PAGEREC), GMEM_MOVEABLE))
+                          : nullptr;
+        if (!grown) {
+            if (copyInto) {
+                copyInto->dwDataSize = placed.dwOffset;  // the bytes just copied are not counted
+            }
+            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+            return nullptr;
+        }
+        records = grown;
+    }
+    records[count] = placed;
+    return records;
 }
 
 BOOL Spool_CommitJobRecord(PDEV* pdev, LONG id)

@@ -20,6 +20,10 @@ struct SPOOLSTORE {
     WORD wBlockCount;
     DWORD dwCapacity;  // wBlockCount * kSpoolBlockSize
     DWORD dwDataSize;  // one past the highest byte written since the last reset
+    // File kind: where the file's position stands, so that a transfer that goes on from the last one
+    // (each page appended after the last, records read back in order) asks for no seek; -1 when it is
+    // not known.
+    LONGLONG llFilePos;
 };
 
 // Record ids of the job header and trailer records.
@@ -70,8 +74,9 @@ void PageRec_FromStore(PAGEREC* record, LONG id, SPOOLSTORE* store, const PAGEAT
 // A new one-record array (free it with GlobalFree). With copyInto, the record's bytes are first
 // appended to that store and the copy points there. nullptr on failure.
 PAGEREC* PageRec_Clone(const PAGEREC* record, SPOOLSTORE* copyInto);
-// A new array of count + 1 records ending with the given one (its bytes appended to copyInto when
-// given); the old array is freed. nullptr on failure, with the old array still valid.
+// The array of count + 1 records ending with the given one (its bytes appended to copyInto when
+// given): the same array when its block has room for it, else the array grown (and maybe moved) to
+// room for twice as many. nullptr on failure, with the old array still valid.
 PAGEREC* PageRec_Append(PAGEREC* records, DWORD count, const PAGEREC* record, SPOOLSTORE* copyInto);
 
 // Moves the page store's content into the job store as a job record (kJobHeaderRecord sets the

@@ -2,10 +2,13 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "common/paper/page_range.h"
 #include "common/settings/cred_store.h"
 #include "common/settings/per_page_store.h"
+#include "common/system/file_problem.h"
 #include "common/system/heap_block.h"
 #include "common/system/port_address.h"
 #include "common/system/printer_info.h"
@@ -84,6 +87,39 @@ void SendDevicePassphrase(HANDLE hPrinter, HDC hdc, bool askDevice)
     Escape(hdc, ESC_SETDEVBLOCK, sizeof devOption, &devOption);
 }
 
+// Says in the log which per-page list a job was cancelled for: the first row whose page numbers the
+// per-page editor refuses on their own, else that the rows claim pages twice.
+void LogRefusedPerPageList(LPCWSTR printerName, SHORT number, const ISPERPAGE* rows, DWORD count)
+{
+    std::u16string where = u"printer \"";
+    where += printerName;
+    where += u"\", per-page list ";
+    for (const char c : std::to_string(number)) {
+        where.push_back(static_cast<char16_t>(c));
+    }
+    std::u16string problem = u"its rows claim pages twice";
+    for (DWORD i = 0; i < count; ++i) {
+        if (CheckPerPageNumbers(&rows[i], 1) != PGR_OK) {
+            WCHAR text[kPerPageNumberChars + 1] = {};
+            std::memcpy(text, rows[i].szPageNumber, sizeof rows[i].szPageNumber);
+            problem = u"row ";
+            for (const char c : std::to_string(i + 1)) {
+                problem.push_back(static_cast<char16_t>(c));
+            }
+            problem += u" \"";
+            problem += text;
+            problem += u"\" is no page list the per-page editor takes";
+            break;
+        }
+    }
+    problem += u" (page lists such as \"1-3,5\", pages 1 to ";
+    for (const char c : std::to_string(kPerPageMaxPage)) {
+        problem.push_back(static_cast<char16_t>(c));
+    }
+    problem += u", none twice)";
+    LogFileProblem(where.c_str(), problem.c_str(), "the job is cancelled");
+}
+
 void SendInterSheetList(HANDLE hPrinter, HDC hdc)
 {
     WCHAR vendor[kVendorChars];
@@ -101,6 +137,15 @@ void SendInterSheetList(HANDLE hPrinter, HDC hdc)
         if (INTERSHEETLIST* list = ReadInterSheetList(vendor, printerName, driverName, number, FALSE)) {
             const DWORD stored = list->dwCount;  // a packed field: read by value
             const DWORD rows = stored < kMaxHandedInterSheetRows ? stored : kMaxHandedInterSheetRows;
+            // A list whose page numbers the per-page editor refuses (stored by other means) would
+            // put pages the user never gave into the job: the job is cancelled, the list named.
+            if (CheckPerPageNumbers(list->pPages, rows) != PGR_OK) {
+                LogRefusedPerPageList(printerName, number, list->pPages, rows);
+                Escape(hdc, ESC_SETCANCEL, 0, nullptr);
+                FreeInterSheetList(list);
+                RestoreDC(hdc, saved);
+                return;
+            }
             std::vector<BYTE> block(kInterSheetHeaderBytes + static_cast<size_t>(rows) * kInterSheetRowBytes, 0);
             std::memcpy(block.data(), list, kInterSheetHeaderBytes);
             std::memcpy(block.data() + offsetof(INTERSHEETLIST, dwCount), &rows, sizeof rows);

@@ -22,12 +22,14 @@ constexpr DWORD kPassphraseMax = 20;
 constexpr DWORD kDevAddressChars = 260;
 
 // The printer's default device options, as the device sheet's Default takes them: its stored
-// "DefaultDevOption", else those of the printer's default settings (_UdcResetSelfDMode).
-void LoadDefaultDevOption(LPCWSTR printerName, DEVOPTION* out)
+// "DefaultDevOption" when the model offers its values, else those of the printer's default settings
+// (_UdcResetSelfDMode).
+void LoadDefaultDevOption(LPCWSTR printerName, const DEVOPTIONDEF* options, const MODELINFO* model,
+                          const MEDIALISTSET* media, DEVOPTION* out)
 {
     HANDLE printer = nullptr;
     OpenPrinterByKind(printerName, kOpenDefault, &printer);
-    if (!ReadPrinterDefaultDevOption(printer, out)) {
+    if (!ReadPrinterDefaultDevOption(printer, options, model, media, out)) {
         GlobalBlock<SELFDMODE> bundle;
         if (bundle.Allocate(1)) {
             UdcResetSelfDMode(bundle.Get(), printer, printerName);
@@ -73,7 +75,7 @@ DeviceAnswer AcquireDeviceAnswers(HMODULE zuntarD, LPCWSTR printerName, const DE
     }
     address[sizeof address - 1] = 0;
     DEVOPTION defaults{};
-    LoadDefaultDevOption(printerName, &defaults);
+    LoadDefaultDevOption(printerName, options, model, media, &defaults);
     const DeviceModel device{options, model, media, &defaults};
     const DeviceAcquisition got = AcquireDeviceSettings(queries, address, device, &work, ResetWhenAutomatic, &work);
     if (!got.taken) {

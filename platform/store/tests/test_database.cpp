@@ -1318,19 +1318,18 @@ TEST_F(DatabaseTest, WhatAKilledProcessLeftIsRemovedByTheNextOne)
     EXPECT_EQ(rows("work_paths"), 0);
 }
 
-// A process killed while it copies a finished job to its port file (a real child, killed with
-// SIGKILL) leaves the copy's temporary file beside the port file; the next process that opens the
-// state removes it with the job. Nothing else goes: not the temporary file of a process still
-// copying, nor a file of the user's that only looks like one, nor the port file. The child is held
-// inside the copy by its spool file, swapped for a FIFO that gives the job's bytes when the test
-// writes them.
-TEST_F(DatabaseTest, TheCopyToAPortFileOfAKilledProcessIsRemovedByTheNextOne)
+// A process killed while it hands a finished job to its port file (a real child, killed with
+// SIGKILL) leaves the job under its temporary name beside the port file; the next process that
+// opens the state removes it with the job. Nothing else goes: not the temporary file of a process
+// still delivering, nor a file of the user's that only looks like one, nor the port file. The child
+// is held half-way by the spooler's delivery gate for tests.
+TEST_F(DatabaseTest, TheDeliveryToAPortFileOfAKilledProcessIsRemovedByTheNextOne)
 {
     const std::string port = testkit::MakeSamplePrinter();
     ASSERT_FALSE(port.empty());
     const std::string folder = port.substr(0, port.rfind('/'));
     const std::string prefix = "." + port.substr(folder.size() + 1) + ".";
-    testkit::WriteFileBytes(port, "the last job");
+    testkit::WriteFileBytes(port, "\x1B%-12345Xthe last job");
     const std::string lookalike = prefix + "abcdefghijkl.part";
     testkit::WriteFileBytes(folder + "/" + lookalike, "the user's own");
     // The temporary files beside the port file, the look-alike left out.
@@ -1353,30 +1352,28 @@ TEST_F(DatabaseTest, TheCopyToAPortFileOfAKilledProcessIsRemovedByTheNextOne)
 
     int gate[2];
     ASSERT_EQ(pipe(gate), 0);
+    // The child stops once the job stands under its temporary name beside the port file (the spool
+    // file moved there), reading a second byte of its gate.
+    ASSERT_EQ(setenv("ZUNTAR_TEST_DELIVERY_GATE", "0", 1), 0);
     Child c = Spawn({StateDir(), "deliver", "VORANTHEX QLM720_2ND"}, gate[0]);
+    unsetenv("ZUNTAR_TEST_DELIVERY_GATE");
     close(gate[0]);
     ASSERT_GT(c.pid, 0);
     const std::string line = ReadLine(c.out);
     ASSERT_EQ(line.rfind("spooled ", 0), 0u) << line;
     const std::string spool = StateDir() + "/jobs/" + line.substr(8) + ".spl";
-    ASSERT_EQ(unlink(spool.c_str()), 0);
-    ASSERT_EQ(mkfifo(spool.c_str(), 0600), 0);
     ASSERT_EQ(write(gate[1], "x", 1), 1);
-    close(gate[1]);
-    // The child opens the spool file once its temporary file is made, and copies what it reads.
-    const int feed = open(spool.c_str(), O_WRONLY | O_CLOEXEC);
-    ASSERT_GE(feed, 0);
-    ASSERT_EQ(write(feed, "half a job", 10), 10);
     std::vector<std::string> copying;
     for (int tries = 0; tries < 3000; ++tries) {
         copying = temporaries();
-        if (copying.size() == 1 && testkit::ReadFileBytes(copying[0]) == "half a job") {
+        if (copying.size() == 1 && testkit::ReadFileBytes(copying[0]) == "a job for the port") {
             break;
         }
         usleep(10000);
     }
     ASSERT_EQ(copying.size(), 1u);
-    ASSERT_EQ(testkit::ReadFileBytes(copying[0]), "half a job");
+    ASSERT_EQ(testkit::ReadFileBytes(copying[0]), "a job for the port");
+    EXPECT_FALSE(Exists(spool)) << "moved beside the port file, not copied";
 
     // Alive: its temporary file stays.
     ASSERT_EQ(Reopen(), static_cast<DWORD>(ERROR_SUCCESS));
@@ -1385,7 +1382,7 @@ TEST_F(DatabaseTest, TheCopyToAPortFileOfAKilledProcessIsRemovedByTheNextOne)
 
     ASSERT_EQ(kill(c.pid, SIGKILL), 0);
     EXPECT_EQ(Finish(c).first, -1);
-    close(feed);
+    close(gate[1]);
     ZPlat_StoreClose();
     EXPECT_EQ(temporaries(), copying) << "the killed process left its temporary file";
     ASSERT_EQ(Reopen(), static_cast<DWORD>(ERROR_SUCCESS));
@@ -1394,7 +1391,7 @@ TEST_F(DatabaseTest, TheCopyToAPortFileOfAKilledProcessIsRemovedByTheNextOne)
     EXPECT_EQ(rows("jobs"), 0);
     EXPECT_EQ(rows("work_paths"), 0);
     EXPECT_EQ(testkit::ReadFileBytes(folder + "/" + lookalike), "the user's own");
-    EXPECT_EQ(testkit::ReadFileBytes(port), "the last job");
+    EXPECT_EQ(testkit::ReadFileBytes(port), "\x1B%-12345Xthe last job");
 }
 
 // A job killed with its process: its spool file and row go at the next open, and the printer

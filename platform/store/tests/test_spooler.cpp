@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <iterator>
 #include <string>
@@ -219,9 +220,8 @@ TEST_F(SpoolerTest, PrinterRecordsAtEveryLevel)
     EXPECT_EQ(std::u16string(p2->pPrinterName), kPrinter);
     EXPECT_TRUE(Inside(two, p2->pPrinterName) && Inside(two, p2->pPortName) && Inside(two, p2->pDriverName));
     EXPECT_EQ(std::u16string(p2->pDriverName), ZPLAT_SAMPLE_DRIVER_NAME);
-    char posix[1024];
-    ASSERT_GT(ZPlat_ToPosixPath(p2->pPortName, posix, sizeof posix), 0u);
-    EXPECT_EQ(std::string(posix), portFile_);
+    // The port file lies in the state folder, which stores it by its place there.
+    EXPECT_EQ(std::u16string(p2->pPortName), u"output\\" + std::u16string(kPrinter) + u".prn");
     EXPECT_EQ(p2->pDevMode, nullptr) << "no printer DEVMODE until the driver stores one";
     EXPECT_EQ(std::u16string(p2->pDatatype), u"RAW");
     EXPECT_EQ(std::u16string(p2->pPrintProcessor), u"winprint");
@@ -519,12 +519,103 @@ protected:
     }
 };
 
+// The finished job becomes its port file: on the state's file system the spool file itself is put in
+// place (the port file is the very file the job was spooled to, of one link, owner-only, nothing left
+// beside it), on another file system it is copied. A port file that now holds something other than a
+// job (neither empty nor beginning with a job's start) is refused and left as it is, and the job's
+// bytes are kept in its own file.
+TEST_F(JobTest, TheFinishedJobIsHandedToItsPortFile)
+{
+    const std::string job = "\x1B%-12345X@PJL\r\n" + Pattern(300000);
+    const std::string jobs = std::string(ZPlat_GetStateDir()) + "/jobs/";
+    struct Printed {
+        BOOL ok = FALSE;
+        DWORD error = 0;
+        DWORD id = 0;
+        ino_t spooled = 0;  // the spool file's, just before the end
+    };
+    const auto print = [&] {
+        Printed p;
+        HANDLE h = testkit::OpenTestPrinter();
+        p.id = Start(h, u"Handed over");
+        DWORD written = 0;
+        std::string bytes = job;
+        EXPECT_TRUE(WritePrinter(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written));
+        struct stat st {};
+        EXPECT_EQ(stat((jobs + std::to_string(p.id) + ".spl").c_str(), &st), 0);
+        p.spooled = st.st_ino;
+        p.ok = EndDocPrinter(h);
+        p.error = GetLastError();
+        ClosePrinter(h);
+        return p;
+    };
+    const auto entries = [](const std::string& folder) {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(folder)) {
+            names.push_back(e.path().filename().string());
+        }
+        return names;
+    };
+    const std::string name = portFile_.substr(portFile_.rfind('/') + 1);
+
+    // Over an empty file, a new one and the last job: the spool file itself, put in place.
+    for (const char* before : std::initializer_list<const char*>{"", nullptr, "\x1B%-12345X@PJL the last job"}) {
+        SCOPED_TRACE(before ? before : "(no file)");
+        if (before) {
+            testkit::WriteFileBytes(portFile_, before);
+        } else {
+            unlink(portFile_.c_str());
+        }
+        const Printed p = print();
+        ASSERT_TRUE(p.ok) << p.error;
+        EXPECT_EQ(testkit::ReadFileBytes(portFile_), job);
+        struct stat st {};
+        ASSERT_EQ(stat(portFile_.c_str(), &st), 0);
+        EXPECT_EQ(st.st_ino, p.spooled) << "moved, not copied";
+        EXPECT_EQ(st.st_nlink, 1u);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        EXPECT_EQ(entries(portFile_.substr(0, portFile_.rfind('/'))), std::vector<std::string>{name});
+        EXPECT_NE(access((jobs + std::to_string(p.id) + ".spl").c_str(), F_OK), 0);
+    }
+
+    // A port file that holds something else now: refused, left as it is, the bytes kept.
+    testkit::WriteFileBytes(portFile_, "my notes, not a job");
+    const Printed refused = print();
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.error, static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(testkit::ReadFileBytes(portFile_), "my notes, not a job");
+    EXPECT_EQ(testkit::ReadFileBytes(jobs + std::to_string(refused.id) + ".prn"), job);
+    EXPECT_EQ(entries(portFile_.substr(0, portFile_.rfind('/'))), std::vector<std::string>{name});
+
+    // A port on another file system (the shared-memory one): the bytes are copied there.
+    std::string other = "/dev/shm/zuntar-port-XXXXXX";
+    ASSERT_NE(mkdtemp(other.data()), nullptr);
+    const std::string otherPort = other + "/far.prn";
+    WCHAR windows[1024];
+    ZPlat_ToWindowsPath(otherPort.c_str(), windows, 1024);
+    ASSERT_TRUE(ZPlat_AddPort(windows, ZPLAT_MONITOR_LOCAL, nullptr));
+    HANDLE admin = testkit::OpenTestPrinter(kPrinter, PRINTER_ALL_ACCESS);
+    auto two = Fetch([&](BYTE* b, DWORD n, DWORD* need) { return GetPrinterW(admin, 2, b, n, need); });
+    reinterpret_cast<PRINTER_INFO_2W*>(two.data())->pPortName = windows;
+    ASSERT_TRUE(SetPrinterW(admin, 2, two.data(), 0));
+    ClosePrinter(admin);
+    const Printed far = print();
+    EXPECT_TRUE(far.ok) << far.error;
+    EXPECT_EQ(testkit::ReadFileBytes(otherPort), job);
+    struct stat st {};
+    ASSERT_EQ(stat(otherPort.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(entries(other), std::vector<std::string>{"far.prn"});
+    EXPECT_NE(access((jobs + std::to_string(far.id) + ".spl").c_str(), F_OK), 0);
+    testkit::RemoveTree(other);
+}
+
 // The bytes arrive whole and in order whatever the sizes of the writes: the driver's pieces of a
 // few hundred bytes, single bytes, and blocks below, at and above the 64 KiB the spooler gathers
 // before it writes, with and without smaller pieces waiting before them.
 TEST_F(JobTest, WrittenBytesArriveInThePortFile)
 {
-    testkit::WriteFileBytes(portFile_, "previous job");
+    testkit::WriteFileBytes(portFile_, "\x1B%-12345Xprevious job");
     HANDLE h = testkit::OpenTestPrinter();
     DWORD id = Start(h, u"Report.txt");
     ASSERT_NE(id, 0u);
@@ -538,7 +629,8 @@ TEST_F(JobTest, WrittenBytesArriveInThePortFile)
         ASSERT_EQ(written, n);
         at += n;
     }
-    EXPECT_EQ(testkit::ReadFileBytes(portFile_), "previous job") << "nothing reaches the port before the end";
+    EXPECT_EQ(testkit::ReadFileBytes(portFile_), "\x1B%-12345Xprevious job")
+        << "nothing reaches the port before the end";
 
     auto info = Fetch([&](BYTE* b, DWORD n, DWORD* need) { return GetJobW(h, id, 2, b, n, need); });
     auto* j2 = reinterpret_cast<JOB_INFO_2W*>(info.data());
@@ -859,6 +951,43 @@ TEST_F(SpoolerTest, PrintersComeAndGo)
               ERROR_FILE_NOT_FOUND)
         << "the printer's data went with it";
     EXPECT_TRUE(ZPlat_DeletePort(port.c_str()));
+}
+
+// Whether there is a printer, and which one becomes the default when the default goes, are asked
+// of the printers' ids alone: no record of a printer the command does not name is read (here,
+// Annex's damaged DEVMODE, which reading it would report in the log), so that the cost of a
+// command that names one printer does not grow with the printers of the state.
+TEST_F(SpoolerTest, TheDefaultPrinterIsFoundWithoutReadingTheOthers)
+{
+    for (const char16_t* name : {u"Office", u"Annex"}) {
+        ASSERT_FALSE(testkit::MakeSamplePrinter(name).empty());
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((StateDir() + "/zuntar.db").c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* s = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "UPDATE printers SET devmode = x'010203' WHERE name = 'Annex'", -1, &s, nullptr),
+              SQLITE_OK);
+    EXPECT_EQ(sqlite3_step(s), SQLITE_DONE);
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+
+    std::vector<std::string> logged;
+    ZPlat_SetLogSink([](const char* line, void* to) { static_cast<std::vector<std::string>*>(to)->push_back(line); },
+                     &logged);
+    BOOL created = TRUE;
+    EXPECT_TRUE(ZPlat_EnsureDefaultPrinter(testkit::DriverDirW().c_str(), &created));
+    EXPECT_FALSE(created);
+    ASSERT_TRUE(SetDefaultPrinterW(u"Office"));
+    HANDLE office = testkit::OpenTestPrinter(u"Office", PRINTER_ALL_ACCESS);
+    ASSERT_NE(office, nullptr);
+    ASSERT_TRUE(DeletePrinter(office));
+    ClosePrinter(office);
+    WCHAR def[64];
+    DWORD cch = 64;
+    ASSERT_TRUE(GetDefaultPrinterW(def, &cch));
+    EXPECT_EQ(std::u16string(def), kPrinter) << "the oldest printer left";
+    ZPlat_SetLogSink(nullptr, nullptr);
+    EXPECT_TRUE(logged.empty()) << logged.front();
 }
 
 // DEVMODEs read back from the database are checked as a caller's are: one whose sizes do not match

@@ -4,7 +4,7 @@
 # with the places that stand aside (tests, fuzz targets, the readout).
 set -u
 check=${1:?usage: check_includes_cases.sh CHECK_INCLUDES_SH}
-failures=0
+. "$(dirname "$0")/case_kit.sh"
 
 # case NAME FILE INCLUDE EXPECTED(pass|fail)
 case_() {
@@ -18,17 +18,7 @@ case_() {
     : >"$tree/driver/ddproc/exports.h"
     : >"$tree/driver/common/device/mib_records.h"
     printf '#include "%s"\n' "$include" >"$tree/$file"
-    local out got
-    out=$("$check" "$tree" 2>/dev/null)
-    if [[ $? -eq 0 ]]; then got=pass; else got=fail; fi
-    if [[ $got != "$expected" ]]; then
-        echo "FAILED: $name: expected $expected, got $got: $out"
-        failures=$((failures + 1))
-    elif [[ $expected == fail && $out != *"is inside module"* ]]; then
-        echo "FAILED: $name: refused for another reason: $out"
-        failures=$((failures + 1))
-    fi
-    rm -rf "$tree"
+    verdict "$name" "$tree" "$expected" "*is inside module*"
 }
 
 case_ "ZUNTAR_U includes a record of ZUNTAR_D's folder" driver/dproc/dialogs/a.cpp ddproc/snmp/mib_records.h fail
@@ -42,7 +32,4 @@ case_ "a test of one module reads another's record" driver/dproc/tests/t.cpp ddp
 case_ "a fuzz target" driver/ddproc/fuzz/f.cpp dproc/sheet/sheet_host.h pass
 case_ "the readout shows the internals" driver/readout/r.cpp dproc/sheet/sheet_host.h pass
 
-if ((failures)); then
-    exit 1
-fi
-echo "check_includes cases: all as expected"
+cases_end "check_includes cases: all as expected"

@@ -5,8 +5,10 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -100,6 +102,80 @@ TEST_F(InputFileTest, AnythingElseIsRefusedAtOnceWithItsReason)
     struct stat st {};
     ASSERT_EQ(lstat(Path("fifo").c_str(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the FIFO is left as it was";
+}
+
+// The reader decides on a path before it opens anything: a FIFO, a device and a file above the cap
+// are refused without ever being opened (no open is seen on them: opening a device has effects of
+// its own, a new terminal or a tape rewound), and only the regular file within the cap is opened.
+TEST_F(InputFileTest, NothingButARegularFileWithinTheCapIsOpened)
+{
+    ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0);
+    testkit::WriteFileBytes(Path("big"), std::string(2048, 'x'));
+    testkit::WriteFileBytes(Path("good"), "good");
+    std::vector<std::string> refused = {Path("fifo"), Path("big")};
+    if (testkit::RunningAsRoot()) {
+        // A device of the test's own (a copy of /dev/null), which nothing else opens meanwhile.
+        ASSERT_EQ(mknod(Path("device").c_str(), S_IFCHR | 0600, makedev(1, 3)), 0);
+        refused.push_back(Path("device"));
+    }
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    for (const std::string& path : refused) {
+        ASSERT_GE(inotify_add_watch(watch, path.c_str(), IN_OPEN | IN_ACCESS), 0) << path;
+    }
+    const auto opened = [&] {
+        alignas(inotify_event) char events[4096];
+        const ssize_t n = read(watch, events, sizeof events);
+        return n > 0;
+    };
+    for (const std::string& path : refused) {
+        std::string out;
+        EXPECT_NE(infile::ReadWholeFile(path, 1024, out).refusal, infile::Refusal::None) << path;
+        infile::OpenRules rules;
+        rules.maxBytes = 1024;
+        rules.access = O_WRONLY;
+        struct stat st {};
+        infile::ReadResult why;
+        EXPECT_EQ(infile::OpenFile(path, rules, st, why), -1) << path;
+        EXPECT_FALSE(opened()) << path << " was opened";
+    }
+    ASSERT_GE(inotify_add_watch(watch, Path("good").c_str(), IN_OPEN), 0);
+    std::string out;
+    EXPECT_EQ(infile::ReadWholeFile(Path("good"), 1024, out).refusal, infile::Refusal::None);
+    EXPECT_TRUE(opened()) << "the good file is opened (the watch works)";
+    close(watch);
+}
+
+// OpenFile's rules: a link refused where links are not followed, another user's file taken where the
+// caller allows it, and the file opened as asked (for appending here) is the one named.
+TEST_F(InputFileTest, OpenFileKeepsItsRules)
+{
+    testkit::WriteFileBytes(Path("log"), "one\n");
+    ASSERT_EQ(symlink(Path("log").c_str(), Path("link").c_str()), 0);
+    infile::OpenRules rules;
+    rules.followLinks = false;
+    rules.access = O_WRONLY | O_APPEND;
+    struct stat st {};
+    infile::ReadResult why;
+    EXPECT_EQ(infile::OpenFile(Path("link"), rules, st, why), -1);
+    EXPECT_EQ(why.refusal, infile::Refusal::Link);
+    EXPECT_EQ(why.problem, "it is a symbolic link (name the file it points to)");
+    const int fd = infile::OpenFile(Path("log"), rules, st, why);
+    ASSERT_GE(fd, 0) << why.problem;
+    EXPECT_EQ(write(fd, "two\n", 4), 4);
+    EXPECT_EQ(fcntl(fd, F_GETFL) & O_NONBLOCK, 0) << "a blocking descriptor";
+    close(fd);
+    EXPECT_EQ(testkit::ReadFileBytes(Path("log")), "one\ntwo\n");
+    if (testkit::RunningAsRoot()) {
+        testkit::WriteFileBytes(Path("theirs"), "shared");
+        ASSERT_TRUE(testkit::SetFileOwner(Path("theirs"), 4242, 4242));
+        infile::OpenRules anyOwner;
+        anyOwner.usersOwn = false;
+        std::string out;
+        EXPECT_EQ(infile::ReadWholeFile(Path("theirs"), anyOwner, out).refusal, infile::Refusal::None);
+        EXPECT_EQ(out, "shared");
+        EXPECT_EQ(infile::ReadWholeFile(Path("theirs"), 100, out).refusal, infile::Refusal::NotYours);
+    }
 }
 
 }  // namespace

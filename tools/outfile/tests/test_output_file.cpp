@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "outfile/output_file.h"
+#include "testkit/hostile_files.h"
 #include "testkit/testkit.h"
 
 namespace {
@@ -422,6 +423,83 @@ TEST_F(OutputFileTest, AFinishedFileIsHandedOverWithoutACopy)
     }
     EXPECT_EQ(testkit::ReadFileBytes(Path("out")), "old");
     EXPECT_EQ(testkit::ReadFileBytes(Path("work/second")), "job");
+}
+
+// A state folder's own files are never written, whatever the caller asks: its database with the
+// database's log, index, journal and clean-close record, its log, and every file of its jobs
+// folder, known by the database the folder holds (the same names elsewhere are plain files). An
+// adopted file that cannot be put in place stays where it was when the caller keeps it.
+TEST_F(OutputFileTest, AStateFoldersOwnFilesAreNeverWritten)
+{
+    ASSERT_EQ(mkdir(Path("state").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(Path("state/jobs").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(Path("plain").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(Path("plain/jobs").c_str(), 0700), 0);
+    testkit::WriteFileBytes(Path("state/zuntar.db"), "the state");
+    testkit::WriteFileBytes(Path("state/jobs/7.prn"), "a kept job");
+    ASSERT_EQ(symlink(Path("state").c_str(), Path("state-link").c_str()), 0);
+    struct Case {
+        std::string path;
+        std::string what;  // empty: written
+    };
+    const Case cases[] = {
+        {Path("state/zuntar.db"), "it is the state's database"},
+        {Path("state-link/zuntar.db"), "it is the state's database"},
+        {Path("state/zuntar.db-wal"), "it is the state database's log"},
+        {Path("state/zuntar.db-shm"), "it is the state database's shared-memory index"},
+        {Path("state/zuntar.db-journal"), "it is the state database's journal"},
+        {Path("state/zuntar.db-clean"), "it is the state database's record of its last clean close"},
+        {Path("state/zuntar.log"), "it is the state's log"},
+        {Path("state/jobs/7.prn"), "it is a job file of the state"},
+        {Path("state/jobs/8.spl"), "it is a job file of the state"},
+        {Path("state/jobs/../jobs/9.spl"), "it is a job file of the state"},
+        {Path("state/notes.txt"), ""},
+        {Path("plain/zuntar.log"), ""},
+        {Path("plain/jobs/7.prn"), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const std::string before = testkit::FileSnapshot(c.path);
+        const std::string problem = outfile::TargetProblem(c.path, outfile::Ownership::User);
+        const std::string written =
+            outfile::WriteWholeFile(c.path, "replaced", outfile::kPrivateMode, outfile::Ownership::User);
+        if (c.what.empty()) {
+            EXPECT_EQ(problem, "");
+            EXPECT_EQ(written, "");
+            continue;
+        }
+        const std::string reason = c.what + " (a state folder's own files are never replaced; name another file)";
+        EXPECT_EQ(problem, reason);
+        EXPECT_EQ(written, "cannot write " + c.path + ": " + reason);
+        EXPECT_EQ(testkit::FileSnapshot(c.path), before);
+    }
+
+    // Adopting a file into a refused place: the finished file stays with the caller who keeps it,
+    // and goes with a caller who does not.
+    testkit::WriteFileBytes(Path("state/.done.part"), "job");
+    {
+        outfile::OutputFile f;
+        EXPECT_NE(
+            f.Adopt(Path("state/zuntar.db"), outfile::kPrivateMode, outfile::Ownership::User, {}, ".done.part", true),
+            "");
+    }
+    EXPECT_EQ(testkit::ReadFileBytes(Path("state/.done.part")), "job");
+    testkit::WriteFileBytes(Path("out"), "not a job file");
+    ASSERT_EQ(chmod(Path("out").c_str(), 0400), 0);
+    testkit::WriteFileBytes(Path(".kept.part"), "job");
+    {
+        outfile::OutputFile f;
+        ASSERT_EQ(f.Adopt(Path("out"), outfile::kPrivateMode, outfile::Ownership::User, {}, ".kept.part", true), "");
+        EXPECT_EQ(f.CommitNew(), "cannot write " + Path("out") + ": it exists");
+    }
+    EXPECT_EQ(testkit::ReadFileBytes(Path(".kept.part")), "job") << "kept after a failed commit";
+    {
+        outfile::OutputFile f;
+        ASSERT_EQ(f.Adopt(Path("out"), outfile::kPrivateMode, outfile::Ownership::User, {}, ".kept.part"), "");
+        EXPECT_NE(f.CommitNew(), "");
+    }
+    EXPECT_NE(access(Path(".kept.part").c_str(), F_OK), 0) << "removed when not kept";
+    EXPECT_EQ(testkit::ReadFileBytes(Path("out")), "not a job file");
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ namespace {
 constexpr int kPagesChars = 20;
 constexpr int kPagesCharsTab = 14;
 constexpr int kTabTextLimit = kTabTextChars - 1;
-constexpr DWORD kMaxPage = 9999;
+constexpr DWORD kMaxPage = kPerPageMaxPage;
 // MessageStr entries of the page-number check: the caption, empty page numbers, pages claimed twice,
 // a page too high, malformed page numbers, too many pages.
 constexpr int kMsgCaption = 0;

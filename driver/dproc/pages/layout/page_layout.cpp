@@ -48,8 +48,6 @@ LONG g_printTypeBeforeBooklet = 0;
 constexpr int kItemHeight = 32;
 constexpr LONG kPrintBooklet = 3;
 // The chapter list: the highest page and the most pages in all.
-constexpr DWORD kChapterMaxPage = 9999;
-constexpr DWORD kChapterMaxTotal = 30;
 // Bytes read of the chapter edit while the user types (more than it may hold, to see a paste).
 constexpr int kChapterReadBytes = 260;
 // The message table's caption, and the message of an empty chapter list.

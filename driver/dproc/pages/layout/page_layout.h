@@ -19,6 +19,9 @@ void WriteZoomIfAuto(OEMDEV& oem);
 
 // The most bytes of the chapter page list (szChapterPage without its terminator).
 constexpr size_t kChapterTextBytes = 160;
+// The chapter list: pages 1 to kChapterMaxPage, at most kChapterMaxTotal in all.
+constexpr DWORD kChapterMaxPage = 9999;
+constexpr DWORD kChapterMaxTotal = 30;
 
 // Cuts the 8-bit text `text` (terminated) to at most kChapterTextBytes bytes without splitting a
 // double-byte character of code page `codePage`: 159 bytes when a lead byte starts at byte 159.

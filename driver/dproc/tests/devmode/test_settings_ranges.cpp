@@ -47,16 +47,6 @@ TEST(SettingsFieldPatternTest, IndexesInBracketsBecomeStars)
     }
     EXPECT_EQ(SettingsFieldPatternOf(nullptr).view(), "");
     EXPECT_EQ(SettingsFieldPattern(nullptr), "");
-    // A field of an array finds its row by the pattern, a plain field by its name.
-    const SettingsRange* element = FindSettingsRange("bySubPrnFontIndex[7]");
-    ASSERT_NE(element, nullptr);
-    EXPECT_STREQ(element->field, "bySubPrnFontIndex[*]");
-    EXPECT_EQ(element->max, 255);
-    const SettingsRange* plain = FindSettingsRange("ColorAdjustMFP.MatchAll.nContrast");
-    ASSERT_NE(plain, nullptr);
-    EXPECT_EQ(plain->min, -9);
-    EXPECT_EQ(FindSettingsRange("no such field"), nullptr);
-    EXPECT_EQ(FindSettingsRange("ColorAdjustMFP.MatchAll.nContrast[1]"), nullptr);
 }
 
 // Every numeric field of the layout but the block's header (its size, version and private size,
@@ -83,14 +73,12 @@ TEST_F(DevModeTest, EveryNumericSettingsFieldHasARange)
         list += n + "\n";
     }
     EXPECT_TRUE(without.empty()) << without.size() << " numeric fields without a range:\n" << list;
-    // Every row of the fixed table names fields of the layout.
-    for (const SettingsRange& r : SettingsRanges()) {
-        bool found = false;
-        for (const SettingsField& f : SettingsFieldTable()) {
-            found = found || (f.name[0] && FindSettingsRange(f.name) == &r);
+    // Every fixed range is a range.
+    for (const SettingsField& f : SettingsFieldTable()) {
+        LONG min = 0, max = 0;
+        if (FixedSettingsBounds(f, &min, &max)) {
+            EXPECT_LE(min, max) << f.name;
         }
-        EXPECT_TRUE(found) << r.field;
-        EXPECT_LE(r.min, r.max) << r.field;
     }
 }
 
@@ -106,20 +94,26 @@ TEST_F(DevModeTest, RangesComeFromTheControlThatEditsTheField)
         {"nPaperSize", "list of PaperSize"},
         {"nMediaType", "list of MediaType"},
         {"ColorAdjustMFP.OthersAll.nScreen", "list of ColAdj_Screen"},
-        {"WmkInfo.wSize", "the dialog's limits"},
-        {"ColorAdjustMFP.MatchAll.nBrightness", "the dialog's limits"},
+        {"WmkInfo.wSize", "fixed 7 to 600"},
+        {"ColorAdjustMFP.MatchAll.nBrightness", "the dialog's limits (colour adjustment brightness)"},
+        {"sizInUserDefPaperMM.cx", "the dialog's limits (user paper width (0.1 mm))"},
+        {"nColorMatch", "list of ColorSetting"},
+        {"bPassthruOff", "any value of its type"},
         {"nCPE_CP_Contrast", "fixed -2 to 2"},
         {"nPageStampStartPage", "fixed 1 to 32767"},
         {"nNumberingStartNum", "fixed 1 to 32767"},
         {"SubTTFontNameNumber[26]", "fixed 0 to 8160"},
         {"nInterimCtrlCount", "fixed 0 to 10"},
         {"nJpegSamplingRate", "fixed 0 to 2"},
-        {"ImgShiftBackSide.nOffset_Inch", "fixed -32768 to 32767"},
+        {"ImgShiftBackSide.nOffset_Inch", "any value of its type"},
+        {"szUserName", "a text of at most 80 characters"},
+        {"szChapterPage", "a page list of at most 160 characters"},
+        {"szSecurePrintKey", "a password set by its dialog"},
+        {"dwOEMDevSize", "not taken from outside"},
     };
     for (const auto& [field, source] : cases) {
         EXPECT_EQ(SettingsFieldRangeSource(field), source) << field;
     }
-    EXPECT_EQ(SettingsFieldRangeSource("szUserName"), "") << "a text has no range";
     EXPECT_EQ(SettingsFieldRangeSource("noSuchField"), "");
 }
 
@@ -306,8 +300,10 @@ TEST_F(DevModeTest, StoredValuesOutsideTheirListsAreBroughtBack)
         {"DateTimePageNo.nPN_PrintCover", 99, "DateTimePageNo.nPN_PrintCover 99 is out of range (one of 1, 2)", 1},
         {"DateTimePageNo.nPN_PrintNumPos", -1, "DateTimePageNo.nPN_PrintNumPos -1 is out of range (one of 1, 2, ", 1},
         {"nHFE_PagetoPrint", 99, "nHFE_PagetoPrint 99 is out of range (one of 0, 1)", 0},
-        // A list the model leaves empty (the control is not shown) puts no limit.
-        {"PTInfoEach[1].nPaperWeight", 99, nullptr, 99},
+        // A tray's media weight: the model's weights (or 0, none), whether or not a control shows
+        // them; back to the default weight.
+        {"PTInfoEach[1].nPaperWeight", 99,
+         "PTInfoEach[1].nPaperWeight 99 is out of range (one of 0, 257, 258, 259, 260)", 257},
         // Values the lists have: taken as they are.
         {"CP_DateTime.wDateFormat", 2, nullptr, 2},
         {"nCPE_CP_Color", 7, nullptr, 7},

@@ -10,6 +10,7 @@
 #include "common/system/field_text.h"
 #include "dproc/presets/easyset_apply.h"
 #include "dproc/presets/easyset_build.h"
+#include "dproc/presets/easyset_oemdev.h"
 #include "dproc/presets/easyset_page.h"
 #include "dproc/presets/easyset_store.h"
 #include "dproc/presets/sheet_lists.h"
@@ -284,6 +285,38 @@ TEST_F(EasySetApplyTest, UnreadablePresetChangesNothing)
     nodes_.push_back(junk);
     EXPECT_FALSE(ApplyEasySet(junk, &ctx_));
     EXPECT_EQ(std::memcmp(&before, &Oem(), sizeof before), 0);
+}
+
+// A preset whose text holds a value no page could set (a file, data stored by other means) is
+// refused on every road: imported, applied, previewed or matched it changes nothing, and the log
+// names the value with the preset.
+TEST_F(EasySetApplyTest, PresetValuesTheSettingsCannotTakeAreRefused)
+{
+    const EASYSETNODE* good = Build(u"Turned");
+    EXPECT_TRUE(HasEasySetOEMDev(good));
+    const struct {
+        const char16_t* key;
+        const char16_t* value;
+        const char* named;
+    } kCases[] = {
+        {u"nOrientation", u"77", "nOrientation 77 is out of range (1 to 2)"},
+        {u"nColorMatch", u"42", "nColorMatch 42 is out of range (one of 0, 2, 3, 7, 8)"},
+        {u"nCopies", u"0x80", "nCopies 0x80 is out of range"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.named);
+        const EASYSETNODE* bad = Edited(good, [&](INIDOC* doc) { Ini_SetRaw(doc, u"OEMDEV", c.key, c.value); });
+        EXPECT_FALSE(HasEasySetOEMDev(bad)) << "import";
+        const OEMDEV before = Oem();
+        EXPECT_FALSE(ApplyEasySet(bad, &ctx_));
+        EXPECT_EQ(std::memcmp(&before, &Oem(), sizeof before), 0);
+        OEMDEV preview = Oem();
+        EXPECT_EQ(PreviewEasySet(&ctx_, bad, &preview), 0);
+        EXPECT_EQ(std::memcmp(&before, &preview, sizeof before), 0);
+        EXPECT_EQ(IsEasySetMatching(&ctx_, bad), 0);
+        const std::string log = testkit::ReadFileBytes(StateDir() + "/zuntar.log");
+        EXPECT_NE(log.find("preset \"Turned\": " + std::string(c.named)), std::string::npos) << log;
+    }
 }
 
 // The remembered preset is selected only when it exists with its kind and the settings still

@@ -1084,6 +1084,35 @@ TEST_F(SettingsToJob, EveryFieldHasARow)
             show || only || keyed.count(key) || (b != bound.end() && !b->second.empty() && named(b->second));
         EXPECT_TRUE(covered) << "no row for the feature " << key << " (a control of dialog " << d->aDialogs[0] << ")";
     }
+    // The job command the field table names for each field is what its row shows: a PJL line or PCL
+    // XL operator it adds or takes away, or no job command where the row says the job stays the
+    // same.
+    for (const SettingsField& f : SettingsFieldTable()) {
+        const std::string pattern = SettingsFieldPattern(f.name);
+        const auto row = std::find_if(rows.begin(), rows.end(), [&](const Row& r) { return r.field == pattern; });
+        if (!f.name[0] || !f.rule.job || row == rows.end() || show || only) {
+            continue;
+        }
+        const bool same = std::any_of(row->expects.begin(), row->expects.end(),
+                                      [](const std::string& e) { return e.rfind("same:", 0) == 0; });
+        const std::string job = f.rule.job;
+        EXPECT_EQ(job == "-", same) << f.name << ": job command \"" << job << "\"";
+        for (size_t at = 0; job != "-" && at < job.size();) {
+            const size_t end = std::min(job.find(", ", at), job.size());
+            const std::string command = job.substr(at, end - at);
+            at = end + 2;
+            if (command == "..." || command == "drawn on the page" || command == "nothing printed") {
+                continue;
+            }
+            const bool shown = std::any_of(row->expects.begin(), row->expects.end(), [&](const std::string& e) {
+                const std::string body = e.size() > 4 ? e.substr(e.find(' ') + 1) : std::string();
+                return (e.rfind("+pjl", 0) == 0 || e.rfind("-pjl", 0) == 0 || e.rfind("+xl", 0) == 0 ||
+                        e.rfind("-xl", 0) == 0) &&
+                       body.rfind(command, 0) == 0;
+            });
+            EXPECT_TRUE(shown) << f.name << ": the job command " << command << " is not in its row";
+        }
+    }
     // Every installable option of the model has a row ("option.KEY").
     for (const DEVOPTIONDEF* o = options_; o->hd.szKey[0]; ++o) {
         EXPECT_TRUE(named(std::string("option.") + o->hd.szKey)) << "no row for the device option " << o->hd.szKey;

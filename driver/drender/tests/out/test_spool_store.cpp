@@ -416,6 +416,33 @@ TEST_F(SpoolStore, CopiesAndPageRecords)
     Spool_Delete(f);
 }
 
+// A job of n pages appends n page records: the array moves only when it is full, to room for twice
+// as many, so that the records copied grow with the pages, not with their square. Every record
+// stays as it was put, whichever array it ends in.
+TEST_F(SpoolStore, PageRecordsMoveOncePerDoubling)
+{
+    constexpr DWORD kPages = 5000;
+    PAGEREC* recs = nullptr;
+    DWORD moves = 0;
+    for (DWORD i = 0; i < kPages; ++i) {
+        PAGEATTR attr{};
+        attr.nPaperSize = static_cast<SHORT>(i % 100);
+        PAGEREC page;
+        PageRec_Init(&page, static_cast<LONG>(i + 1), nullptr, i * 10, 10, &attr);
+        PAGEREC* grown = PageRec_Append(recs, i, &page, nullptr);
+        ASSERT_NE(grown, nullptr) << i;
+        moves += grown != recs ? 1 : 0;
+        recs = grown;
+    }
+    EXPECT_LE(moves, 14u) << "the array moved on " << moves << " of " << kPages << " appends";
+    for (DWORD i = 0; i < kPages; ++i) {
+        ASSERT_EQ(recs[i].nId, static_cast<LONG>(i + 1));
+        ASSERT_EQ(recs[i].dwOffset, i * 10);
+        ASSERT_EQ(recs[i].attr.nPaperSize, static_cast<SHORT>(i % 100));
+    }
+    GlobalFree(recs);
+}
+
 TEST_F(SpoolStore, CommitsMoveThePageStoreIntoTheJobStore)
 {
     StartSpooling(true);

@@ -629,6 +629,45 @@ TEST_F(HandoffTest, PerPageListIsHandedWithTheRowsTheStoreHolds)
     EXPECT_EQ(std::memcmp(block.data() + kInterSheetHeaderBytes + kInterSheetRowBytes, u"5", sizeof(u"5")), 0);
 }
 
+// A stored list whose page numbers the per-page editor refuses (written by other means than the
+// editor) is not handed on: the job ends cancelled, printing nothing, and the log names the row.
+TEST_F(HandoffTest, PerPageListTheEditorRefusesCancelsTheJob)
+{
+    oem_->CoverMFP.bUsePerPageSet = 1;
+    oem_->CoverMFP.nPerPageList = 3;
+    const struct {
+        std::vector<std::u16string> pages;
+        const char* named;
+    } kCases[] = {
+        {{u"0"}, "row 1 \"0\" is no page list"},          {{u"1-3", u"-1"}, "row 2 \"-1\" is no page list"},
+        {{u"99999"}, "row 1 \"99999\" is no page list"},  {{u"4294967297"}, "row 1 \"4294967297\" is no page list"},
+        {{u"1-3", u"2,7"}, "its rows claim pages twice"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.named);
+        std::vector<ISPERPAGE> rows(c.pages.size());
+        for (size_t i = 0; i < rows.size(); ++i) {
+            std::memcpy(rows[i].szPageNumber, c.pages[i].c_str(), (c.pages[i].size() + 1) * sizeof(WCHAR));
+        }
+        INTERSHEETLIST list{};
+        std::memcpy(list.szListName, u"Chapters", sizeof(u"Chapters"));
+        list.dwCount = static_cast<DWORD>(rows.size());
+        list.pPages = rows.data();
+        ASSERT_TRUE(WriteInterSheetList(u"VORANTHEX", kPrinter, kDriver, 3, &list));
+        cancel_ = 0;
+        escapes_.clear();
+        const DWORD job = Print();
+        ASSERT_NE(job, 0u);
+        EXPECT_TRUE(Sent(ESC_SETCANCEL));
+        EXPECT_FALSE(Sent(ESC_SETINTERSHEETLIST));
+        EXPECT_NE(JobStatus(job) & JOB_STATUS_DELETED, 0u);
+        EXPECT_FALSE(OutputExists());
+        const std::string log = testkit::ReadFileBytes(StateDir() + "/zuntar.log");
+        EXPECT_NE(log.find("printer \"Handoff Printer\", per-page list 3: " + std::string(c.named)), std::string::npos)
+            << log;
+    }
+}
+
 // ---------------------------------------------------------------- authentication
 
 const std::pair<std::string, std::string> kNoUserAuth = {"UserAuthentication      \"Enable\"",

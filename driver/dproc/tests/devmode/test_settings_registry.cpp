@@ -1,0 +1,123 @@
+// The field table is the one place a field of the private settings is declared with its values and
+// the job command that carries it: every table that names fields again (the settings file's keys,
+// the constraint engine's bindings) agrees with it, and every feature, list and dialog it names is
+// one the judge knows for the sample model.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "common/settings/settings_fields.h"
+#include "common/settings/settings_ranges.h"
+#include "dproc/constraints/feature_defs.h"
+#include "dproc/devmode/settings_ranges.h"
+#include "dproc/settings_file/oemdev_keys.h"
+#include "dproc/tests/devmode_fixture.h"
+
+namespace {
+
+using dproctest::DevModeTest;
+
+bool Judges(const SettingRule& r) { return r.values != SettingValues::Fixed && r.values != SettingValues::Any; }
+
+TEST_F(DevModeTest, EveryTableThatNamesAFieldAgreesWithTheFieldTable)
+{
+    AttachModel();
+    std::set<WORD> bound;
+    std::vector<std::string> faults;
+    // The constraint engine's bindings: a field a control edits has values a control limits, and a
+    // field whose values are a feature's is the field that feature's first binding names.
+    for (const FixedBinding& b : FixedBindings()) {
+        if (!bound.insert(b.offset).second) {
+            continue;
+        }
+        for (const SettingsField& f : SettingsFieldTable()) {
+            if (f.offset == b.offset && f.name[0] && !Judges(f.rule) && f.rule.values != SettingValues::Secret) {
+                faults.push_back(std::string(f.name) + ": bound to " + b.key + " but takes any value");
+            }
+        }
+    }
+    for (const SettingsField& f : SettingsFieldTable()) {
+        if (f.rule.values != SettingValues::Feature) {
+            continue;
+        }
+        bool first = false;
+        for (const FixedBinding& b : FixedBindings()) {
+            if (b.offset == f.offset) {
+                first = std::strcmp(b.key, f.rule.source) == 0;
+                break;
+            }
+        }
+        if (!first) {
+            faults.push_back(std::string(f.name) + ": feature " + f.rule.source + " does not bind it first");
+        }
+    }
+    // The settings file's keys name the features of their fields.
+    for (const OemDevKey& row : OemDevKeyTable()) {
+        const SettingsField* f = FindSettingsField(row.key);
+        if (!f || f->rule.values != SettingValues::Feature || !row.features[0]) {
+            continue;
+        }
+        if (std::strcmp(row.features[0], f->rule.source) != 0 &&
+            !(row.features[1] && std::strcmp(row.features[1], f->rule.source) == 0)) {
+            faults.push_back(std::string(f->name) + ": the settings file's key names other features");
+        }
+    }
+    // Every source is one the judge knows, and a list names ids of the sample model.
+    for (const SettingsField& f : SettingsFieldTable()) {
+        if (!SettingsRuleHasSource(f)) {
+            faults.push_back(std::string(f.name) + ": no " + SettingsFieldRangeSource(f.name));
+        }
+    }
+    std::set<std::string> listed;
+    for (const SettingsListField& l : SettingsListFields()) {
+        listed.insert(l.field);
+    }
+    for (const SettingsField& f : SettingsFieldTable()) {
+        if (f.rule.values == SettingValues::List && !listed.count(f.name)) {
+            faults.push_back(std::string(f.name) + ": list " + f.rule.source + " is empty for the sample model");
+        }
+    }
+    std::string text;
+    for (const std::string& line : faults) {
+        text += line + "\n";
+    }
+    EXPECT_TRUE(faults.empty()) << text;
+}
+
+// The colour settings take the ids their lists offer: a list of the model that no feature's options
+// give (the colour-setting dialog's lists and the Quality page's colour settings).
+TEST_F(DevModeTest, ColourSettingsTakeTheIdsTheirListsOffer)
+{
+    AttachModel();
+    auto bundle = NewBundle();
+    const struct {
+        const char* field;
+        LONG value;
+        const char* named;  // null: taken
+    } kCases[] = {
+        {"nColorMatch", 8, nullptr},
+        {"nColorMatch", 9, "nColorMatch 9 is out of range (one of 0, 2, 3, 7, 8)"},
+        {"nColorMatch", 1, "nColorMatch 1 is out of range (one of 0, 2, 3, 7, 8)"},
+        {"ColorImage.nColorChg", 99, "ColorImage.nColorChg 99 is out of range (one of 0, 1)"},
+        {"ColorChar.nScreen", 200, "ColorChar.nScreen 200 is out of range (one of 1, 2)"},
+        {"ColorImage.nMkBlack", 2, "ColorImage.nMkBlack 2 is out of range (one of 0, 1)"},
+        {"nCommonRGBColor", 77, "nCommonRGBColor 77 is out of range (one of 0, 1)"},
+        {"nCommonRGBColor", 1, nullptr},
+    };
+    for (const auto& c : kCases) {
+        OEMDEV oem = bundle->docDMode.oemDev;
+        const SettingsField* f = FindSettingsField(c.field);
+        ASSERT_NE(f, nullptr) << c.field;
+        WriteSettingsFieldNumber(reinterpret_cast<BYTE*>(&oem) + f->offset, f->type, c.value);
+        std::string named;
+        for (const SettingsRangeProblem& p : FindOutOfRangeSettings(oem, nullptr)) {
+            named += DescribeRangeProblem(p);
+        }
+        EXPECT_EQ(named, c.named ? c.named : "") << c.field << "=" << c.value;
+    }
+}
+
+}  // namespace
