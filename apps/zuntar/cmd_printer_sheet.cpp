@@ -916,7 +916,9 @@ int RunPrinterSheet(const Args& args)
     }
     const int status = ShowSheet(o, actions);
     WipeSheetActions(actions);
-    return status;
+    // Text of the pages and dialogs that no installed face has is named, whatever the sheet did.
+    const int missing = ReportMissingCharacters();
+    return status != 0 ? status : missing;
 }
 
 }  // namespace zuntar

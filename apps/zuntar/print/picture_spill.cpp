@@ -28,11 +28,13 @@ SpillSetting& Setting()
 // unlinked at once. -1 with errno set on failure.
 int MakeSpillFile(const std::string& folder)
 {
+    // opens by name: a folder, in which the kernel makes a new file with no name (nothing that stands there is opened)
     int fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, S_IRUSR | S_IWUSR);
     if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) {
         return fd;
     }
     std::string name = folder + "/.zuntar-picture-XXXXXX";
+    // opens by name: a new file of a random name, created exclusively (nothing that stands there is opened)
     fd = mkostemp(name.data(), O_CLOEXEC);
     if (fd >= 0 && unlink(name.c_str()) != 0) {
         const int error = errno;

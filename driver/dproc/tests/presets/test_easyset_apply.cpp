@@ -22,10 +22,17 @@
 #include "dproc/tests/page_fixture.h"
 #include "dproc/tests/presets/easyset_test_kit.h"
 #include "dproc/texts/disp_tables.h"
+#include "dproc/texts/watermark_lists.h"
 
 namespace {
 
 using namespace presettest;
+
+// Values the sample model's lists offer: media types and output methods.
+constexpr SHORT kMediaPlain = 256;
+constexpr SHORT kMediaTransparency = 270;
+constexpr BYTE kOutputPrint = 0;
+constexpr BYTE kOutputSecurePrint = 3;
 
 class EasySetApplyTest : public dproctest::PageTest {
 protected:
@@ -81,13 +88,14 @@ protected:
         nodes_.push_back(n);
         return n;
     }
+    // Watermarks as the dialog's New makes them, with these titles.
     static WMINFO* Marks(std::initializer_list<const char16_t*> titles)
     {
         auto* marks = static_cast<WMINFO*>(LocalAlloc(LPTR, (titles.size() + 1) * sizeof(WMINFO)));
         size_t i = 0;
         for (const char16_t* t : titles) {
+            marks[i] = GetNewWatermarkTemplate();
             SetFieldTextW(marks[i].szWmkTitle, sizeof marks[i].szWmkTitle, t);
-            SetFieldTextW(marks[i].szFontName, sizeof marks[i].szFontName, u"Arial");
             ++i;
         }
         return marks;
@@ -134,7 +142,7 @@ TEST_F(EasySetApplyTest, ContentFlagsDecideWhatIsTaken)
     Oem().nPaperSize = 9;
     Oem().nOrientation = 1;
     Oem().nCopies = 3;
-    Oem().PTInfoEach[1].nPaperType2 = 4;
+    Oem().PTInfoEach[1].nPaperType2 = kMediaTransparency;
     Oem().bNup = 1;
     Oem().nNup = 1;
     const OEMDEV made = Oem();
@@ -151,7 +159,7 @@ TEST_F(EasySetApplyTest, ContentFlagsDecideWhatIsTaken)
         Oem().nPaperSize = 11;
         Oem().nOrientation = 2;
         Oem().nCopies = 1;
-        Oem().PTInfoEach[1].nPaperType2 = 0;
+        Oem().PTInfoEach[1].nPaperType2 = kMediaPlain;
         Oem().bNup = 0;
         Oem().nNup = 0;
         ASSERT_TRUE(ApplyEasySet(c.preset, &ctx_));
@@ -160,7 +168,7 @@ TEST_F(EasySetApplyTest, ContentFlagsDecideWhatIsTaken)
         EXPECT_EQ(Oem().nPaperSize, c.takesGroups ? made.nPaperSize : 11);
         EXPECT_EQ(Oem().nOrientation, c.takesGroups ? made.nOrientation : 2);
         EXPECT_EQ(Oem().nCopies, c.takesGroups ? made.nCopies : 1);
-        EXPECT_EQ(Oem().PTInfoEach[1].nPaperType2, c.takesGroups ? made.PTInfoEach[1].nPaperType2 : 0);
+        EXPECT_EQ(Oem().PTInfoEach[1].nPaperType2, c.takesGroups ? made.PTInfoEach[1].nPaperType2 : kMediaPlain);
         EXPECT_EQ(Oem().byEasySetKind, kEasySetKindShared);
         EXPECT_EQ(std::u16string(Oem().szEasySetName), std::u16string(c.preset->hdr.szName));
         EXPECT_EQ(Dm().dmCopies, Oem().nCopies) << "the public DEVMODE follows";
@@ -196,7 +204,7 @@ TEST_F(EasySetApplyTest, DefaultKeepsTheDefaultOutputMethod)
 {
     OEMDEV defaults{};
     ASSERT_TRUE(GetSheetDefaultOEMDev(&ctx_, &defaults));
-    Oem().nOutputMethod = static_cast<BYTE>(defaults.nOutputMethod + 1);
+    Oem().nOutputMethod = defaults.nOutputMethod == kOutputPrint ? kOutputSecurePrint : kOutputPrint;
     const EASYSETNODE* builtIn = Build(u"Default", {}, true);
     ASSERT_TRUE(ApplyEasySet(builtIn, &ctx_));
     EXPECT_EQ(Oem().nOutputMethod, defaults.nOutputMethod);
