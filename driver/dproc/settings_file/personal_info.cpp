@@ -271,10 +271,10 @@ LONG SprinstPersonalInfo(LPCSTR printerName, LPCSTR path)
         const bool passes = !k.rule || (WithinLongest(value.data(), k.longest) &&
                                         CheckNamedInputValue(k.rule, value.data(), k.longest));
         const bool carried = CarriedAsGiven(k, value.data());
-        const char* refused =
-            !passes    ? "it does not pass its input rule"
-            : !carried ? "it holds a character its field or the job cannot carry as given"
-                       : StoreValue(printer.handle, k, value.data(), ansi, reinterpret_cast<BYTE*>(oem));
+        const char* refused = !passes ? "it does not pass its input rule"
+                              : !carried
+                                  ? "it holds a character its field or the job cannot carry as given"
+                                  : StoreValue(printer.handle, k, value.data(), ansi, reinterpret_cast<BYTE*>(oem));
         if (refused) {
             LogRefusedKey(call.file, k, refused);
             result = SPRINST_BadValue;

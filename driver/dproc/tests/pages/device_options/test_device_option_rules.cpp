@@ -133,22 +133,14 @@ TEST(DeviceOptionRulesTest, DeviceAddresses)
         std::string address;
         bool valid;
     } cases[] = {
-        {"127.0.0.10", true},
-        {"printer-3.example.net", true},
-        {"[fe80::1]", true},
-        {"fe80::1", true},
-        {longest, true},
-        {longest + "a", false},  // 63 characters do not fit the address field
-        {"", false},
-        {"host/path", false},
-        {"host\"x", false},
-        {"host'x", false},
-        {"a b", false},
-        {"user@host", false},
-        {"host:8080", false},
-        {"-host", false},
-        {"host%0a", false},
-        {"[host]", false},
+        {"127.0.0.10", true}, {"printer-3.example.net", true},
+        {"[fe80::1]", true},  {"fe80::1", true},
+        {longest, true},      {longest + "a", false},  // 63 characters do not fit the address field
+        {"", false},          {"host/path", false},
+        {"host\"x", false},   {"host'x", false},
+        {"a b", false},       {"user@host", false},
+        {"host:8080", false}, {"-host", false},
+        {"host%0a", false},   {"[host]", false},
         {"\x1bhost", false},
     };
     for (const auto& c : cases) {
