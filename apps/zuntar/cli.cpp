@@ -12,6 +12,7 @@
 
 #include "outfile/input_file.h"
 #include "outfile/output_file.h"
+#include "platctl/gdi_control.h"
 
 namespace zuntar {
 namespace {
@@ -48,6 +49,35 @@ size_t Utf8Length(std::string_view text, size_t at)
         return ok && tail(at + 1) && tail(at + 2) && tail(at + 3) ? 4 : 0;
     }
     return 0;
+}
+
+int ReportMissingCharacters()
+{
+    constexpr int kNamed = 16;  // the characters named; the rest are counted
+    UINT codes[kNamed] = {};
+    const int count = ZPlat_GdiTakeMissingCharacters(codes, kNamed);
+    if (count <= 0) {
+        return 0;
+    }
+    std::string list;
+    for (int i = 0; i < std::min(count, kNamed); ++i) {
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "U+%04X", codes[i]);
+        std::u16string one;
+        if (codes[i] > 0xFFFF) {
+            one = {static_cast<char16_t>(0xD800 + ((codes[i] - 0x10000) >> 10)),
+                   static_cast<char16_t>(0xDC00 + ((codes[i] - 0x10000) & 0x3FF))};
+        } else {
+            one = {static_cast<char16_t>(codes[i])};
+        }
+        list += (i ? ", " : "") + std::string(hex) + " (" + Utf8(one) + ")";
+    }
+    if (count > kNamed) {
+        list += " and " + std::to_string(count - kNamed) + " more";
+    }
+    std::fprintf(stderr, "zuntar: warning: no installed face has the character%s %s: %s\n", count == 1 ? "" : "s",
+                 Shown(list).c_str(), count == 1 ? "it is drawn as an empty box" : "they are drawn as empty boxes");
+    return kMissingCharacters;
 }
 
 std::string Shown(const std::string& text)

@@ -27,6 +27,16 @@ struct Command {
 // failing exit status.
 int Fail(const std::string& message);
 
+// The exit status of a command that did its work but drew text with characters that no face of
+// the machine has (each drawn as an empty box), where it would otherwise exit with 0.
+constexpr int kMissingCharacters = 4;
+
+// Names on stderr the characters that the text drawn since the last call (printed, or painted into
+// a picture) held and that no face of the machine has, each as U+XXXX with the character itself
+// ("zuntar: warning: no installed face has the characters U+13000 (...): they are drawn as empty
+// boxes"), and forgets them: kMissingCharacters when there were any, else 0.
+int ReportMissingCharacters();
+
 // UTF-8 text safe to show on a terminal: control characters (C0, DEL and C1) written as \xHH or
 // \u00HH, bytes that are not UTF-8 as \xHH.
 std::string Shown(const std::string& text);
@@ -72,5 +82,15 @@ void SetDriverDir(const std::string& dir);
 std::u16string Wide(const std::string& utf8);
 std::string Utf8(const std::u16string& utf16);
 std::u16string WindowsPath(const std::string& posixPath);
+
+// The whole text of a window or control (an edit's text, a caption).
+inline std::u16string WindowText(HWND window)
+{
+    const int n = GetWindowTextLengthW(window);
+    std::u16string text(static_cast<size_t>(n > 0 ? n : 0) + 1, u'\0');
+    const int got = GetWindowTextW(window, text.data(), static_cast<int>(text.size()));
+    text.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    return text;
+}
 
 }  // namespace zuntar

@@ -36,6 +36,7 @@
 #include "outfile/input_file.h"
 #include "outfile/output_file.h"
 #include "platctl/control.h"
+#include "platctl/gdi_control.h"
 #include "readout/readout.h"
 #include "winplat/devmode.h"
 #include "winplat/gdi.h"
@@ -1008,6 +1009,13 @@ int RunPrint(const Args& args)
         ShowHelp();
         return 0;
     }
+    // Without -o job-name the first file's name names the job, and goes into it as it is or not at all.
+    if (o.jobName.empty() && !o.files.empty()) {
+        if (std::string refused = print::RefusedJobName(BaseName(o.files.front())); !refused.empty()) {
+            return FailWith(kBadArguments, "the job's name, the first file's name, " + refused +
+                                               ": name the job with -o job-name=NAME");
+        }
+    }
     // --output: the target is checked before anything else, and the folder the spooler delivers the
     // job into made once the state can hold it.
     if (!o.output.empty()) {
@@ -1119,6 +1127,7 @@ int RunPrint(const Args& args)
     std::string loginNote;
     bool loginAsked = false;
     int jobId = 0;
+    ZPlat_GdiTakeMissingCharacters(nullptr, 0);  // only the job's text counts
     // What the driver logs while it starts the job (its login) is held back: a job cancelled there
     // is said in one line, with the driver's reason.
     std::vector<std::string> loginLog;
@@ -1284,7 +1293,9 @@ int RunPrint(const Args& args)
     }
     std::printf("\"%s\": %s, %s, %s: %s\n", Shown(Utf8(name)).c_str(), Plural(pages, "page").c_str(),
                 Plural(sheets, "sheet").c_str(), Plural(bytes, "byte").c_str(), Shown(path).c_str());
-    return 0;
+    // The job is whole; characters of its text (the files', the watermark's, the tabs') that no
+    // installed face has were printed as empty boxes, and the command names them.
+    return ReportMissingCharacters();
 }
 
 }  // namespace zuntar

@@ -334,6 +334,9 @@ std::string PrinterNameProblem(const std::string& name)
     if (Shown(name) != name) {
         return "printer names cannot hold control characters";
     }
+    if (const std::string refused = readout::RefusedPrinterName(wide); !refused.empty()) {
+        return "the name has " + refused + ": printer list would show it as another name";
+    }
     return {};
 }
 

@@ -155,14 +155,33 @@ const char* ButtonName(INT_PTR button)
     }
 }
 
+// Whether `c` continues a word: a password is hidden where it stands whole, not where its
+// characters are a piece of a longer word.
+bool InWord(char16_t c)
+{
+    if (c < 0x80) {
+        return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_';
+    }
+    return !(c >= 0x80 && c <= 0xBF) && !(c >= 0x2000 && c <= 0x206F) && !(c >= 0x3000 && c <= 0x303F);
+}
+
 // A message box's text as one line: line breaks as "\n", and what the script typed into password
-// edits hidden, should a message repeat it.
+// edits hidden, should a message repeat it: each place where a password stands whole (not inside a
+// longer word) becomes "********", whatever its length; no other character changes.
 std::string MessageText(const SheetRun& run, std::u16string text)
 {
+    const std::u16string mask = u"********";
     for (const std::u16string& secret : run.secrets) {
-        for (size_t at = secret.empty() ? std::u16string::npos : text.find(secret); at != std::u16string::npos;
-             at = text.find(secret, at + 8)) {
-            text.replace(at, secret.size(), u"********");
+        for (size_t at = secret.empty() ? std::u16string::npos : text.find(secret); at != std::u16string::npos;) {
+            const size_t end = at + secret.size();
+            const bool whole = (at == 0 || !InWord(text[at - 1]) || !InWord(secret.front())) &&
+                               (end == text.size() || !InWord(text[end]) || !InWord(secret.back()));
+            if (whole) {
+                text.replace(at, secret.size(), mask);
+                at = text.find(secret, at + mask.size());
+            } else {
+                at = text.find(secret, at + 1);
+            }
         }
     }
     std::string line;
@@ -297,6 +316,27 @@ bool IsPasswordEdit(HWND control)
             ES_PASSWORD) != 0;
 }
 
+// Reads back what `type` typed into edit `control` (`id`): "" when it holds exactly the text, else
+// what it kept, so that a script never stores what it did not type (a text cut by the edit's
+// limit, characters its input rule took out). A password edit's text is never shown, nor how much
+// of it was kept.
+std::string TypedBack(HWND control, const std::u16string& typed, bool secret, const std::string& id)
+{
+    std::u16string kept = WindowText(control);
+    std::string problem;
+    if (kept != typed) {
+        if (secret) {
+            problem = "control " + id + " did not keep the password as it was typed";
+        } else {
+            const bool cut = kept.size() < typed.size() && typed.compare(0, kept.size(), kept) == 0;
+            problem = "control " + id + " kept \"" + Shown(Utf8(kept)) + "\", not what was typed (" +
+                      (cut ? "it takes fewer characters" : "it refuses some of its characters") + ")";
+        }
+    }
+    WipeSheetText(kept);
+    return problem;
+}
+
 // Plays one action on the window in front; "" or what could not be done.
 std::string Play(SheetRun& run, const Frame& front, const SheetAction& a)
 {
@@ -350,11 +390,16 @@ std::string Play(SheetRun& run, const Frame& front, const SheetAction& a)
         }
         return chosen ? "" : "control " + id + " has no item \"" + Utf8(a.text) + "\" that can be chosen";
     }
-    case SheetAction::Kind::Type:
-        if (IsPasswordEdit(control) && !a.text.empty()) {
+    case SheetAction::Kind::Type: {
+        const bool secret = IsPasswordEdit(control);
+        if (secret && !a.text.empty()) {
             run.secrets.push_back(a.text);
         }
-        return platctl::Type(control, a.text) ? "" : "control " + id + " cannot take typing (hidden or disabled)";
+        if (!platctl::Type(control, a.text)) {
+            return "control " + id + " cannot take typing (hidden or disabled)";
+        }
+        return TypedBack(control, a.text, secret, id);
+    }
     case SheetAction::Kind::Snap:
         return WritePicture(front.window, "snap-" + std::to_string(a.line), run.options->pngDir);
     case SheetAction::Kind::Answer:
@@ -871,7 +916,9 @@ int RunPrinterSheet(const Args& args)
     }
     const int status = ShowSheet(o, actions);
     WipeSheetActions(actions);
-    return status;
+    // Text of the pages and dialogs that no installed face has is named, whatever the sheet did.
+    const int missing = ReportMissingCharacters();
+    return status != 0 ? status : missing;
 }
 
 }  // namespace zuntar

@@ -226,4 +226,17 @@ struct SettingsJudgement {
 SettingsJudgement JudgeChangedSettings(LPCWSTR uiModulePath, HANDLE printer, BYTE* after,
                                        std::vector<std::string>& changed);
 
+// ---------------------------------------------------------------- texts a user gives
+
+// How a text the command takes reaches a job or a device (common/settings/text_carry.h): between
+// the quotes of a PJL line, in the device's login (and enciphered in the job), or drawn on a page.
+enum class TextWay { PjlString, Device, Drawn };
+// Empty when `text` (UTF-16) can go its way as given; else what the first character that cannot
+// is ("a quotation mark (\")", "the control character U+0009"), never the text.
+std::string RefusedTextCharacter(const std::u16string& text, TextWay way);
+// Whether every character of `text` is in the ANSI code page (an 8-bit field, a device login).
+bool FitsAnsiCodePage(const std::u16string& text);
+// Empty when `name` may name a printer (it is told apart from every other in a list); else why not.
+std::string RefusedPrinterName(const std::u16string& name);
+
 }  // namespace readout

@@ -264,11 +264,15 @@ struct FontRec : Registered<ObjKind::Font> {
     ULONG glyphMode = FO_GLYPHBITS;                               // the driver's DrvGetGlyphMode answer
     std::shared_ptr<const gdi::DeviceFontMetrics> deviceMetrics;  // a device font's, once realised
     bool deviceUnusable = false;                                  // a device font whose driver answered no advance
+    // A face's font realised for glyph-index text (ETO_GLYPH_INDEX, laid-out complex text): a FONTOBJ
+    // of its own beside the one for characters, so that a driver that keeps what it sent a device
+    // by FONTOBJ keeps the two apart.
+    bool glyphIndexText = false;
     IFIMETRICS* Ifi() { return reinterpret_cast<IFIMETRICS*>(ifi.data()); }
     const Glyph* GlyphOf(HGLYPH hg, bool bits);
     // A glyph's advance in device pixels, as GlyphOf's glyph data gives it.
     int AdvanceOf(HGLYPH hg) const;
-    bool Matches(const gdi::RealFont& f, const gdi::FaceData* fc) const;
+    bool Matches(const gdi::RealFont& f, const gdi::FaceData* fc, bool forGlyphIndexText) const;
 };
 
 // Inline: text asks it for every glyph of a fixed-pitch run, and the font's cache answers at once.

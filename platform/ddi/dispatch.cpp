@@ -587,9 +587,12 @@ bool PrinterDc::Text(gdi::DcObj& dc, const gdi::TextRun& run)
     for (size_t i = 0; i < run.count; ++i) {
         const gdi::FaceData* face = f.box ? nullptr : f.face;
         unsigned index = run.text[i];
-        // Glyph indices are the chosen face's own; characters may come from a stand-in face. A
-        // device font's glyphs are the handles of its driver's glyph set.
-        if (f.device) {
+        // Glyph indices are the chosen face's own, or for laid-out text each glyph's face's;
+        // characters may come from a stand-in face. A device font's glyphs are the handles of its
+        // driver's glyph set.
+        if (run.faces) {
+            face = run.faces[i];
+        } else if (f.device) {
             if (!run.glyphIndex) {
                 index = f.device->GlyphOf(run.text[i]);
             }
@@ -611,7 +614,7 @@ bool PrinterDc::Text(gdi::DcObj& dc, const gdi::TextRun& run)
     RECTL opaqueL = ToRectl(opaque);
     for (size_t k = 0; k < pieces.size(); ++k) {
         const TextPiece& piece = pieces[k];
-        FontRec* font = FontFor(f, piece.face);
+        FontRec* font = FontFor(f, piece.face, run.glyphIndex);
         StrRec str;
         // The STROBJ's buffers are the DC's, lent for this piece and taken back at its end.
         struct Lend {

@@ -269,12 +269,12 @@ FontRec::FontRec(const gdi::RealFont& f, const gdi::FaceData* fc, int dpiX, int 
 
 FontRec::~FontRec() { UnregisterObj(&fo); }
 
-bool FontRec::Matches(const gdi::RealFont& f, const gdi::FaceData* fc) const
+bool FontRec::Matches(const gdi::RealFont& f, const gdi::FaceData* fc, bool forGlyphIndexText) const
 {
-    return fc == face && f.box == font.box && f.deviceFace == font.deviceFace && f.family == font.family &&
-           f.em == font.em && f.hscale == font.hscale && f.g11 == font.g11 && f.g12 == font.g12 && f.g21 == font.g21 &&
-           f.g22 == font.g22 && f.simBold == font.simBold && f.simItalic == font.simItalic &&
-           f.antialias == font.antialias;
+    return fc == face && forGlyphIndexText == glyphIndexText && f.box == font.box && f.deviceFace == font.deviceFace &&
+           f.family == font.family && f.em == font.em && f.hscale == font.hscale && f.g11 == font.g11 &&
+           f.g12 == font.g12 && f.g21 == font.g21 && f.g22 == font.g22 && f.simBold == font.simBold &&
+           f.simItalic == font.simItalic && f.antialias == font.antialias;
 }
 
 const FontRec::Glyph* FontRec::GlyphOf(HGLYPH hg, bool withBits)

@@ -329,10 +329,11 @@ void PrinterDc::ReleaseCaches()
     lastClipUniq_ = 0;
 }
 
-FontRec* PrinterDc::FontFor(const gdi::RealFont& f, const gdi::FaceData* face)
+FontRec* PrinterDc::FontFor(const gdi::RealFont& f, const gdi::FaceData* face, bool glyphIndexText)
 {
+    glyphIndexText = glyphIndexText && face;  // faces only: a device font is realised once
     for (auto& fr : fonts_) {
-        if (fr->Matches(f, face)) {
+        if (fr->Matches(f, face, glyphIndexText)) {
             return fr.get();
         }
     }
@@ -347,6 +348,7 @@ FontRec* PrinterDc::FontFor(const gdi::RealFont& f, const gdi::FaceData* face)
     fonts_.push_back(std::make_unique<FontRec>(f, face, static_cast<int>(g.ulLogPixelsX),
                                                static_cast<int>(g.ulLogPixelsY), device ? &device->ifi : nullptr));
     FontRec* fr = fonts_.back().get();
+    fr->glyphIndexText = glyphIndexText;
     // What the driver wants cached for the font decides what STROBJ_bEnum hands out with the glyphs.
     if (auto mode = Fn<PFN_DrvGetGlyphMode>(INDEX_DrvGetGlyphMode)) {
         fr->glyphMode = mode(pdev_->dhpdev, &fr->fo);

@@ -71,7 +71,9 @@ private:
     // Text's solid brush for its colour (0) or its background's (1), kept from call to call while
     // the colour and the surface stay.
     BrushRec* TextBrush(size_t which, COLORREF color);
-    FontRec* FontFor(const gdi::RealFont& f, const gdi::FaceData* face);
+    // The FONTOBJ of a realised font in one of its faces; `glyphIndexText`: the one for glyph-index
+    // text of a face (FontRec::glyphIndexText).
+    FontRec* FontFor(const gdi::RealFont& f, const gdi::FaceData* face, bool glyphIndexText = false);
     bool PaintArea(const gdi::DcObj& dc, const Region& area, BrushRec* brush, uint8_t rop3);
     bool FillPathRun(gdi::DcObj& dc, const gdi::Path& path, COLORREF color, const Region& clip);
 

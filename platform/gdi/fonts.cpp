@@ -19,17 +19,20 @@
 
 #include "gdi/fonts.h"
 #include "gdi/freetype_calls.h"
+#include "gdi/shaping_calls.h"
 #include "kernel/internal.h"
 
 namespace zplat::gdi {
 
 // Where a character's glyph is, as the fonts of a face look it up: in the face itself (kOwnFace;
-// the index is 0 when no face has it) or in linked face k (kLinkedFace + k).
+// the index is 0 when no face has it), in linked face k (kLinkedFace + k) or in the face that the
+// machine's fallback found for it, fallback face k (kFallbackFace + k).
 struct CharSlot {
     uint32_t index = 0;
     uint8_t source = 0;  // kCharUnknown: not looked up yet
 };
-constexpr uint8_t kCharUnknown = 0, kOwnFace = 1, kLinkedFace = 2;
+constexpr uint8_t kCharUnknown = 0, kOwnFace = 1, kLinkedFace = 2, kFallbackFace = 128;
+constexpr size_t kMaxFallbackFaces = 255 - kFallbackFace;
 
 // Each character's slot, a page of 256 characters at a time as they are first looked up, for the
 // face table of one generation (the linked faces may change with it).
@@ -48,6 +51,10 @@ struct FaceData {
     FT_ULong symbolBase = 0;
     mutable std::vector<bool> wide;          // per glyph: drawn for a full-width character (built when asked)
     mutable std::unique_ptr<CharMap> chars;  // each character's glyph (built as characters are asked for)
+    // The same for characters beyond the Basic Multilingual Plane, with the generation they were
+    // looked up for.
+    mutable std::map<char32_t, CharSlot> astral;
+    mutable uint64_t astralGeneration = 0;
 };
 
 namespace {
@@ -281,6 +288,38 @@ const FaceData* LoadFace(const std::string& file, const std::string& inCollectio
 
 const FaceData* LoadStyle(const StyleFile& st) { return LoadFace(st.file, st.inCollection, st.symbol); }
 
+// The face at `index` of a font file found by fontconfig (a path), loaded as LoadFace loads one.
+const FaceData* LoadFaceAt(const std::string& path, long index)
+{
+    static std::map<std::pair<std::string, long>, std::unique_ptr<FaceData>>* cache =
+        new std::map<std::pair<std::string, long>, std::unique_ptr<FaceData>>;
+    if (!Library()) {
+        return nullptr;
+    }
+    const auto key = std::make_pair(path, index);
+    if (auto it = cache->find(key); it != cache->end()) {
+        return it->second.get();
+    }
+    auto fd = std::make_unique<FaceData>();
+    fd->path = path;
+    fd->index = index;
+    if (FreeType()->New_Face(Library(), path.c_str(), index, &fd->face) != 0) {
+        fd->face = nullptr;
+    }
+    // Only faces of Unicode outlines stand in for characters: not symbol faces, not bitmap faces.
+    if (!fd->face || !fd->face->units_per_EM || !FT_IS_SCALABLE(fd->face) ||
+        FreeType()->Select_Charmap(fd->face, FT_ENCODING_UNICODE) != 0) {
+        if (fd->face) {
+            FreeType()->Done_Face(fd->face);
+        }
+        (*cache)[key] = nullptr;
+        return nullptr;
+    }
+    const FaceData* out = fd.get();
+    (*cache)[key] = std::move(fd);
+    return out;
+}
+
 // The glyph of a character in a face. Symbol faces take the codes 0x20..0xFF and U+F020..U+F0FF
 // for the same characters (the character bias of symbol fonts).
 FT_UInt CharIndex(const FaceData* d, char16_t ch)
@@ -353,8 +392,158 @@ const std::vector<const FaceData*>& LinkedFaces()
     return *out;
 }
 
-// Where the glyph of a character is for fonts of face `d`: the face's own glyph, else the first
-// linked face's that has one, else the face's glyph 0. Looked up once per character.
+// The machine's faces in the order fontconfig prefers them for text that names no face (the faces
+// of its default families first), each with the characters it has: worked out once, at the first
+// character that neither a face nor its linked faces have. Colour faces and faces without
+// outlines are left out (they cannot be drawn as outlines, nor printed as such).
+struct FallbackCandidate {
+    std::string file;
+    int index = 0;
+    const FcCharSet* chars = nullptr;  // fontconfig's, kept for the process
+};
+
+// fontconfig's configuration and the sorted faces, kept for the process (the candidates point into
+// them).
+FcConfig* g_fallbackConfig = nullptr;
+FcFontSet* g_fallbackSet = nullptr;
+
+const std::vector<FallbackCandidate>& FallbackOrder()
+{
+    static const std::vector<FallbackCandidate>* order = [] {
+        auto* out = new std::vector<FallbackCandidate>;
+        const FontconfigCalls* fc = Fontconfig();
+        FcConfig* config = fc ? fc->InitLoadConfigAndFonts() : nullptr;
+        g_fallbackConfig = config;
+        if (!config) {
+            return out;
+        }
+        FcPattern* want = fc->PatternCreate();
+        if (!want) {
+            return out;
+        }
+        fc->PatternAddBool(want, FC_SCALABLE, FcTrue);
+        fc->ConfigSubstitute(config, want, FcMatchPattern);
+        fc->DefaultSubstitute(want);
+        FcResult result = FcResultMatch;
+        FcFontSet* set = fc->FontSort(config, want, FcFalse, nullptr, &result);
+        g_fallbackSet = set;
+        fc->PatternDestroy(want);
+        for (int i = 0; set && i < set->nfont; ++i) {
+            FcPattern* font = set->fonts[i];
+            FcChar8* file = nullptr;
+            FcCharSet* chars = nullptr;
+            FcBool flag = FcFalse;
+            if (fc->PatternGetString(font, FC_FILE, 0, &file) != FcResultMatch || !file ||
+                fc->PatternGetCharSet(font, FC_CHARSET, 0, &chars) != FcResultMatch || !chars ||
+                (fc->PatternGetBool(font, FC_COLOR, 0, &flag) == FcResultMatch && flag) ||
+                (fc->PatternGetBool(font, FC_OUTLINE, 0, &flag) == FcResultMatch && !flag)) {
+                continue;
+            }
+            int index = 0;
+            fc->PatternGetInteger(font, FC_INDEX, 0, &index);
+            out->push_back(FallbackCandidate{reinterpret_cast<const char*>(file), index, chars});
+        }
+        return out;
+    }();
+    return *order;
+}
+
+// The fallback faces loaded so far: a character slot names one by its place here.
+std::vector<const FaceData*>& FallbackFaces()
+{
+    static auto* faces = new std::vector<const FaceData*>;
+    return *faces;
+}
+
+// Whether a glyph of a face is drawn as an outline.
+bool OutlineGlyph(const FaceData* d, FT_UInt gi)
+{
+    return FreeType()->Load_Glyph(d->face, gi, FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP) == 0 &&
+           d->face->glyph->format == FT_GLYPH_FORMAT_OUTLINE;
+}
+
+// The face that fontconfig's fallback finds for a character (the first face in its order that has
+// an outline for it) as a place in FallbackFaces() and the glyph there; false when no face of the
+// machine has it. Answered once per character (the answers kept are bounded).
+bool FindFallback(char32_t cp, size_t& place, FT_UInt& index)
+{
+    struct Answer {
+        int place = -1;  // -1: no face has it
+        FT_UInt index = 0;
+    };
+    static auto* answers = new std::map<char32_t, Answer>;
+    auto it = answers->find(cp);
+    if (it == answers->end()) {
+        constexpr size_t kMaxAnswers = 8192;
+        if (answers->size() >= kMaxAnswers) {
+            answers->clear();
+        }
+        Answer a;
+        const FontconfigCalls* fc = Fontconfig();
+        for (const FallbackCandidate& c : FallbackOrder()) {
+            if (!fc->CharSetHasChar(c.chars, cp)) {
+                continue;
+            }
+            const FaceData* d = LoadFaceAt(c.file, c.index);
+            const FT_UInt gi = d ? FreeType()->Get_Char_Index(d->face, cp) : 0;
+            if (gi == 0 || !OutlineGlyph(d, gi)) {
+                continue;
+            }
+            std::vector<const FaceData*>& faces = FallbackFaces();
+            auto known = std::find(faces.begin(), faces.end(), d);
+            if (known == faces.end()) {
+                if (faces.size() >= kMaxFallbackFaces) {
+                    continue;
+                }
+                faces.push_back(d);
+                known = faces.end() - 1;
+            }
+            a.place = static_cast<int>(known - faces.begin());
+            a.index = gi;
+            break;
+        }
+        it = answers->emplace(cp, a).first;
+    }
+    if (it->second.place < 0) {
+        return false;
+    }
+    place = static_cast<size_t>(it->second.place);
+    index = it->second.index;
+    return true;
+}
+
+// Control characters are drawn by no face: none is looked for.
+bool ControlCharacter(char32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F); }
+
+// Looks up where the glyph of a character is for fonts of face `d`: the face's own glyph, else the
+// first linked face's that has one, else the fallback face's, else the face's glyph 0.
+void LookUpSlot(const FaceData* d, char32_t cp, CharSlot& slot)
+{
+    slot.index = cp <= 0xFFFF ? CharIndex(d, static_cast<char16_t>(cp))
+                              : (d->symbol ? 0 : FreeType()->Get_Char_Index(d->face, cp));
+    slot.source = kOwnFace;
+    if (slot.index != 0) {
+        return;
+    }
+    // The linked faces are loaded only for a character the face lacks.
+    const std::vector<const FaceData*>& linked = LinkedFaces();
+    for (size_t k = 0; k < linked.size(); ++k) {
+        if (const FT_UInt gi = FreeType()->Get_Char_Index(linked[k]->face, cp)) {
+            slot.index = gi;
+            slot.source = static_cast<uint8_t>(kLinkedFace + k);
+            return;
+        }
+    }
+    size_t place = 0;
+    FT_UInt gi = 0;
+    if (!ControlCharacter(cp) && FindFallback(cp, place, gi)) {
+        slot.index = gi;
+        slot.source = static_cast<uint8_t>(kFallbackFace + place);
+    }
+}
+
+// Where the glyph of a character is for fonts of face `d` (LookUpSlot), looked up once per
+// character.
 const CharSlot& CharSlotOf(const FaceData* d, char16_t ch)
 {
     if (!d->chars || d->chars->generation != Table().generation) {
@@ -367,19 +556,36 @@ const CharSlot& CharSlotOf(const FaceData* d, char16_t ch)
     }
     CharSlot& slot = (*page)[ch & 0xFF];
     if (slot.source == kCharUnknown) {
-        slot.index = CharIndex(d, ch);
-        slot.source = kOwnFace;
-        // The linked faces are loaded only for a character the face lacks.
-        static const std::vector<const FaceData*> none;
-        const std::vector<const FaceData*>& linked = slot.index == 0 ? LinkedFaces() : none;
-        for (size_t k = 0; slot.index == 0 && k < linked.size(); ++k) {
-            if (const FT_UInt gi = FreeType()->Get_Char_Index(linked[k]->face, ch)) {
-                slot.index = gi;
-                slot.source = static_cast<uint8_t>(kLinkedFace + k);
-            }
-        }
+        LookUpSlot(d, ch, slot);
     }
     return slot;
+}
+
+// The same for a character beyond the Basic Multilingual Plane (the slots kept are bounded).
+const CharSlot& AstralSlotOf(const FaceData* d, char32_t cp)
+{
+    constexpr size_t kMaxAstral = 4096;
+    if (d->astralGeneration != Table().generation || d->astral.size() >= kMaxAstral) {
+        d->astral.clear();
+        d->astralGeneration = Table().generation;
+    }
+    auto [it, fresh] = d->astral.try_emplace(cp);
+    if (fresh) {
+        LookUpSlot(d, cp, it->second);
+    }
+    return it->second;
+}
+
+// The face a slot of face `d` names.
+const FaceData* SlotFace(const FaceData* d, const CharSlot& slot)
+{
+    if (slot.source >= kFallbackFace) {
+        return FallbackFaces()[slot.source - kFallbackFace];
+    }
+    if (slot.source >= kLinkedFace) {
+        return LinkedFaces()[slot.source - kLinkedFace];
+    }
+    return d;
 }
 
 // The advance tables of every font realised alike: by face, em, width stretch, length of the
@@ -511,9 +717,7 @@ bool Glyph(const RealFont& f, char16_t ch, const FaceData*& face, FT_UInt& index
     }
     const CharSlot& slot = CharSlotOf(face, ch);
     index = slot.index;
-    if (slot.source >= kLinkedFace) {
-        face = LinkedFaces()[slot.source - kLinkedFace];
-    }
+    face = SlotFace(face, slot);
     return true;
 }
 
@@ -691,6 +895,20 @@ bool RealFont::LookUpGlyph(char16_t ch, const FaceData*& face, unsigned& index) 
 }
 
 bool RealFont::Rotated(const FaceData* d, unsigned index) const { return vertical && !box && d && WideGlyph(d, index); }
+
+bool RealFont::FindCodePoint(char32_t cp, const FaceData*& glyphFace, unsigned& index) const
+{
+    if (cp <= 0xFFFF) {
+        return FindGlyph(static_cast<char16_t>(cp), glyphFace, index);
+    }
+    if (box || deviceFace || !face) {
+        return false;
+    }
+    const CharSlot& slot = AstralSlotOf(face, cp);
+    index = slot.index;
+    glyphFace = SlotFace(face, slot);
+    return true;
+}
 
 unsigned RealFont::OwnGlyph(char16_t ch) const
 {
@@ -1199,6 +1417,8 @@ void ResetFontSettings()
 std::string FontFileOf(const RealFont& f) { return f.box || !f.face ? std::string() : f.face->path; }
 
 const std::string& FacePath(const FaceData* face) { return face->path; }
+
+long FaceIndex(const FaceData* face) { return face->index; }
 
 FT_FaceRec_* FaceHandle(const FaceData* face) { return face->face; }
 

@@ -96,8 +96,11 @@ struct RealFont {
     // Renders a character with its origin at (ox, oy) device pixels; false for blank glyphs.
     bool Render(char16_t ch, double ox, double oy, GlyphImage& out) const;
     // The face and glyph index that draw a character: the chosen face, else the first linked
-    // face that has it, else glyph 0 of the chosen face. False for the box font.
+    // face that has it, else the face fontconfig's fallback finds for it, else glyph 0 of the
+    // chosen face. False for the box font and device fonts.
     bool FindGlyph(char16_t ch, const FaceData*& face, unsigned& index) const;
+    // The same for a code point, also one beyond the Basic Multilingual Plane.
+    bool FindCodePoint(char32_t cp, const FaceData*& face, unsigned& index) const;
     // The glyph index of a character in the chosen face itself; 0 when it lacks it.
     unsigned OwnGlyph(char16_t ch) const;
     // Advance of a glyph of `face` in device pixels along the baseline.
@@ -189,6 +192,7 @@ std::string FontFileOf(const RealFont& f);
 // by whoever renders), and the installed family it belongs to (the first family of the table
 // using the file; the file's own family name when none does).
 const std::string& FacePath(const FaceData* face);
+long FaceIndex(const FaceData* face);  // the face's place in its file (a collection's)
 ::FT_FaceRec_* FaceHandle(const FaceData* face);
 void FaceFamily(const FaceData* face, std::u16string& family, BYTE& charset, BYTE& pitchFamily);
 std::vector<EnumEntry> EnumerateFonts(const DcObj& dc, const std::u16string& face, BYTE charset, bool allStyles);

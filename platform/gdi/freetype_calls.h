@@ -13,23 +13,23 @@
 namespace zplat::gdi {
 
 // The FreeType functions in use, each named without its "FT_".
-#define ZPLAT_FREETYPE_FUNCTIONS(X) \
-    X(Init_FreeType)                \
-    X(New_Face)                     \
-    X(Done_Face)                    \
-    X(Select_Charmap)               \
-    X(Get_Char_Index)               \
-    X(Get_First_Char)               \
-    X(Get_Next_Char)                \
-    X(Get_Advance)                  \
-    X(Get_Sfnt_Table)               \
-    X(Load_Sfnt_Table)              \
-    X(Set_Char_Size)                \
-    X(Set_Transform)                \
-    X(Load_Glyph)                   \
-    X(Render_Glyph)                 \
-    X(Outline_Transform)            \
-    X(Outline_Translate)            \
+#define ZPLAT_FREETYPE_FUNCTIONS(X)                                                                                    \
+    X(Init_FreeType)                                                                                                   \
+    X(New_Face)                                                                                                        \
+    X(Done_Face)                                                                                                       \
+    X(Select_Charmap)                                                                                                  \
+    X(Get_Char_Index)                                                                                                  \
+    X(Get_First_Char)                                                                                                  \
+    X(Get_Next_Char)                                                                                                   \
+    X(Get_Advance)                                                                                                     \
+    X(Get_Sfnt_Table)                                                                                                  \
+    X(Load_Sfnt_Table)                                                                                                 \
+    X(Set_Char_Size)                                                                                                   \
+    X(Set_Transform)                                                                                                   \
+    X(Load_Glyph)                                                                                                      \
+    X(Render_Glyph)                                                                                                    \
+    X(Outline_Transform)                                                                                               \
+    X(Outline_Translate)                                                                                               \
     X(Outline_Embolden)
 
 struct FreeTypeCalls {

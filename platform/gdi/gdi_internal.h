@@ -141,6 +141,7 @@ struct DcObj : GdiObject {
 // ---------------------------------------------------------------- device DCs
 
 struct RealFont;  // fonts.h
+struct FaceData;  // fonts.cpp
 
 // Text as the front end lays it out, for a device: every glyph's origin in device pixels.
 struct TextRun {
@@ -152,12 +153,15 @@ struct TextRun {
     double dirX = 1, dirY = 0;     // the baseline's direction
     bool defaultPlacement = true;  // the font's own advances (no widths given, no extra spacing)
     bool glyphIndex = false;       // ETO_GLYPH_INDEX: `text` holds glyph indices of the font's face
-    RECT box{};                    // the bounds of the text's background box
-    bool opaqueBox = false;        // OPAQUE mode: the box is painted with the background colour
-    bool opaqueRect = false;       // ETO_OPAQUE: `rect` is painted with the background colour
-    RECT rect{};                   // the ETO_OPAQUE or ETO_CLIPPED rectangle, device pixels
-    Region clip;                   // where the text may draw (ETO_CLIPPED applied)
-    std::vector<Contour> lines;    // underline and strike-out, filled with the text colour
+    // Text laid out as complex text (shaped, in visual order): `text` holds glyph indices, each of
+    // the face here (the chosen face or one standing in for characters it lacks); else null.
+    const FaceData* const* faces = nullptr;
+    RECT box{};                  // the bounds of the text's background box
+    bool opaqueBox = false;      // OPAQUE mode: the box is painted with the background colour
+    bool opaqueRect = false;     // ETO_OPAQUE: `rect` is painted with the background colour
+    RECT rect{};                 // the ETO_OPAQUE or ETO_CLIPPED rectangle, device pixels
+    Region clip;                 // where the text may draw (ETO_CLIPPED applied)
+    std::vector<Contour> lines;  // underline and strike-out, filled with the text colour
 };
 
 // A font of the device itself (a printer driver's device font), as the device describes it:

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "gdi/complex_text.h"
 #include "gdi/fonts.h"
 #include "gdi/glyph_cache.h"
 
@@ -42,6 +43,52 @@ double LayOut(DcObj& dc, const RealFont& f, const WCHAR* s, UINT n, const INT* d
     return along;
 }
 
+// LayOut for text laid out as complex text: each glyph at its pen position plus its offset. With
+// widths (dx, and with pdy the y deltas), each cluster takes the widths of its units (in the
+// text's own order, as given), the difference going to its last glyph along the baseline.
+double LayOutShaped(DcObj& dc, const RealFont& f, const ShapedText& t, const INT* dx, bool pdy)
+{
+    double dirX, dirY, upX, upY;
+    f.Directions(dirX, dirY, upX, upY);
+    const size_t m = t.glyphs.size();
+    dc.textX.resize(m);
+    dc.textY.resize(m);
+    double along = 0, across = 0;
+    const double extra = dc.s.charExtra * f.alongLen;
+    for (size_t k = 0; k < m; ++k) {
+        const ShapedGlyph& g = t.glyphs[k];
+        const double a = along + g.along, u = across + g.up;
+        dc.textX[k] = dirX * a + upX * u;
+        dc.textY[k] = dirY * a + upY * u;
+        along += g.advance;
+        const bool clusterEnds = k + 1 == m || t.glyphs[k + 1].cluster != g.cluster;
+        if (!clusterEnds) {
+            continue;
+        }
+        if (dx) {
+            // The widths of the cluster's units replace its advances.
+            double given = 0, own = 0, rise = 0;
+            for (size_t j = k + 1; j-- > 0 && t.glyphs[j].cluster == g.cluster;) {
+                own += t.glyphs[j].advance;
+            }
+            for (size_t u2 = g.cluster; u2 < t.unitAdvance.size(); ++u2) {
+                if (u2 > g.cluster && t.unitAdvance[u2] != 0) {
+                    break;
+                }
+                given += (pdy ? dx[2 * u2] : dx[u2]) * f.alongLen;
+                if (pdy) {
+                    rise += dx[2 * u2 + 1] * f.upLen;
+                }
+            }
+            along += given - own;
+            across -= rise;
+        } else {
+            along += extra;
+        }
+    }
+    return along;
+}
+
 Contour Quad(double ox, double oy, double dirX, double dirY, double upX, double upY, double w, double up, double down)
 {
     Contour p;
@@ -64,8 +111,38 @@ BOOL DrawString(DcObj& dc, const char* name, int x, int y, UINT align, UINT opti
     // Held for the call: the device may reach the DC while it draws.
     const std::shared_ptr<const RealFont> font = SelectedFont(dc);
     const RealFont& f = *font;
-    const bool glyphIndex = (options & ETO_GLYPH_INDEX) != 0;
-    const double width = LayOut(dc, f, s, n, dx, (options & ETO_PDY) != 0, glyphIndex);
+    bool glyphIndex = (options & ETO_GLYPH_INDEX) != 0;
+    // Text of right-to-left or shaped scripts, with characters beyond the Basic Multilingual Plane
+    // or in a right-to-left reading order is drawn as its laid-out glyphs; other text one glyph a
+    // character, as given.
+    ShapedText shaped;
+    const bool rtl = (options & ETO_RTLREADING) || (align & TA_RTLREADING);
+    const bool complex = !glyphIndex && (rtl || NeedsComplexLayout(s, n)) && ShapeText(f, s, n, rtl, shaped);
+    std::vector<WCHAR> shapedGlyphs;
+    std::vector<const FaceData*> shapedFaces;
+    const double width = complex ? LayOutShaped(dc, f, shaped, dx, (options & ETO_PDY) != 0)
+                                 : LayOut(dc, f, s, n, dx, (options & ETO_PDY) != 0, glyphIndex);
+    if (complex) {
+        for (const ShapedGlyph& g : shaped.glyphs) {
+            shapedGlyphs.push_back(static_cast<WCHAR>(g.index));
+            shapedFaces.push_back(g.face);
+        }
+        for (char32_t cp : shaped.missing) {
+            NoteMissingCharacter(cp);
+        }
+    } else if (!glyphIndex && !f.box && !f.deviceFace) {
+        for (UINT i = 0; i < n; ++i) {
+            const FaceData* face = nullptr;
+            unsigned index = 0;
+            if (f.FindGlyph(s[i], face, index) && index == 0 && !InvisibleCharacter(s[i])) {
+                NoteMissingCharacter(s[i]);
+            }
+        }
+    }
+    // What is drawn: the glyphs when laid out, else the text as given.
+    const WCHAR* drawn = complex ? shapedGlyphs.data() : s;
+    const UINT count = complex ? static_cast<UINT>(shapedGlyphs.size()) : n;
+    glyphIndex = glyphIndex || complex;
     double dirX, dirY, upX, upY;
     f.Directions(dirX, dirY, upX, upY);
     double rx, ry;
@@ -97,6 +174,17 @@ BOOL DrawString(DcObj& dc, const char* name, int x, int y, UINT align, UINT opti
                       std::max(bounds.right, devRect.right), std::max(bounds.bottom, devRect.bottom)};
     }
     Record(dc, name, bounds, 0, static_cast<int>(n), s, static_cast<int>(n));
+    if (dc.recording && !dc.records.empty() && !f.box && !f.deviceFace) {
+        ZPLAT_GDI_RECORD& r = dc.records.back();
+        for (UINT i = 0; i < count && r.glyphCount < static_cast<int>(std::size(r.glyphs)); ++i) {
+            const FaceData* face = f.face;
+            unsigned index = drawn[i];
+            if (!glyphIndex) {
+                f.FindGlyph(s[i], face, index);
+            }
+            r.glyphs[r.glyphCount++] = static_cast<WORD>(index);
+        }
+    }
     if (align & TA_UPDATECP) {
         double w = width / f.alongLen;
         double moved = double(dc.s.cur.x) + ((align & TA_RIGHT) && (align & TA_CENTER) != TA_CENTER ? -w : w);
@@ -106,7 +194,7 @@ BOOL DrawString(DcObj& dc, const char* name, int x, int y, UINT align, UINT opti
         return TRUE;  // text adds no outlines to a path, and draws nothing while one is recorded
     }
     std::vector<Contour> lines;
-    if ((f.lf.lfUnderline || f.lf.lfStrikeOut) && n > 0) {
+    if ((f.lf.lfUnderline || f.lf.lfStrikeOut) && count > 0) {
         double thick = std::max(1.0, std::round(f.emDev / 14));
         if (f.lf.lfUnderline) {
             double pos = -std::max(1.0, std::round(f.descent / 2.0));
@@ -121,9 +209,10 @@ BOOL DrawString(DcObj& dc, const char* name, int x, int y, UINT align, UINT opti
     if (dc.device) {
         TextRun run;
         run.font = &f;
-        run.text = s;
-        run.count = n;
-        for (UINT i = 0; i < n; ++i) {
+        run.text = drawn;
+        run.count = count;
+        run.faces = complex ? shapedFaces.data() : nullptr;
+        for (UINT i = 0; i < count; ++i) {
             dc.textX[i] += ox;
             dc.textY[i] += oy;
         }
@@ -131,10 +220,10 @@ BOOL DrawString(DcObj& dc, const char* name, int x, int y, UINT align, UINT opti
         run.y = dc.textY.data();
         run.dirX = dirX;
         run.dirY = dirY;
-        run.defaultPlacement = !dx && dc.s.charExtra == 0;
+        run.defaultPlacement = !dx && dc.s.charExtra == 0 && !complex;
         run.glyphIndex = glyphIndex;
         run.box = BoundsOf(box.pts);
-        run.opaqueBox = dc.s.bkMode == OPAQUE && n > 0;
+        run.opaqueBox = dc.s.bkMode == OPAQUE && count > 0;
         run.opaqueRect = rect && (options & ETO_OPAQUE);
         run.rect = devRect;
         run.clip = rect && (options & ETO_CLIPPED) ? clip.Intersect(Region(devRect)) : std::move(clip);
@@ -155,11 +244,11 @@ BOOL DrawString(DcObj& dc, const char* name, int x, int y, UINT align, UINT opti
     if (clip.Empty()) {
         return TRUE;
     }
-    if (dc.s.bkMode == OPAQUE && n > 0) {
+    if (dc.s.bkMode == OPAQUE && count > 0) {
         FillPolys(*surf, {box}, clip, bk);
     }
     std::vector<Contour> boxes;
-    for (UINT i = 0; i < n; ++i) {
+    for (UINT i = 0; i < count; ++i) {
         double gx = ox + dc.textX[i], gy = oy + dc.textY[i];
         if (f.box) {
             char16_t c = s[i];
@@ -169,7 +258,9 @@ BOOL DrawString(DcObj& dc, const char* name, int x, int y, UINT align, UINT opti
             continue;
         }
         GlyphPicture g;  // kept pictures: screens draw the same labels again and again
-        if (glyphIndex ? GlyphPictureOf(f, f.face, s[i], gx, gy, !f.antialias, g) : CharPictureOf(f, s[i], gx, gy, g)) {
+        const FaceData* face = complex ? shapedFaces[i] : f.face;
+        if (glyphIndex ? GlyphPictureOf(f, face, drawn[i], gx, gy, !f.antialias, g)
+                       : CharPictureOf(f, s[i], gx, gy, g)) {
             BlendMask(*surf, g.coverage, g.width, g.height, g.width, g.left, g.top, clip, fg, f.antialias);
         }
     }
@@ -208,11 +299,34 @@ constexpr int kWholeSumLength = 1 << 20;
 
 LONG LogicalHeight(const RealFont& f) { return static_cast<LONG>(std::lround((f.ascent + f.descent) / f.upLen)); }
 
+// Each unit's advance as the extent calls add them up, for text laid out as complex text (false
+// for other text): a cluster's advance, with the extra spacing, on its first unit, 0 on the others.
+bool ComplexAdvances(const RealFont& f, const char16_t* s, size_t n, double extra, std::vector<int>& out)
+{
+    ShapedText t;
+    if (!NeedsComplexLayout(s, n) || !ShapeText(f, s, n, false, t)) {
+        return false;
+    }
+    out.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        const bool starts = i == 0 || t.unitAdvance[i] != 0;
+        out[i] = extra == 0 || !starts ? t.unitAdvance[i] : static_cast<int>(std::lround(t.unitAdvance[i] + extra));
+    }
+    return true;
+}
+
 int TextWidth(const DcObj& dc, std::u16string_view s)
 {
     const std::shared_ptr<const RealFont> font = SelectedFont(dc);
     const double extra = dc.s.charExtra * font->alongLen;
     double w = 0;
+    std::vector<int> advances;
+    if (ComplexAdvances(*font, s.data(), s.size(), extra, advances)) {
+        for (int a : advances) {
+            w += a;
+        }
+        return ToLogicalX(*font, w);
+    }
     for (char16_t c : s) {
         w += SpacedAdvance(*font, c, extra);
     }
@@ -312,12 +426,15 @@ WINBASEAPI BOOL GetTextExtentExPointW(HDC hdc, LPCWSTR lpszString, int cchString
         const RealFont& f = *font;
         const double extra = dc.s.charExtra * f.alongLen;
         int fit = 0;
+        // Text laid out as complex text: each unit's share of its cluster's advance.
+        std::vector<int> complex;
+        const bool shaped = ComplexAdvances(f, lpszString, static_cast<size_t>(cchString), extra, complex);
         if (extra == 0 && f.alongLen == 1.0 && cchString <= kWholeSumLength) {
             // No scale and no extra spacing (the usual case): the extents are sums of whole pixels,
             // added as integers; what the general loop below gives, without its conversions.
             int64_t sum = 0;
             for (int i = 0; i < cchString; ++i) {
-                sum += f.Advance(lpszString[i]);
+                sum += shaped ? complex[static_cast<size_t>(i)] : f.Advance(lpszString[i]);
                 if (lpnDx) {
                     lpnDx[i] = static_cast<LONG>(sum);
                 }
@@ -334,7 +451,7 @@ WINBASEAPI BOOL GetTextExtentExPointW(HDC hdc, LPCWSTR lpszString, int cchString
         }
         double w = 0;
         for (int i = 0; i < cchString; ++i) {
-            w += SpacedAdvance(f, lpszString[i], extra);
+            w += shaped ? complex[static_cast<size_t>(i)] : SpacedAdvance(f, lpszString[i], extra);
             if (lpnDx || lpnFit) {
                 const LONG ext = ToLogicalX(f, w);
                 if (lpnDx) {
@@ -567,6 +684,9 @@ void EndEllipsis(const DcObj& dc, Line& ln, int width, int tabWidth)
     std::u16string t = ln.text;
     while (!t.empty() && LineWidth(dc, t + u"...", tabWidth) > width) {
         t.pop_back();
+        if (!t.empty() && t.back() >= 0xD800 && t.back() <= 0xDBFF) {
+            t.pop_back();  // never half a surrogate pair
+        }
     }
     ln.text = t + u"...";
     if (ln.prefixAt >= static_cast<int>(t.size())) {
@@ -630,7 +750,7 @@ WINBASEAPI int DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc, UI
             }
         }
         const int firstY = y;
-        const UINT opts = (format & DT_NOCLIP) ? 0 : ETO_CLIPPED;
+        const UINT opts = ((format & DT_NOCLIP) ? 0 : ETO_CLIPPED) | ((format & DT_RTLREADING) ? ETO_RTLREADING : 0);
         for (const Line& ln : lines) {
             int lw = LineWidth(dc, ln.text, tabWidth);
             int x = lprc->left;
@@ -663,7 +783,7 @@ WINBASEAPI int DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc, UI
                                                       c32(int64_t(y) + tm.tmAscent + 2)});
                 Surface* surf = dc.Surf();
                 Region clip = EffectiveClip(dc);
-                if (opts) {
+                if (opts & ETO_CLIPPED) {
                     clip = clip.Intersect(Region(LogicalRectToDevice(dc, *lprc)));
                 }
                 const COLORREF ink = ResolveColor(dc.s, dc.s.text);

@@ -218,6 +218,10 @@ struct TextEngine::Font {
     std::map<std::string, std::string> tables;
     std::map<uint16_t, std::string> glyphs;
     std::map<uint16_t, TrueTypeChar> ttChars;
+    // The metrics (advance, left side bearing) of each glyph, from the character that brought it:
+    // also the glyphs that came without a code of their own (0xFFFF: a composite's components, the
+    // default character), which a composite refers to by glyph id.
+    std::map<uint16_t, std::pair<int, int>> glyphMetrics;
     // Bitmap: the resolution of the BR segment and the characters.
     int resX = 300, resY = 300;
     std::map<uint16_t, BitmapChar> bitmaps;
@@ -260,9 +264,9 @@ std::string BuildSfnt(const TextEngine::Font& f)
     count = std::max<uint32_t>(count, 1);
     std::string glyf, loca;
     std::vector<std::pair<int, int>> metrics(count, {0, 0});  // advance, lsb
-    for (const auto& [code, c] : f.ttChars) {
-        if (c.metrics && c.glyph < count) {
-            metrics[c.glyph] = {c.advance, c.lsb};
+    for (const auto& [glyph, m] : f.glyphMetrics) {
+        if (glyph < count) {
+            metrics[glyph] = m;
         }
     }
     for (uint32_t g = 0; g < count; ++g) {
@@ -857,6 +861,9 @@ bool TextEngine::ReadChar(const Operator& op, std::string& error)
     }
     t.glyph = Be16(d, head - 2);
     font.glyphs[t.glyph] = d.substr(head);
+    if (t.metrics) {
+        font.glyphMetrics[t.glyph] = {t.advance, t.lsb};
+    }
     font.ttChars[static_cast<uint16_t>(c)] = t;
     font.dirty = true;
     return true;

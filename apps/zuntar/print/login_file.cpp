@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "outfile/input_file.h"
+#include "readout/readout.h"
 #include "zuntar/cli.h"
 
 namespace zuntar::print {
@@ -63,6 +64,34 @@ std::string CheckWhoLogsIn(const LoginAnswer& a)
         return "no login given: give user=NAME (with password=), public=yes, department=NAME or item.N=VALUE";
     }
     return {};
+}
+
+// Why the text of answer `index` (as AnswerIndex numbers them) cannot be taken as given, never
+// repeating it; empty when it can. The names go into the job between the quotes of its PJL lines
+// and, through the ANSI code page, into the device's login; the middle-server items go to the
+// device as they are. Passwords are enciphered on both ways: any text.
+std::string RefusedAnswer(int index, const std::string& value)
+{
+    const bool name = index == 0 || index == 2;
+    if (!name && index < 6) {
+        return {};
+    }
+    std::u16string wide = Wide(value);
+    std::string why;
+    if (const std::string character =
+            readout::RefusedTextCharacter(wide, name ? readout::TextWay::PjlString : readout::TextWay::Device);
+        !character.empty()) {
+        why = "holds " + character + ", which the printer cannot take";
+    } else if (name && !readout::FitsAnsiCodePage(wide)) {
+        why = "holds characters that the system's code page (" + std::to_string(GetACP()) +
+              ") lacks, which the printer's login cannot take";
+    }
+    // A middle-server value may be a secret.
+    volatile char16_t* p = wide.data();
+    for (size_t i = 0; i < wide.size(); ++i) {
+        p[i] = 0;
+    }
+    return why;
 }
 
 // The number that `digits` is when it is 1 to 3 decimal digits and nothing else; else -1.
@@ -137,6 +166,8 @@ std::string Parse(const std::string& text, LoginAnswer& out)
                 at + ": the value of " + key + " is not a text of at most " + std::to_string(kMaxValueBytes) + " bytes";
         } else if (!IsUtf8(value)) {
             error = at + ": the value of " + key + " is not UTF-8 text";
+        } else if (std::string refused = RefusedAnswer(index, value); !refused.empty()) {
+            error = at + ": " + key + " " + refused;
         } else if (index == 4) {
             const int n = SmallNumber(value);
             if (n < 1 || n > 20) {

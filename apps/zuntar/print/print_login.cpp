@@ -5,6 +5,7 @@
 #include "platctl/ui_actions.h"
 #include "platctl/user_control.h"
 #include "readout/readout.h"
+#include "zuntar/cli.h"
 #include "zuntar/dialog_names.h"
 
 namespace zuntar::print {
@@ -54,15 +55,6 @@ void WipeWide(std::u16string& s)
 bool Usable(HWND control) { return control && IsWindowVisible(control) && IsWindowEnabled(control); }
 
 bool IsChecked(HWND button) { return SendMessageW(button, BM_GETCHECK, 0, 0) == BST_CHECKED; }
-
-std::u16string WindowText(HWND window)
-{
-    const int n = GetWindowTextLengthW(window);
-    std::u16string text(static_cast<size_t>(n > 0 ? n : 0) + 1, u'\0');
-    const int got = GetWindowTextW(window, text.data(), static_cast<int>(text.size()));
-    text.resize(got > 0 ? static_cast<size_t>(got) : 0);
-    return text;
-}
 
 // Chooses `button` (a radio button or check box to be checked): empty when it is checked after.
 std::string Check(HWND button)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "readout/readout.h"
 #include "zuntar/cli.h"
 
 namespace zuntar::print {
@@ -26,6 +27,9 @@ int Number(const std::string& text)
 
 // The characters of a UTF-8 text (arguments are checked to be UTF-8 before they get here), and the
 // UTF-16 units they take (a character above U+FFFF takes two).
+// The most bytes of a job's name: what the job's PJL line carries of it.
+constexpr size_t kJobNameBytes = 999;
+
 size_t Characters(const std::string& text)
 {
     size_t n = 0;
@@ -122,8 +126,11 @@ const OptionRow kOptions[] = {
      [](const std::string& v, PrintOptions& o) { return ParseRanges(v, o.pageRanges); }},
     {"collate", "true|false", "with several copies: whole copies one after another, or each page's copies together",
      [](const std::string& v, PrintOptions& o) { return Choose(v, kBooleans, o.collate); }},
-    {"job-name", "TEXT (1 to 255 characters)", "the job's name (default: the first file's name)",
-     [](const std::string& v, PrintOptions& o) { o.jobName = v; return !v.empty() && Characters(v) <= 255; }},
+    {"job-name", "TEXT (1 to 255 characters, at most 999 bytes of UTF-8)", "the job's name (default: the first file's name)",
+     [](const std::string& v, PrintOptions& o) {
+         o.jobName = v;
+         return !v.empty() && Characters(v) <= 255 && v.size() <= kJobNameBytes;
+     }},
     {"fit-to-page", "[true|false]", "scale each picture to fill the printable area",
      [](const std::string& v, PrintOptions& o) {
          int on = 1;
@@ -155,6 +162,11 @@ std::string TakeOption(const std::string& setting, PrintOptions& o)
             if ((eq == std::string::npos && name != "fit-to-page") || !row.take(value, o)) {
                 return "option " + name + " takes " + row.values + ", not \"" + value + "\"";
             }
+            if (name == "job-name") {
+                if (std::string refused = RefusedJobName(value); !refused.empty()) {
+                    return "option job-name: the name " + refused;
+                }
+            }
             return {};
         }
     }
@@ -168,6 +180,12 @@ std::string TakeOption(const std::string& setting, PrintOptions& o)
 }
 
 }  // namespace
+
+std::string RefusedJobName(const std::string& name)
+{
+    const std::string refused = readout::RefusedTextCharacter(Wide(name), readout::TextWay::PjlString);
+    return refused.empty() ? refused : "holds " + refused + ", which the job's PJL line cannot carry";
+}
 
 std::string ParsePrintArgs(const std::vector<std::string>& args, PrintOptions& o)
 {

@@ -52,6 +52,10 @@ struct PrintOptions {
 // option and what it takes (the exit status is then 1).
 std::string ParsePrintArgs(const std::vector<std::string>& args, PrintOptions& options);
 
+// Why a job's name (UTF-8) cannot go into the job as given ("holds a quotation mark (\"), which
+// ..."); empty when it can.
+std::string RefusedJobName(const std::string& name);
+
 // Whether page `page` (from 1) is one of the ranges (every page for none).
 bool IsPageSelected(const std::vector<PageRange>& ranges, int page);
 

@@ -88,8 +88,8 @@ TEST_F(CliInputTest, ArgumentsThatAreNotUtf8AreRefused)
     EXPECT_EQ(Run({"printer", "show", "caf\xC3\xA9"}).err.find("not UTF-8"), std::string::npos) << "UTF-8 is taken";
 }
 
-// New printer names: no control characters, no '\' or ',', no leading '-' (an option), at most 220
-// characters; a printer that cannot be added leaves no port behind.
+// New printer names: no control characters, no '\' or ',', no leading '-' (an option), no blank at
+// either end, zero-width character or direction control, at most 220 characters; a printer that cannot be added leaves no port behind.
 TEST_F(CliInputTest, NewPrinterNamesAreChecked)
 {
     const struct {
@@ -102,6 +102,10 @@ TEST_F(CliInputTest, NewPrinterNamesAreChecked)
         {std::string(221, 'n'), "1 to 220 characters (this one has 221)"},
         {"   ", "1 to 220 characters"},
         {"-x", "cannot start with '-'"},
+        // Names that `printer list` would show as another.
+        {"Office ", "the name has a blank at its end: printer list would show it as another name"},
+        {"Off\u200Bice", "the name has the zero-width character U+200B"},
+        {"Office\u202E", "the name has the direction control U+202E"},
     };
     ASSERT_EQ(Run({"printer", "list"}).status, 0);  // the default printer, made once
     for (const auto& b : bad) {

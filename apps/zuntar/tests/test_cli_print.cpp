@@ -840,6 +840,9 @@ TEST_F(CliPrintTest, RefusedOptionsAndFilesPrintNothing)
          "option media takes one of the papers of \"VORANTHEX QLM720_2ND\" (A4, "},
         {{"print", "-o", "nNup=300", text}, 1, "option nNup 300 is out of range (a decimal integer from 0 to 255)"},
         {{"print", "-o", "szVXUserKey=secret", text}, 1, "option szVXUserKey cannot be set here"},
+        {{"print", "-o", "szEmailAddress=\"a\"@example.com", text},
+         1,
+         "option szEmailAddress holds a quotation mark (\"), which its PJL line cannot carry"},
         {{"print", "-P", "No such printer", text}, 1, "printer \"No such printer\": no such printer"},
         {{"print", "-o", "page-ranges=7-9", text}, 1, "option page-ranges selects none of the job's 2 pages"},
         {{"print", blank}, 1, "option page-ranges selects none of the job's 0 pages"},
@@ -1075,6 +1078,45 @@ TEST_F(CliPrintTest, AFaceTheSystemLacksIsNamedWithTheFaceUsed)
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.err, c.err) << c.args[2];
     }
+}
+
+// Text of every script prints as it reads: Hebrew and Arabic in the file and in the watermark,
+// Hangul and an emoji from the faces that have them, with exit status 0 and nothing said (the page,
+// drawn by pxlrender, is left as scripts-1.png). A character that no face of the machine has prints
+// as an empty box: the job is whole, each such character is named once on stderr, and the exit
+// status is 4. Controls and invisible characters are never named.
+TEST_F(CliPrintTest, CharactersNoFaceHasAreNamedAndTheJobPrints)
+{
+    Run({"printer", "list"});  // the default printer is made before the runs compared here
+    // Hello shalom 2024 / salam kataba / Hangul, thumbs up
+    const std::string scripts = Write("scripts.txt", "Hello \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D 2024\n"
+                                                     "\xD8\xB3\xD9\x84\xD8\xA7\xD9\x85 \xD9\x83\xD8\xAA\xD8\xA8\n"
+                                                     "\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4 \xF0\x9F\x91\x8D\n");
+    Result r = Run({"print", "-o", "bWmk=1", "-o",
+                    "WmkInfo.szWmkStr=\xD7\x98\xD7\x99\xD7\x95\xD7\x98\xD7\x94",  // "draft"
+                    "-o", "WmkInfo.szFontName=Arial", "--output", At("scripts.prn"), scripts});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    std::string output;
+    ASSERT_EQ(RunTool(std::string("'") + PXLRENDER_EXE + "' '" + At("scripts.prn") + "' -o '" + At("scripts-%d.png") +
+                          "' --dpi 100",
+                      output, At("render.txt")),
+              0)
+        << output;
+    const testkit::Picture page = testkit::LoadPicture(At("scripts-1.png"));
+    ASSERT_GT(page.width, 0);
+    EXPECT_GT(testkit::InkBox(page).bottom, page.height / 2) << "the watermark in the middle of the page";
+
+    // An Egyptian hieroglyph (twice), an unassigned Greek code, a zero-width joiner and a tab.
+    const std::string missing = Write("missing.txt", "A \xF0\x93\x80\x80 \xCD\xB8 \xF0\x93\x80\x80\xE2\x80\x8D\tB\n");
+    r = Run({"print", "--output", At("missing.prn"), missing});
+    EXPECT_EQ(r.status, 4);
+    EXPECT_EQ(r.err,
+              "zuntar: warning: no installed face has the characters U+0378 (\xCD\xB8), U+13000 (\xF0\x93\x80\x80): "
+              "they are drawn as empty boxes\n");
+    EXPECT_EQ(r.out.rfind("\"VORANTHEX QLM720_2ND\": 1 page, 1 sheet, ", 0), 0u) << r.out;
+    const pxl::Job job = Parse(testkit::ReadFileBytes(At("missing.prn")));
+    EXPECT_FALSE(job.stream.All("Text").empty());
 }
 
 // A JPEG whose data the decoder goes past (bytes between its markers) prints, with a warning line

@@ -281,6 +281,84 @@ TEST_F(CliPrintLoginTest, ALoginTheDeviceRefusesCancelsTheJob)
     }
 }
 
+// Every text a user gives for the job's user, department and name, on its road (--login, -o
+// job-name), in every script: the job carries the UTF-8 of exactly what was given, or the command
+// refuses it naming the field and the character, and prints nothing. The user and department go
+// to the device's login through the code page (1252): what it lacks is refused there too.
+TEST_F(CliPrintLoginTest, EveryTextReachesTheJobExactlyOrIsRefused)
+{
+    LoginSetup setup;
+    setup.accountTrack = true;
+    SetUpLogin(root_, state_, {}, setup);
+    const std::string text = At("page.txt");
+    testkit::WriteFileBytes(text, "one page\n");
+    const std::string codePage = "holds characters that the system's code page (1252) lacks";
+    const std::string quote = "holds a quotation mark (\")";
+    const std::string control = "holds the control character U+0009";
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string user, department, jobName;  // "" carried exactly, else the refusal
+    };
+    const std::string longText(256, 'x');  // the most --login takes, one more than a job name
+    // clang-format off
+    const Case cases[] = {
+        {"ASCII", "dana", "", "", ""},
+        {"accented Latin", "d\u00E9pt", "", "", ""},
+        {"Greek", "\u03B1\u03B2\u03B3", codePage, codePage, ""},
+        {"CJK", "\u65E5\u672C", codePage, codePage, ""},
+        {"Hebrew", "\u05E9\u05DC\u05D5\u05DD", codePage, codePage, ""},
+        {"Arabic", "\u0645\u0631\u062D\u0628\u0627", codePage, codePage, ""},
+        {"an emoji", "\U0001F600", codePage, codePage, ""},
+        {"a quote", "a\"b", quote, quote, quote},
+        {"a control character", "a\tb", control, control, control},
+        {"an over-long text", longText, "(its field takes fewer characters)", "(its field takes fewer characters)",
+         "option job-name takes TEXT (1 to 255 characters"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const struct {
+            const char* field;
+            std::vector<std::string> args;
+            const std::string& refusal;
+            std::string line;  // the job's line that carries the text
+        } roads[] = {
+            {"user",
+             {"--login", LoginFile("user=" + c.text + "\n", 0600, "user.txt")},
+             c.user,
+             "@PJL SET AUTHUSER=\"" + c.text + "\"\r\n"},
+            {"department",
+             {"--login", LoginFile("user=dana\ndepartment=" + c.text + "\n", 0600, "department.txt")},
+             c.department,
+             "@PJL SET ACCOUNTNAME=\"" + c.text + "\"\r\n"},
+            {"job-name",
+             {"--login", LoginFile("user=dana\n", 0600, "dana.txt"), "-o", "job-name=" + c.text},
+             c.jobName,
+             "@PJL SET JOBNAME=\"" + c.text + "\"\r\n"},
+        };
+        for (const auto& road : roads) {
+            SCOPED_TRACE(road.field);
+            std::remove(PortFile().c_str());
+            std::vector<std::string> args = {"print", "-P", kPrinter};
+            args.insert(args.end(), road.args.begin(), road.args.end());
+            args.push_back(text);
+            const Result r = Run(args);
+            struct stat st {};
+            if (road.refusal.empty()) {
+                EXPECT_EQ(r.status, 0) << r.err;
+                EXPECT_NE(testkit::ReadFileBytes(PortFile()).find(road.line), std::string::npos)
+                    << testkit::ReadFileBytes(PortFile()).substr(0, 800);
+            } else {
+                EXPECT_NE(r.status, 0);
+                EXPECT_NE(r.err.find(road.field), std::string::npos) << r.err;
+                EXPECT_NE(r.err.find(road.refusal), std::string::npos) << r.err;
+                EXPECT_NE(stat(PortFile().c_str(), &st), 0) << "nothing printed";
+            }
+        }
+    }
+}
+
 // The logins with a password in the device simulator's record (a connection that logs in tries the
 // account alone first, without one).
 int Logins(const std::string& record)

@@ -166,12 +166,24 @@ TEST_F(CliTest, AddedPrinterSettingsChangeThroughThePrinterInterface)
         std::vector<std::string> args;
         const char* message;
     } refused[] = {
-        {{"printer", "settings", "Office", "--set", "nCopies=70000"}, "nCopies 70000 is out of range (a decimal integer from 0 to 65535)"},
+        {{"printer", "settings", "Office", "--set", "nCopies=70000"},
+         "nCopies 70000 is out of range (a decimal integer from 0 to 65535)"},
         {{"printer", "settings", "Office", "--set", "nCopies=-1"}, "from 0 to 65535"},
         {{"printer", "settings", "Office", "--set", "nCopies=2x"}, "from 0 to 65535"},
         {{"printer", "settings", "Office", "--set", "szUserName=" + std::string(81, 'a')}, "at most 80 characters"},
         {{"printer", "settings", "Office", "--set", "nNoSuchField=1"}, "no private setting named nNoSuchField"},
         {{"printer", "settings", "Office", "--set", "szUserPass=x"}, "szUserPass cannot be set"},
+        // A text goes in as given or not at all: what its way to the job cannot carry, and what the
+        // code page of its field or of the device's login lacks, is refused, never replaced.
+        {{"printer", "settings", "Office", "--set", "szBoxFileName=Q3 \"final\""},
+         "szBoxFileName holds a quotation mark (\"), which its PJL line cannot carry"},
+        {{"printer", "settings", "Office", "--set", "WmkInfo.szWmkStr=a\tb"},
+         "WmkInfo.szWmkStr holds the control character U+0009, which the page cannot carry"},
+        {{"printer", "settings", "Office", "--set", "szDepartmentName=\u65E5\u672C"},
+         "szDepartmentName \u65E5\u672C is out of range (a text of the system code page (1252))"},
+        {{"printer", "settings", "Office", "--set", "szUserName=\u0101lice"},
+         "szUserName holds characters that the system's code page (1252) lacks, which the device's login cannot "
+         "take"},
         {{"printer", "settings", "Office", "--set", "nCopies"}, "FIELD=VALUE"},
         {{"printer", "settings", "Office", "--set"}, "usage"},
         {{"printer", "settings", "Nobody", "--set", "nCopies=2"}, "Nobody"},
@@ -182,6 +194,15 @@ TEST_F(CliTest, AddedPrinterSettingsChangeThroughThePrinterInterface)
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one line: " << r.err;
     }
+    // Texts of every script where the field and the job carry them.
+    r = Run({"printer", "settings", "Office", "--set", "WmkInfo.szWmkStr=\u05D8\u05D9\u05D5\u05D8\u05D4 \U0001F600",
+             "--set", "szUserName=J\u00F6rg"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = Run({"printer", "settings", "Office"});
+    EXPECT_NE(r.out.find("WmkInfo.szWmkStr                 \"\u05D8\u05D9\u05D5\u05D8\u05D4 \U0001F600\"\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("szUserName                       \"J\u00F6rg\"\n"), std::string::npos);
     r = Run({"printer", "settings", "Office", "--set", "nCopies=4", "--set", "nCopies=99999"});
     EXPECT_NE(r.status, 0);
     EXPECT_NE(Run({"printer", "defaults", "Office"}).out.find("dmCopies           3\n"), std::string::npos)

@@ -326,6 +326,19 @@ TEST_F(CliSettingsFileTest, ValuesOutOfRangeAreRefusedAndNamed)
                {"nHFE_PagetoPrint", "99"}}),
          {"CP_DateTime.wDateFormat 99 is out of range (one of ", "DPE_DateTime.wTimeFormat 99 is out of range (one of ",
           "DateTimePageNo.nDT_Position 99 is out of range (one of ", "nHFE_PagetoPrint 99 is out of range (one of "}},
+        // A text goes into the job as the file gives it, or the file is refused: never with
+        // characters replaced. The text itself is not repeated.
+        {"texts their way to the job cannot carry",
+         with({{"szOvlFname_PS", "\"F\\\"1\""},
+               {"szChapterPage", "\"1\t2\""},
+               {"WMInfo2.szWmkStr", "\"Top\\nSecret\""}}),
+         {"szOvlFname_PS holds a quotation mark (\"), which its PJL line cannot carry",
+          // A page list the editor refuses is named by that rule alone.
+          "szChapterPage \"1\\x092\" is out of range (a page list such as",
+          "Watermark_Public WMInfo2.szWmkStr holds the control character U+000A, which the page cannot carry"}},
+        {"a text of an 8-bit field the code page lacks",
+         with({{"szOvlFname_PS", "\"\u65E5\u672C\""}}),
+         {"szOvlFname_PS \"\u65E5\u672C\" is out of range (a text of the system code page (1252))"}},
         {"watermark records",
          with({{"WMInfo1.nAngle", "270"}, {"WMInfo1.wFrame", "4"}}),
          {"Watermark_Public WMInfo1.nAngle 270 is out of range (-180 to 180)",
@@ -334,7 +347,7 @@ TEST_F(CliSettingsFileTest, ValuesOutOfRangeAreRefusedAndNamed)
          with({{"ISPerPageNum",
                 "1\r\nISPerPage1.szPageNumber=\"1-2\"\r\nISPerPage1.nPrintType=0\r\nISPerPage1.nPaperSource=32767\r\n"
                 "ISPerPage1.nStaple=77\r\nISPerPage1.nHolePunch=255\r\nISPerPage1.fgStapleEnd=0\r\n"
-                "ISPerPage1.fgUseTabPaper=0\r\nISPerPage1.TabText.szText=\"\"\r\nISPerPage1.TabText.nTabPos=0\r\n"
+                "ISPerPage1.fgUseTabPaper=0\r\nISPerPage1.TabText.szText=\"a\tb\"\r\nISPerPage1.TabText.nTabPos=0\r\n"
                 "ISPerPage1.TabText.nOrient=0\r\nISPerPage1.TabText.nPositionV=1\r\nISPerPage1.TabText.nPositionH=1\r\n"
                 "ISPerPage1.TabText.szFontName=\"Arial\"\r\nISPerPage1.TabText.nStyle=0\r\n"
                 "ISPerPage1.TabText.dwSize=99\r\nISPerPage1.TabText.nRealTabPos=3\r\nISPerPage1.nIndex=2"},
@@ -343,6 +356,7 @@ TEST_F(CliSettingsFileTest, ValuesOutOfRangeAreRefusedAndNamed)
                {"TabPaper.nGap", "99"}}),
          {"InterSheet1 ISPerPage1.nStaple 77 is out of range (one of ",
           "InterSheet1 ISPerPage1.TabText.dwSize 99 is out of range (8 to 32)",
+          "InterSheet1 ISPerPage1.TabText.szText holds the control character U+0009, which the page cannot carry",
           "InterSheet1 TabPaper.nPaperSize 12345 (", "InterSheet1 TabPaper.nNumberOfTab 16 is out of range (0 to 15)",
           "InterSheet1 TabPaper.nGap 99 is out of range (0 to 20)",
           "InterSheet1 ISPerPage1.nIndex 2 is out of range (1 to 1)",
@@ -358,6 +372,11 @@ TEST_F(CliSettingsFileTest, ValuesOutOfRangeAreRefusedAndNamed)
             for (const std::string& line : c.named) {
                 const std::string& where = r.err;
                 EXPECT_NE(where.find(line), std::string::npos) << verb << ": " << where;
+                // A text the carry rule refuses is named once: by no other rule besides.
+                if (const size_t holds = line.find(" holds "); holds != std::string::npos) {
+                    const std::string field = line.substr(0, holds) + " ";
+                    EXPECT_EQ(where.find(field), where.rfind(field)) << verb << ": " << where;
+                }
             }
         }
     }
@@ -387,15 +406,21 @@ TEST_F(CliSettingsFileTest, ValuesOutOfRangeAreRefusedAndNamed)
 
     // What the dialogs could have made is taken: a colour of the colour chooser (its top byte 0xFF),
     // a millimetre binding shift the inch unit leaves unedited, the largest sizes and limits.
-    const Result good = Settings("check", kSecond,
-                                 Write("good.ini", with({{"WmkInfo.crColor", "-15584170"},
-                                                         {"byBindingUnit", "1"},
-                                                         {"nBindingUp", "999"},
-                                                         {"WMInfo1.wSize", "600"},
-                                                         {"WMInfo1.nAngle", "-180"},
-                                                         {"TabPaper.nSpaceAbove", "50"},
-                                                         {"TabPaper.nTextPosition", "-10"}})));
+    const Result good =
+        Settings("check", kSecond,
+                 Write("good.ini", with({{"WmkInfo.crColor", "-15584170"},
+                                         {"byBindingUnit", "1"},
+                                         {"nBindingUp", "999"},
+                                         {"WMInfo1.wSize", "600"},
+                                         {"WMInfo1.nAngle", "-180"},
+                                         {"TabPaper.nSpaceAbove", "50"},
+                                         {"TabPaper.nTextPosition", "-10"},
+                                         {"WmkInfo.szWmkStr", "\"\u05D8\u05D9\u05D5\u05D8\u05D4 \u65E5\u672C\""}})));
     EXPECT_EQ(good.status, 0) << good.err << good.out;
+    // Texts of any script are shown as they are (UTF-8), not as question marks.
+    EXPECT_NE(good.out.find("OEMDEV WmkInfo.szWmkStr: \"\" -> \"\u05D8\u05D9\u05D5\u05D8\u05D4 \u65E5\u672C\"\n"),
+              std::string::npos)
+        << good.out;
 }
 
 // Option ids whose list follows the model's features, the printer or the device, and fields no

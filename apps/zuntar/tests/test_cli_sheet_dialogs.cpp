@@ -867,6 +867,60 @@ TEST_F(CliSheetDialogTest, WhatOnlyTheRunningSheetShowsStopsAtItsLine)
     EXPECT_TRUE(unwritten.out.empty()) << unwritten.out;
 }
 
+// `type` reads the edit back: a text the edit cut or filtered stops the script at its line with
+// what the edit kept, and nothing is stored. A password edit's text is never shown, nor how much
+// of it was kept.
+TEST_F(CliSheetDialogTest, TypeStopsWhereTheEditDidNotKeepTheText)
+{
+    const Result options = Run({"printer", "sheet", kPrinter, "--device", "--script",
+                                Script("page 156\nchoose 1078 User Authentication\nchoose 1081 Device Authentication\n"
+                                       "choose 1078 Account Track\nchoose 1081 On\nok\n")});
+    ASSERT_EQ(options.status, 0) << options.err;
+    const std::string user40 = "u123456789012345678901234567890123456789";
+    const struct {
+        std::string script;
+        std::string error;
+        std::string secret;  // a password typed, never in the output
+    } cases[] = {
+        {"page 100\nclick 2170\nin 2171\nclick 1872\ntype 1874 " + user40 + "\nok\nok\n",
+         ":5: control 1874 kept \"" + user40.substr(0, 32) + "\", not what was typed (it takes fewer characters)", ""},
+        {"page 100\nclick 2170\nin 2171\nclick 1872\ntype 1874 bob\ntype 2029 Dp-CAN-9\nok\nok\n",
+         ":6: control 2029 did not keep the password as it was typed", "Dp-CAN-9"},
+        {"page 100\nclick 1285\nin 132\ntype 1424 123456789\nok\nok\n",
+         ":4: control 1424 kept \"12345678\", not what was typed (it takes fewer characters)", ""},
+        {"page 100\nclick 1285\nin 132\ntype 1424 12a4\nok\nok\n",
+         ":4: control 1424 kept \"124\", not what was typed (it refuses some of its characters)", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        const Result r = Run({"printer", "sheet", kPrinter, "--script", Script(c.script)});
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_TRUE(Holds(r.err, "zuntar: " + root_ + "/script.txt" + c.error + "\n")) << r.err;
+        if (!c.secret.empty()) {
+            EXPECT_FALSE(Holds(r.out + r.err, c.secret));
+            EXPECT_FALSE(Holds(r.err, "CAN")) << r.err;
+        }
+    }
+    EXPECT_EQ(UserDevModes(), 0);
+}
+
+// What the script typed into a password edit is hidden in message texts only where it stands whole:
+// a one-letter password leaves every word that holds the letter as it is.
+TEST_F(CliSheetDialogTest, MessagesHideOnlyAWholePassword)
+{
+    const Result options = Run({"printer", "sheet", kPrinter, "--device", "--script",
+                                Script("page 156\nchoose 1078 User Authentication\nchoose 1081 Device Authentication\n"
+                                       "ok\n")});
+    ASSERT_EQ(options.status, 0) << options.err;
+    const Result r = Run({"printer", "sheet", kPrinter, "--script",
+                          Script("page 100\nclick 2170\nin 2171\nclick 1872\ntype 2028 e\nok\nok\n")});
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_TRUE(Holds(r.err, "message \"Authentication\": \"Enter the user name, or choose the public user.\" -> "
+                             "ok\n"))
+        << r.err;
+    EXPECT_FALSE(Holds(r.err, "********")) << r.err;
+}
+
 // `choose` takes a row of a list box by its first column when the row holds columns, rows past the
 // visible ones included (the installable options of the Device Options page, "User Authentication"
 // below the list's last whole row), a list view's row (the tray list, its last row out of view),

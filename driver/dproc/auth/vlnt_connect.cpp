@@ -66,11 +66,14 @@ void PrepareCredentials(HANDLE printer, const OEMDEV* oem, LoginCredentials* c)
 {
     c->userType = oem->byUserType;
     c->serverNo = static_cast<WORD>(oem->nServerSetting);
+    // The user name goes to the device as the job carries it (in UTF-8, from the settings' UTF-16).
+    // The dialogs and every other road take only names whose characters the ANSI code page holds,
+    // for which this is the UTF-8 of their ANSI form; a name from elsewhere (an application's
+    // settings) is never sent as another name, its characters lost in the code page.
     WCHAR name[81] = {};
     GetFieldTextW(oem->szUserName, sizeof oem->szUserName, name, 81);
-    char ansiName[243] = {};
-    WideCharToMultiByte(CP_ACP, 0, name, -1, ansiName, sizeof ansiName - 1, nullptr, nullptr);
-    AnsiToUtf8Wiped(ansiName, sizeof ansiName, c->user, sizeof c->user);
+    WideCharToMultiByte(CP_UTF8, 0, name, -1, c->user, sizeof c->user - 1, nullptr, nullptr);
+    WipeSecret(name, sizeof name);
     TakePassword(printer, oem->szUserPass, sizeof oem->szUserPass, oem->wUserPassLen, c->password, sizeof c->password);
     AnsiToUtf8Wiped(oem->szDepartmentName, sizeof oem->szDepartmentName, c->account, sizeof c->account);
     TakePassword(printer, oem->szDepartmentPass, sizeof oem->szDepartmentPass, oem->wDepartmentPassLen,

@@ -20,6 +20,7 @@
 #include "common/settings/settings_fields.h"
 #include "common/settings/settings_ranges.h"
 #include "common/settings/settings_value.h"
+#include "common/settings/text_carry.h"
 #include "common/system/field_text.h"
 #include "dproc/constraints/cst_eval.h"
 #include "dproc/constraints/feature_defs.h"
@@ -881,6 +882,14 @@ private:
     State state_ = State::Unknown;
 };
 
+// The text of a UTF-16 field of a packed record (`bytes` long), up to its terminator or its end.
+std::u16string FieldText(const void* field, size_t bytes)
+{
+    std::u16string text(bytes / sizeof(char16_t) + 1, u'\0');
+    text.resize(GetFieldTextW(field, bytes, text.data(), text.size()));
+    return text;
+}
+
 }  // namespace
 
 std::vector<SettingsRangeProblem> FindOutOfRangeSettings(const OEMDEV& settings, const CUSTOMPAPERDATA* papers)
@@ -1045,6 +1054,12 @@ std::vector<SettingsRangeProblem> FindOutOfRangeWatermarks(const std::string& wh
         if (!GoodWatermarkColor(color)) {
             problems.push_back({n + "crColor", std::to_string(static_cast<LONG>(color)), "a colour"});
         }
+        // The text is drawn on the page as it is.
+        if (const std::string refused =
+                RefusedTextCharacter(FieldText(w.szWmkStr, sizeof w.szWmkStr), TextCarry::Drawn);
+            !refused.empty()) {
+            problems.push_back({n + "szWmkStr", "", "", "holds " + refused + ", which the page cannot carry"});
+        }
     }
     return problems;
 }
@@ -1107,6 +1122,12 @@ std::vector<SettingsRangeProblem> FindOutOfRangePerPageList(const std::string& w
         }
         if (t.nRealTabPos != fresh.TabText.nRealTabPos) {
             Judge(problems, n + "TabText.nRealTabPos", t.nRealTabPos, {kRealTabPos, kRealTabPos});
+        }
+        // The tab's text is drawn as it is, its lines separated by CR LF.
+        if (const std::string refused =
+                RefusedTextCharacter(FieldText(t.szText, sizeof t.szText), TextCarry::DrawnLines);
+            !refused.empty()) {
+            problems.push_back({n + "TabText.szText", "", "", "holds " + refused + ", which the page cannot carry"});
         }
     }
     // The page numbers as the editor takes them at OK: each row's list in the page-range grammar,
@@ -1224,6 +1245,9 @@ std::vector<SettingsRangeProblem> FindBadCustomPapers(const CUSTOMPAPERDATA& pap
 
 std::string DescribeRangeProblem(const SettingsRangeProblem& problem)
 {
+    if (!problem.refused.empty()) {
+        return problem.field + " " + problem.refused;
+    }
     return problem.field + " " + problem.value + " is out of range (" + problem.allowed + ")";
 }
 

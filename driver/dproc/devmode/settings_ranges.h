@@ -29,11 +29,14 @@
 #include "winplat/windows.h"
 
 // One value outside what the sheet offers: where it is ("nOrientation", "Option3", "CustomPaper
-// name2"), the value as text, and what is allowed ("1 to 2", "one of 1, 2, 5", "unique").
+// name2"), the value as text, and what is allowed ("1 to 2", "one of 1, 2, 5", "unique"). A text
+// that cannot reach its job as given has instead why not (`refused`, as RefusedSettingsText words
+// it, common/settings/text_carry.h) and no value: the text is not repeated.
 struct SettingsRangeProblem {
     std::string field;
     std::string value;
     std::string allowed;
+    std::string refused;
 };
 
 // The private settings' fields that lie outside what the document sheet offers, in field order,

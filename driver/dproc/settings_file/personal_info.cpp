@@ -5,9 +5,11 @@
 // of files users name: a FIFO, a device or a folder is refused at once, and so is a file above
 // 1 MiB); a file that cannot be read is refused with 7 and a line in the log saying why.
 //
-// Every value is checked against its input rule before it is stored; a value that fails, or that
+// Every value is checked against its input rule and the text rule of its field (no character the
+// job or the field's code page cannot carry) before it is stored; a value that fails, or that
 // does not fit its field once converted, is not stored, its key is named in the log with the reason
-// (never the value) and the result becomes 14, the other values still going in. Passwords are enciphered as the private settings keep them the moment they are
+// (never the value) and the result becomes 14, the other values still going in. Passwords are
+// enciphered as the private settings keep them the moment they are
 // read, and every buffer that held one in clear is wiped; a model that keeps passwords in clear
 // refuses them (14). Only the user's default DEVMODE changes.
 #include <algorithm>
@@ -18,6 +20,8 @@
 
 #include "common/crypto/cipher.h"
 #include "common/crypto/password_protect.h"
+#include "common/settings/settings_fields.h"
+#include "common/settings/text_carry.h"
 #include "common/system/file_problem.h"
 #include "common/system/heap_block.h"
 #include "dproc/settings_file/sprinst_work.h"
@@ -111,6 +115,18 @@ bool WithinLongest(const WCHAR* text, int longest)
 {
     const int bytes = WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
     return bytes > 0 && bytes - 1 <= longest;
+}
+
+// Whether a user's text goes into its field and the job exactly as the file gives it
+// (common/settings/text_carry.h): never with a character replaced on the way.
+bool CarriedAsGiven(const PersonalKey& k, const WCHAR* value)
+{
+    for (const SettingsField& f : SettingsFieldTable()) {
+        if (f.offset == k.field && f.name[0]) {
+            return RefusedSettingsText(f, value).empty();
+        }
+    }
+    return true;
 }
 
 bool ParseServerSetting(const WCHAR* text, SHORT* value)
@@ -254,8 +270,11 @@ LONG SprinstPersonalInfo(LPCSTR printerName, LPCSTR path)
         // The field's rule, and its maximum whether or not the model has the rule.
         const bool passes = !k.rule || (WithinLongest(value.data(), k.longest) &&
                                         CheckNamedInputValue(k.rule, value.data(), k.longest));
-        const char* refused = passes ? StoreValue(printer.handle, k, value.data(), ansi, reinterpret_cast<BYTE*>(oem))
-                                     : "it does not pass its input rule";
+        const bool carried = CarriedAsGiven(k, value.data());
+        const char* refused = !passes ? "it does not pass its input rule"
+                              : !carried
+                                  ? "it holds a character its field or the job cannot carry as given"
+                                  : StoreValue(printer.handle, k, value.data(), ansi, reinterpret_cast<BYTE*>(oem));
         if (refused) {
             LogRefusedKey(call.file, k, refused);
             result = SPRINST_BadValue;

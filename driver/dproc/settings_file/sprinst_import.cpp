@@ -1,5 +1,6 @@
 // SPRINST_SettingImport and SPRINST_DefaultSetting: a settings file read, checked whole, and then
 // applied to the printer's stores, or stored as the printer's defaults.
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "common/settings/settings_fixups.h"
 #include "common/settings/settings_value.h"
 #include "common/settings/stored_dev_dmode.h"
+#include "common/settings/text_carry.h"
 #include "common/system/file_problem.h"
 #include "common/system/heap_block.h"
 #include "common/system/scoped_handle.h"
@@ -44,24 +46,49 @@ struct ImportPlan {
     std::vector<std::string> outOfRange;  // the file's values outside what the sheet offers
 };
 
+// The key of section "OEMDEV" that names field `name` (ASCII).
+std::u16string KeyOf(const char* name)
+{
+    std::u16string key;
+    for (size_t i = 0; name[i] && i < kSettingsFieldNameMax; ++i) {
+        key += static_cast<char16_t>(static_cast<unsigned char>(name[i]));
+    }
+    return key;
+}
+
 // The values a settings file read into `rec` holds outside what the document sheet offers: its
 // private settings, device options and custom papers, one line each. A private setting is named
 // with the value the file has (`doc`), before it was cut to its field's width.
-std::vector<std::string> OutOfRange(const SETTINGREC& rec, const INIDOC* doc)
+std::vector<std::string> OutOfRange(const SETTINGREC& rec, const INIDOC* doc, const std::vector<BadSettingValue>& named)
 {
     std::vector<std::string> lines;
     std::vector<SettingsRangeProblem> problems = FindOutOfRangeSettings(*rec.pOemDev, &rec.customPapers);
     for (SettingsRangeProblem& p : problems) {
-        WCHAR key[kSettingsFieldNameMax + 1] = {};
+        const std::u16string key = KeyOf(p.field.c_str());
         WCHAR raw[kIniIntChars] = {};
-        for (size_t i = 0; i < p.field.size() && i < kSettingsFieldNameMax; ++i) {
-            key[i] = static_cast<WCHAR>(static_cast<unsigned char>(p.field[i]));
+        if (p.value.rfind('"', 0) != 0 && Ini_GetRaw(doc, u"OEMDEV", key.c_str(), u"", raw, kIniIntChars) && raw[0]) {
+            p.value = ShownSettingsValue(raw);
         }
-        if (p.value.rfind('"', 0) != 0 && Ini_GetRaw(doc, u"OEMDEV", key, u"", raw, kIniIntChars) && raw[0]) {
-            p.value.clear();
-            for (const WCHAR* c = raw; *c; ++c) {
-                p.value.push_back(*c >= 0x20 && *c < 0x7F ? static_cast<char>(*c) : '?');
-            }
+    }
+    // The texts as the file gives them (before an 8-bit field's code page had them), each held to
+    // what its way to the job carries; a key the reader or the field's rule already named is named
+    // once.
+    const size_t judged = problems.size();
+    for (const SettingsField& f : SettingsFieldTable()) {
+        if (!f.inSettingsFile || (f.type != SettingsFieldType::Text8 && f.type != SettingsFieldType::Text16) ||
+            std::any_of(named.begin(), named.end(), [&](const BadSettingValue& b) { return b.where == f.name; }) ||
+            std::any_of(problems.begin(), problems.begin() + static_cast<std::ptrdiff_t>(judged),
+                        [&](const SettingsRangeProblem& p) { return p.field == f.name; })) {
+            continue;
+        }
+        const std::u16string key = KeyOf(f.name);
+        WCHAR text[kIniStringChars] = {};
+        if (!Ini_HasValue(doc, u"OEMDEV", key.c_str()) ||
+            !Ini_GetString(doc, u"OEMDEV", key.c_str(), text, kIniStringChars)) {
+            continue;
+        }
+        if (std::string refused = RefusedSettingsCarry(f, text); !refused.empty()) {
+            problems.push_back({f.name, "", "", std::move(refused)});
         }
     }
     std::vector<std::vector<SettingsRangeProblem>> more = {
@@ -209,7 +236,7 @@ LONG PrepareImport(LPCSTR printerName, LPCSTR path, ImportPlan& plan)
         return rc;
     }
     // The values that read, judged with the others (each value that is not taken named once).
-    for (std::string& line : OutOfRange(rec, doc)) {
+    for (std::string& line : OutOfRange(rec, doc, check.bad())) {
         plan.outOfRange.push_back(std::move(line));
     }
     if (!plan.outOfRange.empty()) {
@@ -475,7 +502,7 @@ LONG SprinstDefault(LPCSTR printerName, LPCSTR path)
     if (LONG rc = CheckSettingFileHeader(printer.handle, &rec.rec); rc != SPRINST_OK) {
         return rc;
     }
-    for (std::string& line : OutOfRange(rec.rec, doc)) {
+    for (std::string& line : OutOfRange(rec.rec, doc, check.bad())) {
         lines.push_back(std::move(line));
     }
     if (!lines.empty()) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "common/settings/text_carry.h"
 #include "common/system/heap_block.h"
 #include "dproc/settings_file/oemdev_section.h"
 #include "dproc/settings_file/sprinst_work.h"
@@ -23,24 +24,29 @@ DocHold SettingsDoc(const OEMDEV& oem)
     return doc;
 }
 
-// A value as the report shows it: UTF-8, control characters as '?'.
-std::string Shown(const WCHAR* text)
+}  // namespace
+
+std::string ShownSettingsValue(const WCHAR* text)
 {
     std::u16string shown;
     for (; text && *text; ++text) {
-        shown.push_back(*text < 0x20 || *text == 0x7F || (*text >= 0x80 && *text < 0xA0) ? u'?' : *text);
+        const char16_t c = *text;
+        const bool high = c >= 0xD800 && c <= 0xDBFF;
+        if (high && text[1] >= 0xDC00 && text[1] <= 0xDFFF) {
+            shown += c;
+            shown += *++text;
+            continue;
+        }
+        shown += IsTextControlCharacter(c) || high || (c >= 0xDC00 && c <= 0xDFFF) ? u'?' : c;
     }
-    if (shown.empty()) {
-        return {};
+    const int n =
+        WideCharToMultiByte(CP_UTF8, 0, shown.c_str(), static_cast<int>(shown.size()), nullptr, 0, nullptr, nullptr);
+    std::string out(n > 0 ? static_cast<size_t>(n) : 0, '\0');
+    if (n > 0) {
+        WideCharToMultiByte(CP_UTF8, 0, shown.c_str(), static_cast<int>(shown.size()), out.data(), n, nullptr, nullptr);
     }
-    std::string out(shown.size() * 3, '\0');
-    const int n = WideCharToMultiByte(CP_UTF8, 0, shown.data(), static_cast<int>(shown.size()), out.data(),
-                                      static_cast<int>(out.size()), nullptr, nullptr);
-    out.resize(n > 0 ? static_cast<size_t>(n) : 0);
     return out;
 }
-
-}  // namespace
 
 void SprinstReportChanges(const OEMDEV& before, const OEMDEV& after, const SETTINGREC& rec, DWORD overlays,
                           LPSTR report, DWORD bytes)
@@ -56,8 +62,9 @@ void SprinstReportChanges(const OEMDEV& before, const OEMDEV& after, const SETTI
         }
         const INILINE* old = Ini_FindKey(sa, line->pszKey);
         if (!old || lstrcmpW(old->pszValue, line->pszValue) != 0) {
-            text += "OEMDEV " + Shown(line->pszKey) + ": " + (old ? Shown(old->pszValue) : std::string("-")) + " -> " +
-                    Shown(line->pszValue) + "\n";
+            text += "OEMDEV " + ShownSettingsValue(line->pszKey) + ": " +
+                    (old ? ShownSettingsValue(old->pszValue) : std::string("-")) + " -> " +
+                    ShownSettingsValue(line->pszValue) + "\n";
         }
     }
     char line[160];

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstring>
+#include <string>
 
 #include "common/system/heap_block.h"
 
@@ -80,8 +81,14 @@ LONG SprinstImport(LPCSTR printerName, LPCSTR path);
 LONG SprinstDefault(LPCSTR printerName, LPCSTR path);
 LONG SprinstPersonalInfo(LPCSTR printerName, LPCSTR path);
 
+// A settings value as the check and the log show it: UTF-8 of the text as the file has it, each
+// control character (C0, DEL, C1, the line and paragraph separators) and an unpaired surrogate as
+// '?', so that a value never breaks its line.
+std::string ShownSettingsValue(const WCHAR* text);
+
 // The lines of `zuntar settings check`: each private setting that differs between `before` and
-// `after` ("OEMDEV KEY: OLD -> NEW", texts in UTF-8), then what the lists become, into `report` (at
-// most bytes - 1 bytes, terminated; lines past the end are left out).
+// `after` ("OEMDEV KEY: OLD -> NEW", values as ShownSettingsValue shows them), then what the lists
+// become, into `report` (UTF-8, at most bytes - 1 bytes, terminated; lines past the end are left
+// out).
 void SprinstReportChanges(const OEMDEV& before, const OEMDEV& after, const SETTINGREC& rec, DWORD overlays,
                           LPSTR report, DWORD bytes);

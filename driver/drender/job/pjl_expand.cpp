@@ -1,6 +1,7 @@
 #include "drender/job/pjl_expand.h"
 
 #include <cstring>
+#include <string>
 
 #include "common/crypto/cipher.h"
 #include "drender/ddi/render_model.h"
@@ -14,10 +15,9 @@ namespace {
 constexpr DWORD kMaxNameChars = 31;
 constexpr DWORD kMaxLenChars = 3;
 constexpr DWORD kDesCipherBytes = 72;
-// The most AES cipher text whose hexadecimal form fits a value: 256 bytes (512 characters), the
-// padded cipher text of every value a settings field holds (a middle-server text of 112 bytes
-// gives 128).
-constexpr DWORD kAesHexBytes = kPjlValueSize / 2;
+// The most AES cipher text written in hexadecimal: 256 bytes (512 characters), the padded cipher
+// text of every value a settings field holds (a middle-server text of 112 bytes gives 128).
+constexpr DWORD kAesHexBytes = 256;
 
 bool StartsNoCase(const char* text, const char* prefix)
 {
@@ -114,6 +114,17 @@ bool OmitMode(const char* text)
     return slash && std::strncmp(slash, "/OMIT", 5) == 0;
 }
 
+void LogChangedValue(const char* name)
+{
+    std::u16string line = u"job header: the value ";
+    for (const char* c = name; *c; ++c) {
+        line += static_cast<char16_t>(static_cast<unsigned char>(*c));
+    }
+    line += u" held a quotation mark or a control character, which its PJL line cannot carry: it went out with "
+            u"apostrophes and blanks in their place";
+    OutputDebugStringW(line.c_str());
+}
+
 }  // namespace
 
 DWORD Pjl_PutValueTextW(const WCHAR* source, size_t units, bool utf8, char* dest, DWORD capacity)
@@ -145,8 +156,11 @@ DWORD Pjl_PutValueText(const char* source, size_t bytes, bool utf8, char* dest, 
     return written;
 }
 
-DWORD Pjl_CleanValue(char* value, DWORD length, bool utf8)
+DWORD Pjl_CleanValue(char* value, DWORD length, bool utf8, bool* changed)
 {
+    if (changed) {
+        *changed = false;
+    }
     if (!value) {
         return 0;
     }
@@ -163,6 +177,9 @@ DWORD Pjl_CleanValue(char* value, DWORD length, bool utf8)
             wide[i] = u' ';
         } else if (c == u'"') {
             wide[i] = u'\'';
+        }
+        if (changed && wide[i] != c) {
+            *changed = true;
         }
     }
     // Nothing grows: the text ends within its own length, at a whole character.
@@ -219,7 +236,14 @@ BOOL Pjl_ResolveValue(PDEV* pdev, LPCSTR text, char* value, DWORD size, DWORD* l
     DWORD n = static_cast<DWORD>(std::strlen(value));
     if (cipher == kPjlCipherNone) {
         // Every value that goes out as text, whoever gave it, stays inside its line and its quotes.
-        n = Pjl_CleanValue(value, n, utf8);
+        // The texts users give are refused where they are entered when they hold what a line cannot
+        // carry: one that has to be changed here came from an application or past those checks, and
+        // the log says so (without the value).
+        bool changed = false;
+        n = Pjl_CleanValue(value, n, utf8, &changed);
+        if (changed) {
+            LogChangedValue(name);
+        }
     } else if (n == 0) {
         return TRUE;  // no credential set: nothing to encipher, an empty value
     }
@@ -277,10 +301,10 @@ BOOL Pjl_ExpandLine(PDEV* pdev, LPCSTR text, DWORD* written)
     if (!text[0]) {
         return TRUE;
     }
-    char unescaped[kPjlValueSize] = {};
+    char unescaped[kPjlTemplateSize] = {};
     char value[kPjlValueSize + 1];
     char line[kPjlLineSize];
-    const DWORD n = Pjl_UnescapeText(text, reinterpret_cast<BYTE*>(unescaped), kPjlValueSize - 1);
+    const DWORD n = Pjl_UnescapeText(text, reinterpret_cast<BYTE*>(unescaped), kPjlTemplateSize - 1);
     const bool omit = OmitMode(text);
     DWORD used = 0;
     auto append = [&](const char* bytes, DWORD count) {

@@ -7,7 +7,9 @@
 // gave it: texts of applications and users (document, user and host names, e-mail address, box,
 // department and account texts, typed values), texts of the model file (the device texts of its
 // lists), identifiers and numbers all pass Pjl_CleanValue on their way into the line, where a quote
-// becomes an apostrophe and every control character a blank. Only enciphered values do not: an AES
+// becomes an apostrophe and every control character a blank (and the log names the value that had
+// to be changed: the texts users give are refused where they are entered instead,
+// common/settings/text_carry.h). Only enciphered values do not: an AES
 // value goes out in hexadecimal, and a DES value that holds a byte that would end its line is left
 // out with its line.
 #pragma once
@@ -15,8 +17,11 @@
 #include "drender/ddi/pdev.h"
 #include "winplat/windows.h"
 
-// Size of the value area of one placeholder and of one finished line.
-constexpr DWORD kPjlValueSize = 512;
+// Size of an unescaped template text, of the value area of one placeholder and of one finished
+// line. The value area holds the longest value a placeholder can name (a maximum length of three
+// digits, 999 bytes), so that a job's name of 255 characters goes out whole in UTF-8.
+constexpr DWORD kPjlTemplateSize = 512;
+constexpr DWORD kPjlValueSize = 1024;
 constexpr DWORD kPjlLineSize = 1024;
 
 // Cipher kinds of a placeholder.
@@ -58,5 +63,5 @@ DWORD Pjl_PutValueText(const char* source, size_t bytes, bool utf8, char* dest, 
 // safe inside a PJL line, in place, character by character: a quote becomes an apostrophe, and
 // each control character (C0, DEL, C1) and the line and paragraph separators (U+2028, U+2029) a
 // blank. The result never grows past `length` (it ends at a whole character) and is terminated;
-// returns its length.
-DWORD Pjl_CleanValue(char* value, DWORD length, bool utf8);
+// returns its length. `changed`, when given, tells whether a character was replaced.
+DWORD Pjl_CleanValue(char* value, DWORD length, bool utf8, bool* changed = nullptr);

@@ -530,9 +530,13 @@ const ValueRow kValues[] = {
     ROW("InpControlCount", const SHORT n = Settings(r).nInterimCtrlCount;
         return Number(r, n < kInterimControls ? n : kInterimControls);),
     ROW("InpControlNumber", return Number(r, r.pdev->nInterimItem + 1);),
+    // The item's key goes back to the device byte for byte as the device gave it (its texts are
+    // UTF-8): read as a text of the ANSI code page and converted, a key that is not ASCII would come
+    // back as another.
     ROW("InpControlID", const BYTE* c = InterimControl(r);
         if (!c) { return FALSE; }
-        Pjl_PutValueText(reinterpret_cast<const char*>(c), 32, r.utf8, r.out, r.capacity);
+        const size_t n = strnlen(reinterpret_cast<const char*>(c), 32);
+        std::memcpy(r.out, c, n < r.capacity ? n : r.capacity);
         return TRUE;),
     ROW("InpControlType", const BYTE* c = InterimControl(r);
         if (!c) { return FALSE; }

@@ -1,6 +1,6 @@
 // Text through DrvTextOut: the font (IFIMETRICS, transform, file), the string (glyph handles,
 // positions, codes, code page) and glyph bitmaps and advances checked against FreeType for the
-// same face and size; EngComputeGlyphSet.
+// same face and size; text of complex scripts as glyph indices of each face; EngComputeGlyphSet.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
@@ -517,6 +517,66 @@ TEST_F(TextTest, SymbolFontTakesBiasedCodes)
     EXPECT_EQ(calls[0].glyphs[0].hg, alpha);
     EXPECT_EQ(calls[0].glyphs[1].hg, alpha);
     EXPECT_EQ(calls[0].glyphs[0].rows, calls[0].glyphs[1].rows);
+}
+
+// The glyph indices of code points in a font file's first face, by FreeType.
+std::vector<HGLYPH> FileGlyphs(const std::string& file, const std::u32string& chars)
+{
+    std::vector<HGLYPH> out;
+    FT_Library lib = nullptr;
+    FT_Face face = nullptr;
+    if (FT_Init_FreeType(&lib) == 0 && FT_New_Memory_Face(lib, reinterpret_cast<const FT_Byte*>(file.data()),
+                                                          static_cast<FT_Long>(file.size()), 0, &face) == 0) {
+        for (char32_t c : chars) {
+            out.push_back(FT_Get_Char_Index(face, c));
+        }
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(lib);
+    return out;
+}
+
+// Text of complex scripts reaches the driver as Windows hands it over once it is laid out: glyph
+// indices (SO_GLYPHINDEX_TEXTOUT, the indices also as the string) in visual order, a call for each
+// run of one face. Latin and Hebrew come from Arial's face, the Hebrew word backwards; the Arabic
+// word from the linked DejaVu Sans in its joined forms, to the left of the Hebrew (both belong to one
+// right-to-left run); the emoji, one glyph, from the face fontconfig finds for it. Glyphs stand
+// left to right from call to call.
+TEST_F(TextTest, ComplexTextReachesTheDriverAsGlyphIndicesOfEachFace)
+{
+    ASSERT_FALSE(FontFile(u"Arial").empty()) << "scripts/deps installs the fonts";
+    std::vector<TextCall> calls = Print([](HDC dc) {
+        testkit::UseFont font(dc, testkit::Font(u"Arial", -kEm, FW_NORMAL, 0, ANSI_CHARSET));
+        const std::u16string text = u"ab \u05E9\u05DC\u05D5\u05DD \u0643\u062A\u0628 \U0001F44D";
+        EXPECT_TRUE(TextOutW(dc, 10, 10, reinterpret_cast<LPCWSTR>(text.c_str()), static_cast<int>(text.size())));
+    });
+    struct Expected {
+        std::u16string family;
+        std::u32string chars;  // whose glyphs, in the call's font file, the call holds
+    };
+    const Expected expected[] = {
+        {u"Arial", U"ab "},
+        {u"DejaVu Sans", U"\uFE90\uFE98\uFEDB"},
+        {u"Arial", U" \u05DD\u05D5\u05DC\u05E9 "},
+        {u"Symbola", U"\U0001F44D"},
+    };
+    ASSERT_EQ(calls.size(), std::size(expected));
+    LONG right = -1;
+    for (size_t k = 0; k < calls.size(); ++k) {
+        SCOPED_TRACE(k);
+        const TextCall& t = calls[k];
+        EXPECT_EQ(t.family, expected[k].family);
+        EXPECT_EQ(t.accel & SO_GLYPHINDEX_TEXTOUT, static_cast<FLONG>(SO_GLYPHINDEX_TEXTOUT));
+        const std::vector<HGLYPH> want = FileGlyphs(t.file, expected[k].chars);
+        ASSERT_EQ(t.glyphs.size(), want.size());
+        for (size_t i = 0; i < want.size(); ++i) {
+            EXPECT_NE(want[i], 0u);
+            EXPECT_EQ(t.glyphs[i].hg, want[i]);
+            EXPECT_EQ(t.text[i], static_cast<char16_t>(want[i])) << "the string holds the indices";
+            EXPECT_GT(t.glyphs[i].pos.x, right);
+            right = t.glyphs[i].pos.x;
+        }
+    }
 }
 
 TEST(GlyphSetTest, CodePageCharactersMapToTheirUnicodeRuns)

@@ -30,6 +30,17 @@ TEST(LoginFile, TheLinesItTakes)
     LoginAnswer p;
     ASSERT_EQ(ParseLoginAnswer("public=yes\n", p), "");
     EXPECT_TRUE(p.isPublic);
+    // Accented names of the code page, a password of any characters (it goes out enciphered), and a
+    // middle-server item in any script.
+    LoginAnswer n;
+    ASSERT_EQ(ParseLoginAnswer("user=J\xC3\xB6rg\npassword=p\"w\tx\ndepartment=d\xC3\xA9pt\n"
+                               "item.1=\xE6\x97\xA5\xE6\x9C\xAC \"q\"\n",
+                               n),
+              "");
+    EXPECT_EQ(n.user, "J\xC3\xB6rg");
+    EXPECT_EQ(n.password, "p\"w\tx");
+    EXPECT_EQ(n.department, "d\xC3\xA9pt");
+    EXPECT_EQ(n.items[0], "\xE6\x97\xA5\xE6\x9C\xAC \"q\"");
     // A file saved with a UTF-8 byte-order mark: the mark is no part of the first name.
     LoginAnswer marked;
     ASSERT_EQ(ParseLoginAnswer("\xEF\xBB\xBFuser=bob\r\npassword=x\r\n", marked), "");
@@ -70,6 +81,21 @@ TEST(LoginFile, FilesItRefusesNameTheLineAndNeverAValue)
          "line 1: the value of user is not UTF-8 text"},
         // A name that is not known is not repeated, whatever its value: it may be a mistyped secret.
         {secret + "=\xFF\n", "line 1: unknown name"},
+        // The names go between the quotes of the job's PJL lines and through the system's code page
+        // (1252) into the device's login; the middle-server items go to the device as they are.
+        {"user=al\"ice\n", "line 1: user holds a quotation mark (\"), which the printer cannot take"},
+        {"user=alice\ndepartment=d\"@PJL\n", "line 2: department holds a quotation mark (\")"},
+        {"user=al\x7F"
+         "ice\n",
+         "line 1: user holds the control character U+007F"},
+        {"user=al\xC2\x85ice\n", "line 1: user holds the control character U+0085"},
+        {"user=al\xE2\x80\xA8ice\n", "line 1: user holds the line separator U+2028"},
+        {"department=d\xE2\x80\xA9\n", "line 1: department holds the paragraph separator U+2029"},
+        {"user=\xE6\x97\xA5\xE6\x9C\xAC\n",
+         "line 1: user holds characters that the system's code page (1252) lacks, which the printer's login cannot "
+         "take"},
+        {"user=\xC4\x81lice\n", "line 1: user holds characters that the system's code page (1252) lacks"},
+        {"item.2=a\tb\n", "line 1: item.2 holds the control character U+0009"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);

@@ -119,7 +119,11 @@ TEST(PrintOptions, RefusedWithTheOptionAndWhatItTakes)
         {{"-o", "fit-to-page=maybe", "f"}, "option fit-to-page takes [true|false]"},
         {{"-o", "media=", "f"}, "option media takes"},
         {{"-o", "job-name=", "f"}, "option job-name takes TEXT"},
-        {{"-o", "job-name=" + std::string(256, 'j'), "f"}, "option job-name takes TEXT (1 to 255 characters)"},
+        {{"-o", "job-name=" + std::string(256, 'j'), "f"}, "option job-name takes TEXT (1 to 255 characters"},
+        {{"-o", "job-name=Q3 \"final\"", "f"},
+         "option job-name: the name holds a quotation mark (\"), which the job's PJL line cannot carry"},
+        {{"-o", "job-name=Q3\tfinal", "f"}, "option job-name: the name holds the control character U+0009"},
+        {{"-o", "job-name=Q3\u2029", "f"}, "option job-name: the name holds the paragraph separator U+2029"},
         {{"-o", "font=" + std::string(32, 'f'), "f"}, "option font takes FACE (1 to 31 characters)"},
         {{"-o", "cpi=0", "f"}, "option cpi takes 1-100, not \"0\""},
         {{"-o", "cpi=101", "f"}, "option cpi takes 1-100"},
@@ -137,8 +141,9 @@ TEST(PrintOptions, RefusedWithTheOptionAndWhatItTakes)
     }
 }
 
-// Texts are measured in characters, not bytes: a job name holds 255 characters of any size, a face
-// name 31 UTF-16 units (a character above U+FFFF takes two, as in LOGFONTW's face).
+// Texts are measured in characters, not bytes: a job name holds 255 characters of any size within
+// the 999 bytes its PJL line carries (255 characters above U+FFFF are 1,020), a face name 31 UTF-16
+// units (a character above U+FFFF takes two, as in LOGFONTW's face).
 TEST(PrintOptions, TextLengthsCountCharacters)
 {
     const auto repeat = [](const std::string& character, size_t n) {
@@ -154,10 +159,10 @@ TEST(PrintOptions, TextLengthsCountCharacters)
     };
     const Case cases[] = {
         {"job-name=" + repeat("\u00E9", 255), true},      {"job-name=" + repeat("\u00E9", 256), false},
-        {"job-name=" + repeat("\u65E5", 255), true},      {"job-name=" + repeat("\U0001F600", 255), true},
-        {"job-name=" + repeat("\U0001F600", 256), false}, {"font=" + repeat("\u00E9", 31), true},
-        {"font=" + repeat("\u00E9", 32), false},          {"font=" + repeat("\U0001F600", 15) + "x", true},
-        {"font=" + repeat("\U0001F600", 16), false},
+        {"job-name=" + repeat("\u65E5", 255), true},      {"job-name=" + repeat("\U0001F600", 249) + "abc", true},
+        {"job-name=" + repeat("\U0001F600", 250), false}, {"job-name=" + repeat("\U0001F600", 256), false},
+        {"font=" + repeat("\u00E9", 31), true},           {"font=" + repeat("\u00E9", 32), false},
+        {"font=" + repeat("\U0001F600", 15) + "x", true}, {"font=" + repeat("\U0001F600", 16), false},
     };
     for (const Case& c : cases) {
         PrintOptions o;

@@ -12,6 +12,7 @@
 #include "dproc/dialogs/kit/sub_dlg_frame.h"
 #include "dproc/dialogs/layout/layout_dialog_frame.h"
 #include "dproc/exports.h"
+#include "dproc/sheet/carried_text.h"
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/hint_line.h"
 #include "dproc/sheet/msg_box.h"
@@ -127,6 +128,19 @@ void WipePasswordEdits(HWND dialog, const int* ids)
     for (const int* id = ids; *id; ++id) {
         SetDlgItemTextW(dialog, *id, u"");
     }
+}
+
+BOOL CheckJobTextEdit(HWND dialog, int id, DWORD size)
+{
+    return CheckAnsiEditFits(dialog, id, size) && CheckEditCarried(dialog, id, TextCarry::PjlString, kMsgCaption);
+}
+
+BOOL CheckUserNameEdit(HWND dialog, int id)
+{
+    // The login's buffer of the name in the ANSI code page (three bytes for each of its characters).
+    constexpr DWORD kLoginNameAnsiBytes = 243;
+    return CheckEditCarried(dialog, id, TextCarry::PjlString, kMsgCaption) &&
+           CheckAnsiEditFits(dialog, id, kLoginNameAnsiBytes);
 }
 
 void RefuseEditText(HWND dialog, int id)

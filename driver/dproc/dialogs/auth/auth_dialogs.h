@@ -134,6 +134,13 @@ void ReadAnsiEdit(HWND dialog, int id, CHAR* field, DWORD size, DWORD limit);
 BOOL CheckAnsiEditFits(HWND dialog, int id, DWORD size);
 // MessageStr 285 (the text cannot be kept as typed), the focus on edit `id`, its text selected.
 void RefuseEditText(HWND dialog, int id);
+// An 8-bit edit whose text goes between the quotes of a PJL line: CheckAnsiEditFits, then no
+// quotation mark or control character (CheckEditCarried, MessageStr 286).
+BOOL CheckJobTextEdit(HWND dialog, int id, DWORD size);
+// The user name: a PJL text (CheckEditCarried), and every character in the ANSI code page, which
+// the device's login takes it through (MessageStr 285 otherwise): the name the device checks is the
+// name the job carries.
+BOOL CheckUserNameEdit(HWND dialog, int id);
 // The edit's limit by its input rule (LimitEditByRule), held to the `fieldChars` characters its
 // field stores: a model's rule never lets the edit take more than the field keeps.
 void LimitAuthEdit(HWND dialog, const UICONTEXT* ctx, int id, int fieldChars);

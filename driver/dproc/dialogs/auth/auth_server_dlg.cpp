@@ -170,6 +170,11 @@ BOOL OnOk(HWND dialog, const AuthDlgView& v)
             return TRUE;
         }
     }
+    // The job carries both texts as typed.
+    if (!CheckJobTextEdit(dialog, IDC_AUTHSV_TREE_EDIT, sizeof v.oem->szTreeDomainName) ||
+        !CheckJobTextEdit(dialog, IDC_AUTHSV_EXPENSE_EDIT, sizeof v.oem->szExpenseCode)) {
+        return TRUE;
+    }
     PendingPassword pending{};
     if (!EncipherPasswordEdit(dialog, IDC_AUTHSV_EXPENSEPW_EDIT, v.printer, sizeof v.oem->szExpenseCodeKey, &pending)) {
         return TRUE;

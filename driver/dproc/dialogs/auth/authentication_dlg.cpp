@@ -264,11 +264,14 @@ bool Validate(HWND dialog, const AuthDlgView& v)
             SetFocusToDlgItem(dialog, IDC_AUTH_NAME_EDIT);
             return false;
         }
+        if (!CheckUserNameEdit(dialog, IDC_AUTH_NAME_EDIT)) {
+            return false;
+        }
     }
     if (AccountApplies(u, a)) {
         if (!CheckEditInput(dialog, v.ctx, IDC_AUTH_DEPT_EDIT, FALSE, 0, 0, 8) ||
             !CheckEditInput(dialog, v.ctx, IDC_AUTH_DEPTPW_EDIT, FALSE, 0, 0, 8) ||
-            !CheckAnsiEditFits(dialog, IDC_AUTH_DEPT_EDIT, sizeof v.oem->szDepartmentName)) {
+            !CheckJobTextEdit(dialog, IDC_AUTH_DEPT_EDIT, sizeof v.oem->szDepartmentName)) {
             return false;
         }
     }

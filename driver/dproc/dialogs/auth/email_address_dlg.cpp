@@ -104,6 +104,10 @@ BOOL OnOk(HWND dialog, const UICONTEXT* ctx)
     if (!oem) {
         return TRUE;
     }
+    // The notice's address goes out in the job as typed, or not at all.
+    if (!CheckJobTextEdit(dialog, IDC_EMAIL_EDIT, kAddressBytes + 1)) {
+        return TRUE;
+    }
     char address[kAddressBytes + 1] = {};
     ReadAddress(dialog, address);
     std::memset(oem->szEmailAddress, 0, sizeof oem->szEmailAddress);

@@ -197,6 +197,9 @@ BOOL UserOk(HWND dialog, const UICONTEXT* ctx, OEMDEV& oem)
         SetFocusToDlgItem(dialog, IDC_UA_NAME_EDIT);
         return TRUE;
     }
+    if (oem.byUserType != 0 && !CheckUserNameEdit(dialog, IDC_UA_NAME_EDIT)) {
+        return TRUE;
+    }
     std::memset(oem.szUserName, 0, sizeof oem.szUserName);
     GetDlgItemTextW(dialog, IDC_UA_NAME_EDIT, oem.szUserName, 81);
     if (!PasswordsUnprotected() &&
@@ -257,7 +260,7 @@ BOOL AccountInit(HWND dialog, const UICONTEXT* ctx)
 BOOL AccountOk(HWND dialog, const UICONTEXT* ctx, OEMDEV& oem)
 {
     if (!EditsPass(dialog, ctx, kAccountEdits) ||
-        !CheckAnsiEditFits(dialog, IDC_AT_NAME_EDIT, sizeof oem.szDepartmentName)) {
+        !CheckJobTextEdit(dialog, IDC_AT_NAME_EDIT, sizeof oem.szDepartmentName)) {
         return TRUE;
     }
     ReadAnsiEdit(dialog, IDC_AT_NAME_EDIT, oem.szDepartmentName, sizeof oem.szDepartmentName, 8);

@@ -10,6 +10,7 @@
 #include <new>
 
 #include "common/crypto/cipher.h"
+#include "common/settings/text_carry.h"
 #include "common/system/printer_info.h"
 #include "dproc/auth/middle_server_cache.h"
 #include "dproc/auth/ms_cipher_fields.h"
@@ -119,6 +120,17 @@ BOOL Utf8Text(HWND dialog, int id, char* out, size_t size)
     }
     WipeSecret(wide, sizeof wide);
     return ok;
+}
+
+// Whether the typed text of a control goes to the device (and, enciphered, into the job) as typed:
+// no control character (common/settings/text_carry.h).
+bool DeviceTakesText(HWND dialog, int id)
+{
+    WCHAR wide[260] = {};
+    GetDlgItemTextW(dialog, id, wide, static_cast<int>(std::size(wide)));
+    const bool takes = RefusedTextCharacter(wide, TextCarry::Device).empty();
+    WipeSecret(wide, sizeof wide);
+    return takes;
 }
 
 MSDLGCTX* CtxOf(HWND dialog) { return reinterpret_cast<MSDLGCTX*>(GetWindowLongPtrW(dialog, DWLP_USER)); }
@@ -956,7 +968,7 @@ BOOL CheckMsItemInput(HWND dialog, const MSITEMNODE* node, int id)
         BYTE cls = 0;
         TextBounds(item, &minLen, &maxLen, &cls);
         const int len = static_cast<int>(std::strlen(text));
-        ok = len >= minLen && len <= maxLen;
+        ok = len >= minLen && len <= maxLen && DeviceTakesText(dialog, id);
         for (int i = 0; ok && i < len; ++i) {
             const auto c = static_cast<unsigned char>(text[i]);
             if (cls == 2) {

@@ -156,9 +156,9 @@ BOOL OnOk(HWND dialog, const UICONTEXT* ctx, OEMDEV& oem)
     const bool storeSecure = !(b && HasBoxSave());
     const bool storeBox = HasBoxSave() && oem.nOutputMethod != 3;
     // What is stored must be what was typed.
-    if ((storeSecure && !CheckAnsiEditFits(dialog, IDC_US_ID_EDIT, sizeof oem.szSecurePrintID)) ||
-        (storeBox && (!CheckAnsiEditFits(dialog, IDC_US_BOXFILE_EDIT, sizeof oem.szBoxFileName) ||
-                      !CheckAnsiEditFits(dialog, IDC_US_BOXNUM_EDIT, sizeof oem.szBoxNum)))) {
+    if ((storeSecure && !CheckJobTextEdit(dialog, IDC_US_ID_EDIT, sizeof oem.szSecurePrintID)) ||
+        (storeBox && (!CheckJobTextEdit(dialog, IDC_US_BOXFILE_EDIT, sizeof oem.szBoxFileName) ||
+                      !CheckJobTextEdit(dialog, IDC_US_BOXNUM_EDIT, sizeof oem.szBoxNum)))) {
         return TRUE;
     }
     PendingPassword pending{};

@@ -28,6 +28,7 @@
 #include "dproc/dialogs/sub_dialogs.h"
 #include "dproc/exports.h"
 #include "dproc/presets/easyset_page.h"
+#include "dproc/sheet/carried_text.h"
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/hint_line.h"
 #include "dproc/sheet/input_rules.h"
@@ -1061,6 +1062,11 @@ void OnOk(HWND dialog)
     };
     if (!checked(IDC_PPS_PAGES, Feature(MF_PPS_TabPaper) ? kPagesCharsTab : kPagesChars) ||
         !checked(IDC_PPS_TABTEXT, kTabTextLimit)) {
+        return;
+    }
+    // The tab text is drawn on its tab as typed, its lines separated by CR LF.
+    if (IsWindowEnabled(GetDlgItem(dialog, IDC_PPS_TABTEXT)) &&
+        !CheckEditCarried(dialog, IDC_PPS_TABTEXT, TextCarry::DrawnLines, kMsgCaption)) {
         return;
     }
     if (CurrentRow() && !CheckAllRowPages(dialog)) {

@@ -14,6 +14,7 @@
 #include "dproc/exports.h"
 #include "dproc/presets/easyset_page.h"
 #include "dproc/settings_file/setting_rec.h"
+#include "dproc/sheet/carried_text.h"
 #include "dproc/sheet/combo_tips.h"
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/driver_facts.h"
@@ -696,12 +697,13 @@ void SharingClicked(HWND dialog)
     RefreshState(dialog);
 }
 
-// OK: the text's rule, the numbers in range, the current watermark into its row, then the rows
+// OK: the text's rule and characters, the numbers in range, the current watermark into its row, then the rows
 // into the sheet's lists in list order.
 void DialogOk(HWND dialog)
 {
     const UICONTEXT* ctx = Ctx(dialog);
-    if (!CheckEditInput(dialog, ctx, IDC_WATERMARK_TEXT, FALSE, 0, 0, GetSheetHostFlag(ctx) ? 60 : 30)) {
+    if (!CheckEditInput(dialog, ctx, IDC_WATERMARK_TEXT, FALSE, 0, 0, GetSheetHostFlag(ctx) ? 60 : 30) ||
+        !CheckEditCarried(dialog, IDC_WATERMARK_TEXT, TextCarry::Drawn, kCaption)) {
         return;
     }
     const struct {

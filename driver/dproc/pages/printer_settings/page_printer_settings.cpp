@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/settings/text_carry.h"
 #include "common/sheet/common_ids.h"
 #include "common/system/field_text.h"
 #include "common/system/printer_info.h"
@@ -45,12 +46,8 @@ BOOL IsUserCodeAccepted(LPCSTR code)
 
 BOOL IsHostNameAccepted(LPCWSTR name)
 {
-    for (LPCWSTR p = name; p && *p; ++p) {
-        if (*p < 0x20 || *p == 0x7F || *p == u'"' || (*p >= 0x80 && *p < 0xA0)) {
-            return FALSE;
-        }
-    }
-    return TRUE;
+    // The host name goes between the quotes of the job's PJL line as it is.
+    return !name || RefusedTextCharacter(name, TextCarry::PjlString).empty();
 }
 
 int HostNameBytesKept(LPCSTR text, int length)

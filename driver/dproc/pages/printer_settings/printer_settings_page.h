@@ -12,8 +12,8 @@ constexpr int kHostNameChars = 16;
 // A user code is accepted empty, or as four characters, none a control character or a double
 // quote, whose leading decimal number is 2 to 9999 ("12a4" is 12).
 BOOL IsUserCodeAccepted(LPCSTR code);
-// A host name is accepted when it holds no double quote and no control character (CR, LF, ESC, DEL
-// and the others): it goes into a quoted value of a PJL line.
+// A host name is accepted when it holds no double quote and no control character (CR, LF, ESC, DEL,
+// the line and paragraph separators and the others): it goes into a quoted value of a PJL line.
 BOOL IsHostNameAccepted(LPCWSTR name);
 // The bytes of an 8-bit host name kept: all up to 16, else 16, or 15 when byte 15 is a lead byte of
 // a double-byte character (no character is split).

@@ -171,6 +171,10 @@ TEST_F(AuthDialogTest, PrintTimeOkTakesWhatWasTypedOrRefuses)
     constexpr char16_t kNotAsTyped[] =
         u"The text cannot be kept as typed: it is too long for the printer, or it holds characters the printer "
         u"cannot take. \nEnter another text.";
+    constexpr char16_t kQuote[] = u"The printer cannot take the text as typed: it holds a quotation mark (\"). \nEnter "
+                                  u"another text.";
+    constexpr char16_t kSeparator[] =
+        u"The printer cannot take the text as typed: it holds the line separator U+2028. \nEnter another text.";
     struct Case {
         const char* what;
         int choice;  // the radio button clicked
@@ -187,6 +191,17 @@ TEST_F(AuthDialogTest, PrintTimeOkTakesWhatWasTypedOrRefuses)
          IDC_AUTH_DEPT_EDIT},
         {"a password the code page cannot hold", IDC_AUTH_RECIPIENT, u"alice", u"s\u0113cret", u"dept01", kNotAsTyped,
          IDC_AUTH_PW_EDIT},
+        // The job carries the names between quotes; the device's login takes the user's name through
+        // the code page.
+        {"a quote in the user's name", IDC_AUTH_RECIPIENT, u"al\"ice", u"secret", u"dept01", kQuote,
+         IDC_AUTH_NAME_EDIT},
+        {"a quote in the department's name", IDC_AUTH_PUBLIC, u"", u"", u"d\"@PJL", kQuote, IDC_AUTH_DEPT_EDIT},
+        {"a line separator in the user's name", IDC_AUTH_RECIPIENT, u"al\u2028ice", u"secret", u"dept01", kSeparator,
+         IDC_AUTH_NAME_EDIT},
+        {"a user's name the code page cannot hold", IDC_AUTH_RECIPIENT, u"\u0101lice", u"secret", u"dept01",
+         kNotAsTyped, IDC_AUTH_NAME_EDIT},
+        {"an accented user's and department's name", IDC_AUTH_RECIPIENT, u"J\u00F6rg", u"secret", u"d\u00E9pt", nullptr,
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -404,8 +404,15 @@ TEST_F(PersonalInfoTest, RefusedValuesGive14AndKeepTheirFields)
         LONG code;
     };
     const Case cases[] = {
-        {"ServerSetting=0\r\n", 14},       {"ServerSetting=21\r\n", 14}, {"ServerSetting=0x5\r\n", 14},
-        {"SecPassword=123456789\r\n", 14}, {"BoxNum=abc\r\n", 14},       {"SecurePrintId=\r\n", 0},
+        {"ServerSetting=0\r\n", 14},
+        {"ServerSetting=21\r\n", 14},
+        {"ServerSetting=0x5\r\n", 14},
+        {"SecPassword=123456789\r\n", 14},
+        {"BoxNum=abc\r\n", 14},
+        {"SecurePrintId=\r\n", 0},
+        // Texts the job's PJL lines carry between quotes: never with the quote replaced.
+        {"VXUserName=al\"ice\r\n", 14},
+        {"VXSectionName=d\"@PJL\r\n", 14},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Personal(std::string(c.line) + "BoxFileName=kept\r\n"), c.code) << c.line;
@@ -414,6 +421,8 @@ TEST_F(PersonalInfoTest, RefusedValuesGive14AndKeepTheirFields)
         EXPECT_EQ(now.wSecurePrintKeyLen, start.wSecurePrintKeyLen) << c.line;
         EXPECT_EQ(std::memcmp(now.szSecurePrintKey, start.szSecurePrintKey, sizeof now.szSecurePrintKey), 0) << c.line;
         EXPECT_STREQ(now.szBoxFileName, "kept") << c.line << ": the other values are stored";
+        EXPECT_EQ(testkit::U8(now.szUserName), "bob") << c.line;
+        EXPECT_STREQ(now.szDepartmentName, start.szDepartmentName) << c.line;
     }
     EXPECT_EQ(Personal("ServerSetting=20\r\n"), 0);
     EXPECT_EQ(UserSettings().nServerSetting, 20);

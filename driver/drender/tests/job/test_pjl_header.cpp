@@ -60,7 +60,7 @@ section PJL_StartCommand records PjlCommand
         + RecipientUserName '"AUTH NAME=%s{RecipientUserName(RecipientUserName),80,,}\r\n"'
         + Interim_SelectType_Flex '"FLEX\r\n"'
         + Interim_ControlCount '"COUNT=%s{InpControlCount(InpControlCount),4,,}\r\n"'
-        + Interim_ControlID '"ID=%s{InpControlID(InpControlID),32,,}\r\n"'
+        + Interim_ControlID '"ID=%s{InpControlID(InpControlID),32,UTF8,}\r\n"'
         + Interim_ControlType '"TYPE=%s{InpControlType(InpControlType),16,,}\r\n"'
         + Interim_String    '"STR=%s{InpStringValue(InpStringValue),64,,}\r\n"'
         + Interim_Hour      '"HOUR=%s{InpDateTimeHour(InpDateTimeHour),4,,}\r\n"'
@@ -286,6 +286,8 @@ TEST_F(PjlInterim, ControlsInTurn)
         c[32] = 5;  // a kind without a value
     }
     BYTE* text = settings->InterimCtrl[0];
+    // The device's key of an item goes back byte for byte as the device gave it (UTF-8).
+    std::strcpy(reinterpret_cast<char*>(text), "r\xC3\xA4um");
     text[32] = 1;
     Store(text, 34, 113, 148, "room \"7\"");
     BYTE* time = settings->InterimCtrl[1];
@@ -295,8 +297,8 @@ TEST_F(PjlInterim, ControlsInTurn)
     Store(time, 114, 17, 132, "30");
     std::strcpy(settings->szInterimScreenID, "S1");
     const Lines lines = Header();
-    Lines expected = {"AUTH USER",    "FLEX",  "COUNT=10",          "ID=c0",   "TYPE=STRING",
-                      "STR=room '7'", "ID=c1", "TYPE=DATEANDTIME3", "HOUR=10", "MIN=30"};
+    Lines expected = {"AUTH USER",    "FLEX",  "COUNT=10",          "ID=r\xC3\xA4um", "TYPE=STRING",
+                      "STR=room '7'", "ID=c1", "TYPE=DATEANDTIME3", "HOUR=10",        "MIN=30"};
     for (int i = 2; i < kInterimControls; ++i) {
         expected.push_back("ID=c" + std::to_string(i));
     }

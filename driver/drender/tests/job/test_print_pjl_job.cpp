@@ -12,6 +12,7 @@
 #include "common/settings/devmode_records.h"
 #include "common/system/render_escapes.h"
 #include "drender/tests/print_app.h"
+#include "platctl/control.h"
 #include "pxl/pxl_reader.h"
 #include "winplat/devmode.h"
 #include "winplat/security.h"
@@ -240,6 +241,10 @@ TEST_F(PrintPjlJob, HostileIdentifierAndNameGiveOneLinePerCommand)
         {"a bare line feed", "ACDE48\n@PJL SET EVIL=1", 0, "ACDE48######010F091E000000"},
         {"a well-formed identifier", "00112233445566778899AABBCC", 1, "00112233445566778899AABBCC"},
     };
+    std::vector<std::string> log;
+    ZPlat_SetLogSink(
+        [](const char* message, void* context) { static_cast<std::vector<std::string>*>(context)->push_back(message); },
+        &log);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         HDC dc = OpenDc();
@@ -265,6 +270,11 @@ TEST_F(PrintPjlJob, HostileIdentifierAndNameGiveOneLinePerCommand)
         }
         EXPECT_EQ(breaks, 2 * (expected.size() - 1));
     }
+    ZPlat_SetLogSink(nullptr, nullptr);
+    // The application's name was changed on its way into the line: the log says so, without it.
+    const std::string note = "job header: the value JobName held a quotation mark or a control character, which its "
+                             "PJL line cannot carry: it went out with apostrophes and blanks in their place";
+    EXPECT_EQ(std::count(log.begin(), log.end(), note), static_cast<long>(std::size(cases)));
 }
 
 // Escapes that write page operators, sent outside a page (between StartDoc and the first page, or

@@ -23,6 +23,7 @@
 #include "common/settings/devmode_records.h"
 #include "drender/tests/print_app.h"
 #include "drender/tests/render_compare.h"
+#include "drender/tests/text/text_page_test.h"
 #include "platctl/control.h"
 #include "pxl/pxl_reader.h"
 #include "pxl/pxl_render.h"
@@ -34,8 +35,8 @@ namespace {
 // Channels off by up to 64, 1 % of the inked pixels.
 const rendertest::Tolerance kTolerance{};
 
-constexpr int kWidth = 1800;
-constexpr int kHeight = 1300;
+using textpage::kHeight;
+using textpage::kWidth;
 
 // A font drawn without anti-aliasing (as the interpreter draws).
 HFONT MakeFont(const char16_t* face, int height, int weight = FW_NORMAL, int escapement = 0,
@@ -109,39 +110,8 @@ void DrawTextPage(HDC dc)
     }
 }
 
-class TextRender : public printapp::PrintAppTest {
+class TextRender : public textpage::TextPageTest {
 protected:
-    void ReadDevice()
-    {
-        HDC dc = OpenDc();
-        ASSERT_NE(dc, nullptr);
-        dpi = GetDeviceCaps(dc, LOGPIXELSX);
-        offset = {GetDeviceCaps(dc, PHYSICALOFFSETX), GetDeviceCaps(dc, PHYSICALOFFSETY)};
-        DeleteDC(dc);
-    }
-
-    std::vector<testkit::Picture> Render(const pxl::Stream& stream, const char* pictureName)
-    {
-        pxl::RenderOptions options;
-        options.dpi = dpi;
-        options.cropX = offset.x;
-        options.cropY = offset.y;
-        options.cropWidth = kWidth;
-        options.cropHeight = kHeight;
-        std::vector<testkit::Picture> pictures;
-        const pxl::RenderResult r = pxl::Render(stream, options, [&](int, HDC dc) {
-            pictures.push_back(testkit::Capture(dc));
-            if (pictureName) {
-                EXPECT_FALSE(testkit::SavePicture(dc, "drender", pictureName).empty());
-            }
-        });
-        EXPECT_TRUE(r.ok) << r.error;
-        for (const auto& [name, count] : r.skipped) {
-            ADD_FAILURE() << "operator not drawn: " << name << " x" << count;
-        }
-        return pictures;
-    }
-
     testkit::Picture MemoryDcPicture()
     {
         testkit::Canvas canvas(kWidth, kHeight);
@@ -149,22 +119,6 @@ protected:
         EXPECT_FALSE(testkit::SavePicture(canvas.dc(), "drender", "text-page-memory-dc").empty());
         return canvas.Pixels();
     }
-
-    // A DEVMODE of the printer with its font settings changed.
-    std::vector<BYTE> FontDevMode(BYTE trueTypeFont, BYTE download)
-    {
-        std::vector<BYTE> dm = DriverDevMode();
-        EXPECT_GE(dm.size(), sizeof(DOCDMODE));
-        if (dm.size() >= sizeof(DOCDMODE)) {
-            auto* doc = reinterpret_cast<DOCDMODE*>(dm.data());
-            doc->oemDev.nTTFont = trueTypeFont;
-            doc->oemDev.nFontDownLoad = download;
-        }
-        return dm;
-    }
-
-    int dpi = 0;
-    POINT offset{};
 };
 
 struct Way {

@@ -334,6 +334,48 @@ TEST_F(WatermarkPageTest, PositionAtFullPercentIsTheRightEdgeAndTop)
     EXPECT_EQ(texts[0].count, 5);
 }
 
+// A right-to-left watermark reads right: the page gets the Hebrew text's glyphs in visual order
+// (the last letter leftmost) and the Arabic text's in their joined forms (dal and teh marbuta,
+// which follow letters that join to neither side, in their own forms), centred as any text is.
+TEST_F(WatermarkPageTest, RightToLeftTextIsDrawnInVisualOrder)
+{
+    struct Case {
+        const char16_t* text;
+        const char16_t* face;
+        std::u16string shown;  // characters whose glyphs in the face are the ones drawn, left to right
+    };
+    const Case cases[] = {
+        {u"\u05D8\u05D9\u05D5\u05D8\u05D4", kArial, u"\u05D4\u05D8\u05D5\u05D9\u05D8"},     // "draft"
+        {u"\u0645\u0633\u0648\u062F\u0629", u"Tahoma", u"\u0629\u062F\uFEEE\uFEB4\uFEE3"},  // "draft"
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testkit::U8(k.text));
+        SetText(Oem().WmkInfo.szWmkStr, k.text);
+        SetText(Oem().WmkInfo.szFontName, k.face);
+        ZPlat_GdiRecord(dc, TRUE);
+        EXPECT_EQ(EndPageWatermark(dc, nullptr), 0);
+        std::vector<ZPLAT_GDI_RECORD> texts;
+        for (int i = 0; i < ZPlat_GdiRecordCount(dc); ++i) {
+            ZPLAT_GDI_RECORD r{};
+            ZPlat_GdiGetRecord(dc, i, &r);
+            if (std::string(r.call) == "ExtTextOutW") {
+                texts.push_back(r);
+            }
+        }
+        ASSERT_EQ(texts.size(), 1u);
+        ExpectNear(Middle(Call{"", texts[0].bounds, 0, 0}), 1000, 700, "the centre");
+        HFONT f = CreateFontW(-300, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, k.face);
+        HGDIOBJ old = SelectObject(dc, f);
+        std::vector<WORD> glyphs(k.shown.size());
+        ASSERT_EQ(GetGlyphIndicesW(dc, reinterpret_cast<LPCWSTR>(k.shown.c_str()), static_cast<int>(glyphs.size()),
+                                   glyphs.data(), GGI_MARK_NONEXISTING_GLYPHS),
+                  glyphs.size());
+        SelectObject(dc, old);
+        DeleteObject(f);
+        EXPECT_EQ(std::vector<WORD>(texts[0].glyphs, texts[0].glyphs + texts[0].glyphCount), glyphs);
+    }
+}
+
 TEST_F(WatermarkPageTest, GreyscaleDrawsRedAsGrey76)
 {
     Oem().nColorMode = 1;

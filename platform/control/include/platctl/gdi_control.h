@@ -36,6 +36,14 @@ WINBASEAPI int ZPlat_GdiGetFontFile(HDC hdc, char* out, int outSize);
 WINBASEAPI void ZPlat_GdiSetGlyphCache(BOOL on);
 WINBASEAPI void ZPlat_GdiGetGlyphCacheUse(SIZE_T* pictures, SIZE_T* bytes);
 
+// The characters that text output (ExtTextOutW, TextOutW, DrawTextW, on any DC) drew since the last
+// call and that no face of the machine has, each drawn as the chosen face's missing glyph: the
+// chosen face, its linked faces and the faces fontconfig's fallback offers all lack it (controls,
+// format characters and other invisible characters are never counted). Copies up to `max` of them
+// (code points, ascending) to `codes` and returns how many there were (also past `max`; at most
+// 1,024 different ones are kept, the count goes on), and forgets them.
+WINBASEAPI int ZPlat_GdiTakeMissingCharacters(UINT* codes, int max);
+
 // Back to the defaults: display (32 bits), built-in fonts, fixed metrics off.
 WINBASEAPI void ZPlat_GdiResetSettings();
 
@@ -56,6 +64,11 @@ typedef struct ZPLAT_GDI_RECORD {
     // Blits from a DC whose bitmap LoadBitmapW made from a numbered resource: that number; else 0.
     UINT sourceId;
     LOGFONTW fontRequest;  // the LOGFONTW of the font selected in the DC at the time
+    // Text calls in a font of the machine's faces: the glyphs drawn, in the order they stand along
+    // the baseline (the first 64), each the index in the face that draws it: for right-to-left or
+    // shaped text the glyphs of its layout (visual order, joined forms), else one a character.
+    int glyphCount;
+    WORD glyphs[64];
 } ZPLAT_GDI_RECORD;
 
 // Switches recording on (clearing earlier records) or off for one DC.

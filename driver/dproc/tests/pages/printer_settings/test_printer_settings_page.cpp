@@ -54,7 +54,10 @@ TEST(PrinterSettingsRules, HostNamesThatReachAPjlLine)
                   u"b",
                   FALSE},
                  {u"a\x7f", FALSE},
-                 {u"a\tb", FALSE}};
+                 {u"a\tb", FALSE},
+                 {u"a\u0085b", FALSE},
+                 {u"a\u2028b", FALSE},
+                 {u"\u65E5\u672C-\u00E9", TRUE}};
     for (const auto& c : cases) {
         EXPECT_EQ(IsHostNameAccepted(c.name), c.accepted) << testkit::U8(c.name);
     }
