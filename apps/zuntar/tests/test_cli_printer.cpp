@@ -166,7 +166,8 @@ TEST_F(CliTest, AddedPrinterSettingsChangeThroughThePrinterInterface)
         std::vector<std::string> args;
         const char* message;
     } refused[] = {
-        {{"printer", "settings", "Office", "--set", "nCopies=70000"}, "nCopies 70000 is out of range (a decimal integer from 0 to 65535)"},
+        {{"printer", "settings", "Office", "--set", "nCopies=70000"},
+         "nCopies 70000 is out of range (a decimal integer from 0 to 65535)"},
         {{"printer", "settings", "Office", "--set", "nCopies=-1"}, "from 0 to 65535"},
         {{"printer", "settings", "Office", "--set", "nCopies=2x"}, "from 0 to 65535"},
         {{"printer", "settings", "Office", "--set", "szUserName=" + std::string(81, 'a')}, "at most 80 characters"},
@@ -216,7 +217,7 @@ TEST_F(CliTest, SettingsChangesPassThroughTheRules)
 
     r = Run({"printer", "settings", "Office", "--set", "nStapleMode=3", "--set", "nCopies=5"});
     EXPECT_NE(r.status, 0);
-    EXPECT_NE(r.err.find("the model's rules refuse the change: This setting cannot be used together with:Staple"),
+    EXPECT_NE(r.err.find("the model's rules refuse the change: This setting cannot be used together with: Staple"),
               std::string::npos)
         << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one line: " << r.err;
