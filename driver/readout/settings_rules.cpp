@@ -12,7 +12,9 @@
 #include "dproc/constraints/cst_effects.h"
 #include "dproc/constraints/do_constraints.h"
 #include "dproc/devmode/settings_ranges.h"
+#include "dproc/sheet/msg_box.h"
 #include "dproc/startup/ui_startup.h"
+#include "dproc/texts/msg_tables.h"
 #include "readout/readout.h"
 #include "readout/readout_internal.h"
 
@@ -54,14 +56,38 @@ bool ComparedField(const SettingsField& f)
     return f.name[0] && f.type != SettingsFieldType::Handle && f.type != SettingsFieldType::Reserved;
 }
 
-std::string OneLine(const std::u16string& text)
+// A rule's message on one line. The message is its table's header (entry 1) followed by its
+// entries, one a line, the first joined to the header as the sheet shows it; here the header is
+// kept apart from the first entry by a blank and the entries from one another by "; ", so that
+// "...will be changed: N-up will be set to Off.; Staple will be set to Off." reads as the box's
+// lines.
+std::string OneLine(const std::u16string& text, MsgTable table)
 {
+    WCHAR entry[kMsgEntryChars] = {};
+    GetMsgText(table, 1, entry, kMsgEntryChars);
+    TurnMsgLineBreaks(entry);
+    std::u16string header(entry);
+    while (!header.empty() && (header.back() == u' ' || header.back() == u'\r' || header.back() == u'\n')) {
+        header.pop_back();
+    }
     std::u16string line;
-    for (char16_t c : text) {
-        if (c == u'\r') {
+    size_t at = 0;
+    if (!header.empty() && text.compare(0, header.size(), header) == 0) {
+        line = header + u" ";
+        at = header.size();
+    }
+    for (; at < text.size(); ++at) {
+        const char16_t c = text[at];
+        if (c == u'\r' || c == u'\n') {
+            while (!line.empty() && line.back() == u' ') {
+                line.pop_back();
+            }
+            if (c == u'\n' && !line.empty()) {
+                line += line.ends_with(u':') ? u" " : u"; ";
+            }
             continue;
         }
-        line += c == u'\n' ? std::u16string(u"; ") : std::u16string(1, c);
+        line += c;
     }
     return Utf8(line);
 }
@@ -189,14 +215,14 @@ RulesCheck CheckSettingsAgainstRules(LPCWSTR uiModulePath, HANDLE printer, const
                 result.refused = true;
                 for (const CstEffect& e : GetCstEffects()) {
                     if (e.kind == CstEffectKind::Warning) {
-                        result.warning = OneLine(e.text);
+                        result.warning = OneLine(e.text, MSGT_CstMessageStr);
                     }
                 }
                 break;
             }
             for (const CstEffect& e : GetCstEffects()) {
                 if (e.kind == CstEffectKind::Question) {
-                    result.questions.push_back(OneLine(e.text));
+                    result.questions.push_back(OneLine(e.text, MSGT_ChgMessageStr));
                 }
             }
         }

@@ -320,7 +320,7 @@ TEST_F(CliPrintTest, OptionsMeetTheModelsRules)
         {"A3, then a booklet",
          {"-o", "media=A3", "-o", "nDuplex=3"},
          1,
-         "the model's rules refuse the options: This setting cannot be used together with:Paper Size (a booklet is "
+         "the model's rules refuse the options: This setting cannot be used together with: Paper Size (a booklet is "
          "printed on A4, A5, Letter or Statement paper): nothing is printed",
          {},
          {},
@@ -328,14 +328,14 @@ TEST_F(CliPrintTest, OptionsMeetTheModelsRules)
         {"a booklet, then A3",
          {"-o", "nDuplex=3", "-o", "media=A3"},
          1,
-         "the model's rules refuse the options: This setting cannot be used together with:Paper Size",
+         "the model's rules refuse the options: This setting cannot be used together with: Paper Size",
          {},
          {},
          -1},
         {"a booklet with N-up",
          {"-o", "nDuplex=3", "-o", "number-up=2"},
          0,
-         "note: the job has bNup 0, not 1 as asked: To use this setting, the following settings will be changed:N-up "
+         "note: the job has bNup 0, not 1 as asked: To use this setting, the following settings will be changed: N-up "
          "will be set to Off.",
          {"@PJL SET DUPLEX=ON"},
          {"@PJL SET NUP=2"},
@@ -343,7 +343,8 @@ TEST_F(CliPrintTest, OptionsMeetTheModelsRules)
         {"stapling without a finisher",
          {"-o", "bStaple=1", "-o", "nStapleMode=5"},
          0,
-         "note: the job has bStaple 0, not 1 as asked",
+         "note: the job has bStaple 0, not 1 as asked: To use this setting, the following settings will be changed: "
+         "Staple will be set to Off.",
          {},
          {"@PJL SET STAPLE=ANY2POINT"},
          -1},

@@ -237,7 +237,7 @@ TEST_F(CliTest, SettingsChangesPassThroughTheRules)
 
     r = Run({"printer", "settings", "Office", "--set", "nStapleMode=3", "--set", "nCopies=5"});
     EXPECT_NE(r.status, 0);
-    EXPECT_NE(r.err.find("the model's rules refuse the change: This setting cannot be used together with:Staple"),
+    EXPECT_NE(r.err.find("the model's rules refuse the change: This setting cannot be used together with: Staple"),
               std::string::npos)
         << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one line: " << r.err;

@@ -178,13 +178,10 @@ std::string SetText(const PjlValueRequest& r, bool second)
     const OEMDEV& s = Settings(r);
     const MODELINFO* mi = GetRenderModel();
     const LONG type = g_walk.printTypes[static_cast<size_t>(g_walk.set)];
-    const BYTE binding = Pjl_BindingCode(r.pdev);
     const SHORT tray = SetTray(r, row);
     std::vector<std::string> f;
     f.push_back(type >= 1 && type <= 3 ? "PRINT" : "BLANK");
-    f.push_back((binding == 1 || binding == 5 || binding == 16)   ? "RIGHT"
-                : (binding == 2 || binding == 6 || binding == 17) ? "TOP"
-                                                                  : "LEFT");
+    f.push_back(Pjl_BindingEdgeName(r.pdev));
     f.push_back(type == 2 || (type == 3 && s.nDuplex != 1) ? "ON" : "OFF");
     std::string trayName;
     for (const ALLINTRAYROW* t = AllInTrayTable(); t && t->szKey[0]; ++t) {

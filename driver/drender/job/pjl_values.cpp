@@ -402,8 +402,7 @@ const ValueRow kValues[] = {
         return Text(r, n == 1 ? "2" : n == 2 ? "3" : n == 3 ? "4" : "OFF");),
     ROW("Staple", const OEMDEV& s = Settings(r);
         return Text(r, s.bStaple ? StapleName(s.nStapleMode) : s.bCenterStapleFold ? "CENTER" : "OFF");),
-    ROW("Binding", const BYTE code = Pjl_BindingCode(r.pdev);
-        return Text(r, (code == 1 || code == 5 || code == 16) ? "RIGHT" : (code == 2 || code == 6) ? "TOP" : "LEFT");),
+    ROW("Binding", return Text(r, Pjl_BindingEdgeName(r.pdev));),
     ROW("Duplex", const BYTE d = Settings(r).nDuplex;
         return Text(r, d == 1 || (d == 3 && !IsBookletPrint(r.pdev)) ? "OFF" : "ON");),
     ROW("ImgShiftMFP_FrontH", const IMGSHIFT v = Settings(r).ImgShiftFronSide; return Number(r, ShiftValue(v.nX, v.byHShift));),
@@ -627,14 +626,11 @@ bool IsOutPaperRowFlagged(const MODELINFO* mi, LONG paperCode, LONG outCode)
     return !row || row->nValue444 != 0;
 }
 
-BYTE Pjl_BindingCode(const PDEV* pdev)
+const char* Pjl_BindingEdgeName(const PDEV* pdev)
 {
     const OEMDEV& s = PdevSettings(pdev);
-    if (s.nBinding != 14) {
-        return s.nBinding;
-    }
-    const MODELINFO* mi = GetRenderModel();
-    return GetAutoBindingEdgeCode(mi, GetOutPaperSizeOfOEMDev(mi, &s), s.nOrientation, &s);
+    const BYTE edge = GetFinishingEdge(GetRenderModel(), s.nOrientation, &s);
+    return edge == kBindingRight ? "RIGHT" : edge == kBindingTop ? "TOP" : "LEFT";
 }
 
 BOOL Pjl_ProvideValue(const char* name, const PjlValueRequest& request)

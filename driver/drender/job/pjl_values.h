@@ -13,9 +13,10 @@
 // FALSE when the value cannot be given.
 BOOL Pjl_ProvideValue(const char* name, const PjlValueRequest& request);
 
-// The job's binding edge code: `nBinding`, and for the automatic edge (14) the edge that the
-// output paper and the orientation give.
-BYTE Pjl_BindingCode(const PDEV* pdev);
+// The page edge the job names for its binding and staples (the "Binding" value, the per-page
+// sets): "RIGHT", "TOP" or "LEFT", as GetFinishingEdge gives it for the job's settings, so that the
+// job and the sheets' staple positions agree; "LEFT" for the bindings that name no page edge.
+const char* Pjl_BindingEdgeName(const PDEV* pdev);
 
 // The index of the job's media in the model's media-type list: the media of the job's tray with
 // detailed media types (false when the tray has no media record), else `nMediaType`; false when

@@ -111,6 +111,13 @@ TEST_F(PjlExpand, ValuesFromTheModelLists)
         {"a tray without a media record", [](OEMDEV& s) { s.nDefaultSource = 258; }, "MediaType", nullptr},
         {"cover media not listed", [](OEMDEV& s) { s.nBackCoverTray = 258; }, "BCTrayMediaType", "NOSET"},
         {"binding on the top", [](OEMDEV& s) { s.nBinding = 2; }, "Binding", "TOP"},
+        {"four-edge binding on the right", [](OEMDEV& s) { s.nBinding = 16; }, "Binding", "RIGHT"},
+        {"four-edge binding on the top (a landscape page's automatic edge)",
+         [](OEMDEV& s) {
+             s.nOrientation = 2;
+             s.nBinding = 17;
+         },
+         "Binding", "TOP"},
         {"one-sided", [](OEMDEV& s) { s.nDuplex = 1; }, "Duplex", "OFF"},
         {"two-sided", [](OEMDEV& s) { s.nDuplex = 2; }, "Duplex", "ON"},
         {"three holes",

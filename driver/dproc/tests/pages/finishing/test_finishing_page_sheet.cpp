@@ -13,6 +13,7 @@
 #include "dproc/pages/layout/layout_ids.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/tests/combo_items.h"
+#include "dproc/tests/sheet_actions.h"
 #include "testkit/pictures.h"
 #include "testsupport/device_options.h"
 #include "testsupport/sheet_session.h"
@@ -20,6 +21,8 @@
 namespace {
 
 using dproctest::ComboIndexOf;
+using dproctest::kClick;
+using dproctest::PlaySheetAction;
 
 using sheettest::SheetSession;
 
@@ -147,24 +150,28 @@ TEST_F(FinishingPageSheetTest, StaplesFollowTheBindingOrTheUserIsTold)
         u"left edge need the binding on the left)";
     struct Row {
         const char* what;
-        int page;
-        int control;
-        LONG option;  // the item's option id; -1: a click
-        int answer;
-        std::u16string box;
+        dproctest::SheetAction action;
         BYTE binding;  // the settings after the action
         BYTE staple;
     };
     const Row rows[] = {
-        {"Staple on", IDD_FINISHING_PAGE, IDC_FIN_STAPLE, -1, 0, u"", kLongEdgeLeft, 0},
-        {"2 Staples (Left)", IDD_FINISHING_PAGE, IDC_FIN_STAPLE_MODE, kTwoStaplesLeft, 0, u"", kLongEdgeLeft,
+        {"Staple on", {IDD_FINISHING_PAGE, IDC_FIN_STAPLE, kClick, 0, u""}, kLongEdgeLeft, 0},
+        {"2 Staples (Left)",
+         {IDD_FINISHING_PAGE, IDC_FIN_STAPLE_MODE, kTwoStaplesLeft, 0, u""},
+         kLongEdgeLeft,
          kTwoStaplesLeft},
-        {"Long Edge (Right), No", IDD_LAYOUT_PAGE, IDC_LAYOUT_BINDING, kLongEdgeRight, IDNO, kMove, kLongEdgeLeft,
+        {"Long Edge (Right), No",
+         {IDD_LAYOUT_PAGE, IDC_LAYOUT_BINDING, kLongEdgeRight, IDNO, kMove},
+         kLongEdgeLeft,
          kTwoStaplesLeft},
-        {"Long Edge (Right), Yes", IDD_LAYOUT_PAGE, IDC_LAYOUT_BINDING, kLongEdgeRight, IDYES, kMove, kLongEdgeRight,
+        {"Long Edge (Right), Yes",
+         {IDD_LAYOUT_PAGE, IDC_LAYOUT_BINDING, kLongEdgeRight, IDYES, kMove},
+         kLongEdgeRight,
          kTwoStaplesRight},
-        {"2 Staples (Left) beside it: refused", IDD_FINISHING_PAGE, IDC_FIN_STAPLE_MODE, kTwoStaplesLeft, IDOK, kRefuse,
-         kLongEdgeRight, kTwoStaplesRight},
+        {"2 Staples (Left) beside it: refused",
+         {IDD_FINISHING_PAGE, IDC_FIN_STAPLE_MODE, kTwoStaplesLeft, IDOK, kRefuse},
+         kLongEdgeRight,
+         kTwoStaplesRight},
     };
     sampletest::InstallDeviceOptions(printer_, sampletest::FullFinisher());
     const auto r = RunSheet(
@@ -172,22 +179,8 @@ TEST_F(FinishingPageSheetTest, StaplesFollowTheBindingOrTheUserIsTold)
         [&](SheetSession& s) {
             for (const Row& row : rows) {
                 SCOPED_TRACE(row.what);
-                HWND page = s.Page(row.page);
+                HWND page = PlaySheetAction(s, row.action);
                 ASSERT_NE(page, nullptr);
-                s.Ui().Forget();
-                if (row.answer) {
-                    s.Ui().AnswerMessageBox(u"", row.answer);
-                }
-                if (row.option < 0) {
-                    ASSERT_TRUE(s.Ui().Click(page, row.control));
-                } else {
-                    ASSERT_TRUE(s.Ui().Choose(page, row.control, ComboIndexOf(page, row.control, row.option)));
-                }
-                const auto boxes = s.Ui().MessageBoxes();
-                ASSERT_EQ(boxes.size(), row.box.empty() ? 0u : 1u);
-                if (!boxes.empty()) {
-                    EXPECT_EQ(boxes[0].text, row.box);
-                }
                 const OEMDEV* oem = GetSheetOEMDev(GetDlgUIContext(page));
                 ASSERT_NE(oem, nullptr);
                 EXPECT_EQ(oem->nBinding, row.binding);

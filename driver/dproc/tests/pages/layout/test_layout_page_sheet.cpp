@@ -12,6 +12,7 @@
 #include "dproc/pages/layout/layout_ids.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/tests/combo_items.h"
+#include "dproc/tests/sheet_actions.h"
 #include "testkit/pictures.h"
 #include "testsupport/sheet_session.h"
 
@@ -19,6 +20,8 @@ namespace {
 
 using dproctest::ComboIndexOf;
 using dproctest::ComboItemIds;
+using dproctest::kClick;
+using dproctest::PlaySheetAction;
 
 using sheettest::SheetSession;
 
@@ -177,58 +180,52 @@ TEST_F(LayoutPageSheetTest, PaperBookletAndNupRulesHoldInEitherOrder)
     const std::u16string kBookletConflict = u"This setting cannot be used together with:Booklet";
     const std::u16string kNupOff =
         u"To use this setting, the following settings will be changed:N-up will be set to Off.";
-    enum Action { kChoose, kClick };
     struct Row {
         const char* what;
-        int page;
-        Action action;
-        int control;
-        LONG option;  // kChoose: the item's option id
-        int answer;   // the button that answers the box (0: none shown)
-        std::u16string box;
+        dproctest::SheetAction action;
         SHORT paper;  // the settings after the action
         BYTE printType;
         BYTE nup;
     };
     const Row rows[] = {
-        {"A3", IDD_BASIC_PAGE, kChoose, IDC_BASIC_PAPER_SIZE, kA3, 0, u"", kA3, 1, 0},
-        {"Booklet on A3: refused, naming the paper", IDD_LAYOUT_PAGE, kChoose, IDC_LAYOUT_PRINT_TYPE, 3, IDOK,
-         kPaperConflict, kA3, 1, 0},
-        {"Letter", IDD_BASIC_PAGE, kChoose, IDC_BASIC_PAPER_SIZE, kLetter, 0, u"", kLetter, 1, 0},
-        {"Booklet on Letter", IDD_LAYOUT_PAGE, kChoose, IDC_LAYOUT_PRINT_TYPE, 3, 0, u"", kLetter, 3, 0},
-        {"A3 for a booklet: refused, naming the booklet", IDD_BASIC_PAGE, kChoose, IDC_BASIC_PAPER_SIZE, kA3, IDOK,
-         kBookletConflict, kLetter, 3, 0},
-        {"2-Sided", IDD_LAYOUT_PAGE, kChoose, IDC_LAYOUT_PRINT_TYPE, 2, 0, u"", kLetter, 2, 0},
-        {"N-up on", IDD_LAYOUT_PAGE, kClick, IDC_LAYOUT_NUP, 0, 0, u"", kLetter, 2, 1},
-        {"Booklet with N-up, No: nothing changes", IDD_LAYOUT_PAGE, kChoose, IDC_LAYOUT_PRINT_TYPE, 3, IDNO, kNupOff,
-         kLetter, 2, 1},
-        {"Booklet with N-up, Yes: N-up off", IDD_LAYOUT_PAGE, kChoose, IDC_LAYOUT_PRINT_TYPE, 3, IDYES, kNupOff,
-         kLetter, 3, 0},
-        {"N-up beside a booklet: its check box takes no click", IDD_LAYOUT_PAGE, kClick, IDC_LAYOUT_NUP, 0, 0, u"",
-         kLetter, 3, 0},
+        {"A3", {IDD_BASIC_PAGE, IDC_BASIC_PAPER_SIZE, kA3, 0, u""}, kA3, 1, 0},
+        {"Booklet on A3: refused, naming the paper",
+         {IDD_LAYOUT_PAGE, IDC_LAYOUT_PRINT_TYPE, 3, IDOK, kPaperConflict},
+         kA3,
+         1,
+         0},
+        {"Letter", {IDD_BASIC_PAGE, IDC_BASIC_PAPER_SIZE, kLetter, 0, u""}, kLetter, 1, 0},
+        {"Booklet on Letter", {IDD_LAYOUT_PAGE, IDC_LAYOUT_PRINT_TYPE, 3, 0, u""}, kLetter, 3, 0},
+        {"A3 for a booklet: refused, naming the booklet",
+         {IDD_BASIC_PAGE, IDC_BASIC_PAPER_SIZE, kA3, IDOK, kBookletConflict},
+         kLetter,
+         3,
+         0},
+        {"2-Sided", {IDD_LAYOUT_PAGE, IDC_LAYOUT_PRINT_TYPE, 2, 0, u""}, kLetter, 2, 0},
+        {"N-up on", {IDD_LAYOUT_PAGE, IDC_LAYOUT_NUP, kClick, 0, u""}, kLetter, 2, 1},
+        {"Booklet with N-up, No: nothing changes",
+         {IDD_LAYOUT_PAGE, IDC_LAYOUT_PRINT_TYPE, 3, IDNO, kNupOff},
+         kLetter,
+         2,
+         1},
+        {"Booklet with N-up, Yes: N-up off",
+         {IDD_LAYOUT_PAGE, IDC_LAYOUT_PRINT_TYPE, 3, IDYES, kNupOff},
+         kLetter,
+         3,
+         0},
+        {"N-up beside a booklet: its check box takes no click",
+         {IDD_LAYOUT_PAGE, IDC_LAYOUT_NUP, kClick, 0, u"", false},
+         kLetter,
+         3,
+         0},
     };
     const auto r = RunSheet(
         sheettest::SheetKind::Document,
         [&](SheetSession& s) {
             for (const Row& row : rows) {
                 SCOPED_TRACE(row.what);
-                HWND page = s.Page(row.page);
+                HWND page = PlaySheetAction(s, row.action);
                 ASSERT_NE(page, nullptr);
-                s.Ui().Forget();
-                if (row.answer) {
-                    s.Ui().AnswerMessageBox(u"", row.answer);
-                }
-                if (row.action == kChoose) {
-                    ASSERT_TRUE(s.Ui().Choose(page, row.control, ComboIndexOf(page, row.control, row.option)));
-                } else {
-                    EXPECT_EQ(s.Ui().Click(page, row.control), row.control != IDC_LAYOUT_NUP || row.nup == 1);
-                }
-                const auto boxes = s.Ui().MessageBoxes();
-                ASSERT_EQ(boxes.size(), row.box.empty() ? 0u : 1u);
-                if (!boxes.empty()) {
-                    EXPECT_EQ(boxes[0].text, row.box);
-                    EXPECT_TRUE(boxes[0].answered);
-                }
                 const OEMDEV* oem = GetSheetOEMDev(GetDlgUIContext(page));
                 ASSERT_NE(oem, nullptr);
                 EXPECT_EQ(oem->nPaperSize, row.paper);
