@@ -17,6 +17,9 @@ protected:
     void SetUp() override
     {
         DevModeTest::SetUp();
+        // The store's registry keys are named by the model's vendor: the model is attached here, so
+        // that the cases do not depend on one run before them having attached it.
+        AttachModel();
         admin_ = testkit::OpenTestPrinter(kPrinter, PRINTER_ALL_ACCESS);
         ASSERT_NE(admin_, nullptr);
         driver_ = GetPrinterDriverName(printer_);
