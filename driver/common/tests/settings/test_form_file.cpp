@@ -1,11 +1,8 @@
 // Overlay form files as printing and listing take them: printing (and Browse) reads a form whole and
 // checks its drawing, and what it finds is kept for that very file; listing reads the header alone
 // and takes the kept result while the file stays as it was checked.
+#include <chrono>
 #include <string>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <time.h>
 
 #include "common/settings/form_file.h"
 #include "platctl/control.h"
@@ -25,9 +22,9 @@ protected:
         testkit::PlatformTest::SetUp();
         dir_ = testkit::MakeTempDir("formfile");
         // The files of the test are checked as files at rest (written well before the clock's time).
-        struct timespec now {};
-        clock_gettime(CLOCK_REALTIME, &now);
-        ZPlat_ClockSetManual((static_cast<ULONGLONG>(now.tv_sec) + 3600) * 1000);
+        const auto now = std::chrono::system_clock::now().time_since_epoch();
+        ZPlat_ClockSetManual(
+            static_cast<ULONGLONG>(std::chrono::duration_cast<std::chrono::seconds>(now).count() + 3600) * 1000);
     }
     void TearDown() override
     {
@@ -99,8 +96,7 @@ TEST_F(FormFileTest, ListingTakesTheKeptResultOfTheLastWholeCheckOfTheFileAsItIs
     // The same file written again in place (its size kept, a write time of its own) is no longer the
     // file that was checked.
     testkit::WriteFileBytes(dir_ + "/form.vfo", kPops.substr(0, 96) + std::string(kGood.size() - 96, '\x60'));
-    struct timespec times[2] = {{0, UTIME_OMIT}, {1000000000, 0}};
-    ASSERT_EQ(utimensat(AT_FDCWD, (dir_ + "/form.vfo").c_str(), times, 0), 0);
+    ASSERT_TRUE(testkit::SetFileTimes(dir_ + "/form.vfo", 1000000000));
     EXPECT_EQ(ReadFormHead(path.c_str(), kVendor, &head, nullptr), FormRefusal::None);
     EXPECT_EQ(head.verdict, FormVerdict::Unknown);
     // A file checked while it may still be written (changed within 2 seconds) has nothing kept.
