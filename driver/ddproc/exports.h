@@ -11,6 +11,8 @@
 struct DEVOPTION;
 struct DEVOPTIONDEF;
 struct MODELINFO;
+struct OEMDEV;
+struct OPTIONHEAD;
 
 // Module entry point: process attach binds the SNMP functions, loads ZUNTAR_S and reads the model
 // data; process detach frees them (dd_startup.h). Always TRUE.
@@ -24,9 +26,11 @@ DLLEXPORT BOOL WINAPI DllMain(HINSTANCE hinst, DWORD reason, LPVOID reserved);
 // handlers; every other id is not handled.
 DLLEXPORT INT_PTR WINAPI DDProc_DlgProc(UINT templateId, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam,
                                         BOOL* handled);
-// This device supplies no device-dependent feature table: null.
-DLLEXPORT LPVOID WINAPI DDProc_FeatureNameItemTable();
-DLLEXPORT LPVOID WINAPI DDProc_FeatureNameValuePtr();
+// The device-dependent feature table ZUNTAR_U asks for a feature key: the key's option list, and its
+// field in the given settings and device-option block with the field's width code. This device
+// supplies none: both answer null whatever they are given (the width then untouched).
+DLLEXPORT OPTIONHEAD* WINAPI DDProc_FeatureNameItemTable(LPCWSTR feature);
+DLLEXPORT void* WINAPI DDProc_FeatureNameValuePtr(LPCWSTR feature, OEMDEV* settings, DEVOPTION* devOption, LONG* width);
 // The device address of a printer in the ANSI code page, terminated, into `out` (`cbOut` bytes):
 // address kind 0 of the device option block the address behind the printer's port, any other kind
 // the stored address. FALSE for a null block, no address, a failed conversion, or an `out` too small
@@ -124,6 +128,8 @@ DLLEXPORT BOOL WINAPI DrawLogoVersionTab(HDC dc, HWND ignored, int x, int y);
 // above (a caller that binds an export writes its type nowhere else).
 using PfnDDProc_DlgProc = decltype(&DDProc_DlgProc);
 using PfnDDProc_GetPrinterIPAddress = decltype(&DDProc_GetPrinterIPAddress);
+using PfnDDProc_FeatureNameItemTable = decltype(&DDProc_FeatureNameItemTable);
+using PfnDDProc_FeatureNameValuePtr = decltype(&DDProc_FeatureNameValuePtr);
 using PfnMIB_IsModelOK = decltype(&MIB_IsModelOK);
 using PfnMIB_MrkSupRequest = decltype(&MIB_MrkSupRequest);
 using PfnMIB_OverlayRequest = decltype(&MIB_OverlayRequest);

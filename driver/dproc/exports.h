@@ -3,6 +3,7 @@
 
 #include <type_traits>
 
+#include "common/auth/auth_request.h"
 #include "common/sheet/stop_icon_info.h"
 #include "winplat/windows.h"
 
@@ -146,7 +147,6 @@ DLLEXPORT INT_PTR PopupPrintAuthenticDlg(HWND owner, LPARAM param);
 DLLEXPORT INT_PTR PopupPrintAuthenticSVDlg(HWND owner, LPARAM param);
 DLLEXPORT INT_PTR PopupAuthenticationSettingDlg(HWND owner, LPARAM param);
 DLLEXPORT INT_PTR PopupAuthenticationSVSettingDlg(HWND owner, LPARAM param);
-struct AUTHREQUEST;
 DLLEXPORT int WINAPI Popup_UserAuthenticDlg(AUTHREQUEST* request);
 // The print-time middle-server login (dialogs/auth/middle_server_dlg.h): 1 OK, else 2.
 DLLEXPORT int WINAPI Popup_MiddleServerAuthenticDlg(AUTHREQUEST* request);
@@ -307,6 +307,9 @@ static_assert(std::is_same_v<PfnSPRINST_Setting, decltype(&SPRINST_SettingImport
               std::is_same_v<PfnSPRINST_Setting, decltype(&SPRINST_PersonalInfoImport)>);
 using PfnSPRINST_SettingCheck = decltype(&SPRINST_SettingCheck);
 using PfnSPRINST_GetErrorMsg = decltype(&SPRINST_GetErrorMsg);
+using PfnPopup_UserAuthenticDlg = decltype(&Popup_UserAuthenticDlg);
+static_assert(std::is_same_v<PfnPopup_UserAuthenticDlg, decltype(&Popup_MiddleServerAuthenticDlg)>,
+              "the two print-time login dialogs are bound through one pointer type");
 using PfnVLNT_StartupAndGetAuth = decltype(&VLNT_StartupAndGetAuth);
 using PfnVLNT_Hidden_StartupAndConnect = decltype(&VLNT_Hidden_StartupAndConnect);
 using PfnVLNT_Cleanup = decltype(&VLNT_Cleanup);

@@ -55,6 +55,6 @@ INT_PTR WINAPI DDProc_DlgProc(UINT templateId, HWND dialog, UINT message, WPARAM
     return 0;
 }
 
-LPVOID WINAPI DDProc_FeatureNameItemTable() { return nullptr; }
+OPTIONHEAD* WINAPI DDProc_FeatureNameItemTable(LPCWSTR) { return nullptr; }
 
-LPVOID WINAPI DDProc_FeatureNameValuePtr() { return nullptr; }
+void* WINAPI DDProc_FeatureNameValuePtr(LPCWSTR, OEMDEV*, DEVOPTION*, LONG*) { return nullptr; }

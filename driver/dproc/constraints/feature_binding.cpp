@@ -7,6 +7,7 @@
 
 #include "common/paper/paper_geometry.h"
 #include "common/system/key_compare.h"
+#include "ddproc/exports.h"
 #include "dproc/constraints/feature_defs.h"
 #include "dproc/constraints/feature_table.h"
 #include "dproc/devmode/custom_paper.h"
@@ -430,7 +431,7 @@ void BindFeatureValues(FEATUREITEM* table, const FeatureBindArgs& a)
     auto* dev = reinterpret_cast<BYTE*>(a.devOption);
     const auto fixed = FixedBindings();
     const LONG tray = dev ? SelectedSourceTray(a.window) : -1;
-    auto devValue = GetDevProcFn<PFN_DDProc_FeatureNameValuePtr>(DPS_DDProc_FeatureNameValuePtr);
+    auto devValue = GetDevProcFn<PfnDDProc_FeatureNameValuePtr>(DPS_DDProc_FeatureNameValuePtr);
     for (size_t k = 0; table[k].szFeature[0]; ++k) {
         FEATUREITEM* row = &table[k];
         const RowPlan& plan = plans[k];

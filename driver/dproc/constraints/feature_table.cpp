@@ -8,6 +8,7 @@
 #include "common/paper/paper_geometry.h"
 #include "common/system/heap_block.h"
 #include "common/system/key_compare.h"
+#include "ddproc/exports.h"
 #include "dproc/constraints/cst_eval.h"
 #include "dproc/constraints/cst_xref.h"
 #include "dproc/constraints/feature_defs.h"
@@ -177,7 +178,7 @@ OPTIONHEAD* BuiltinList(LPCSTR key)
 OPTIONHEAD* OptionListOf(const FEATUREDEF& def, const WCHAR (&key)[kFeatureKeyChars], const MODELINFO* mi)
 {
     if (def.bDevDependent) {
-        auto items = GetDevProcFn<PFN_DDProc_FeatureNameItemTable>(DPS_DDProc_FeatureNameItemTable);
+        auto items = GetDevProcFn<PfnDDProc_FeatureNameItemTable>(DPS_DDProc_FeatureNameItemTable);
         return items ? items(key) : nullptr;
     }
     if (OPTIONHEAD* list = ModelList(mi, def.szFeature)) {

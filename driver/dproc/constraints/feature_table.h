@@ -78,12 +78,6 @@ void ResetFeatureDefs();
 
 // The runtime feature table (null until built).
 FEATUREITEM* GetFeatureItemTbl();
-// The two exports of the device-dependent library that serve device-dependent rows: the option
-// list of a feature key (null for none), and the field of a feature key in the given settings and
-// device-option block with its width code (null for none, the width then untouched).
-using PFN_DDProc_FeatureNameItemTable = OPTIONHEAD*(WINAPI*)(LPCWSTR feature);
-using PFN_DDProc_FeatureNameValuePtr = void*(WINAPI*)(LPCWSTR feature, OEMDEV* settings, DEVOPTION* devOption,
-                                                      LONG* width);
 
 // Builds the runtime table from the definitions, expanding "OptionSetting" into one row per device
 // option, and keeps it as the process's table (freeing an earlier one). A device-dependent row takes

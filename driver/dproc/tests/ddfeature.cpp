@@ -1,6 +1,7 @@
 // A stand-in device-dependent library for the device-dependent rows of the feature table: it
 // lists options and reports fields for a few feature keys and answers null for any other key.
 // Built also without its field export (DDFEATURE_LIST_ONLY) for the test of a missing export.
+#include "ddproc/exports.h"
 #include "dproc/constraints/feature_table.h"
 #include "winplat/windows.h"
 

@@ -205,8 +205,8 @@ int AuthenticateUserForJob(const MODELINFO* model, DEVOPTION* devOption, const D
     if (popup) {
         const char* name = middle ? "Popup_MiddleServerAuthenticDlg" : "Popup_UserAuthenticDlg";
         for (;;) {
-            auto dialog = Bind<PfnAuthDialog>(zuntarU, name);
-            AUTHDLGREQUEST request{oem, devOption, &printer};
+            auto dialog = Bind<PfnPopup_UserAuthenticDlg>(zuntarU, name);
+            AUTHREQUEST request{oem, devOption, &printer};
             if (!dialog) {
                 LogCancelled(printer, u"ZUNTAR_U has no login dialog (" + Wide(name) + u")");
                 return kAuthCancel;

@@ -8,18 +8,8 @@
 #include "common/model/model_info.h"
 #include "common/model/option_rows.h"
 #include "common/settings/devmode_records.h"
+#include "dproc/exports.h"
 #include "winplat/windows.h"
-
-// What the authentication dialogs of ZUNTAR_U are handed.
-struct AUTHDLGREQUEST {
-    OEMDEV* pOemDev;
-    DEVOPTION* pDevOption;
-    HANDLE* phPrinter;
-};
-
-// ZUNTAR_U's device-authentication exports: the connections of common/auth/vlnt_records.h (VLNTCONN,
-// whose result code and error text are read here) and the authentication dialogs.
-using PfnAuthDialog = int(WINAPI*)(AUTHDLGREQUEST* request);
 
 // Results of AuthenticateUserForJob and VerifyUserForJob.
 constexpr int kAuthGoOn = 1;

@@ -101,10 +101,9 @@ DLLEXPORT VLNTCONN* WINAPI VLNT_Hidden_StartupAndConnect(HANDLE, const OEMDEV* o
     return NewRecord(accepted ? 0 : S().config.refusalCode, accepted ? nullptr : S().config.refusalDetail);
 }
 
-// The dialogs take the request block that ZUNTAR_C fills (user_auth.h) under ZUNTAR_U's name for it.
-DLLEXPORT int WINAPI Popup_UserAuthenticDlg(AUTHREQUEST* block)
+// The dialogs take the request block that ZUNTAR_C fills (user_auth.h).
+DLLEXPORT int WINAPI Popup_UserAuthenticDlg(AUTHREQUEST* request)
 {
-    auto* request = reinterpret_cast<AUTHDLGREQUEST*>(block);
     Log("UserDialog");
     int answer = S().config.dialogDefault;
     if (!S().dialogAnswers.empty()) {

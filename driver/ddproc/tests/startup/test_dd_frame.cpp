@@ -5,6 +5,7 @@
 
 #include "common/model/xl_font_list.h"
 #include "common/settings/devmode_records.h"
+#include "common/settings/oemdev.h"
 #include "ddproc/exports.h"
 #include "ddproc/snmp/snmp_binding.h"
 #include "ddproc/startup/dd_startup.h"
@@ -121,8 +122,12 @@ TEST_F(DDFrameTest, HookDispatchAndNullFeatureTables)
         EXPECT_EQ(DDProc_DlgProc(id, nullptr, WM_COMMAND, 1, 0, &handled), 0) << id;
         EXPECT_FALSE(handled) << id;
     }
-    EXPECT_EQ(DDProc_FeatureNameItemTable(), nullptr);
-    EXPECT_EQ(DDProc_FeatureNameValuePtr(), nullptr);
+    OEMDEV settings = {};
+    DEVOPTION devOption = {};
+    LONG width = 7;
+    EXPECT_EQ(DDProc_FeatureNameItemTable(u"DevSaddleFold"), nullptr);
+    EXPECT_EQ(DDProc_FeatureNameValuePtr(u"DevSaddleFold", &settings, &devOption, &width), nullptr);
+    EXPECT_EQ(width, 7);
 }
 
 TEST_F(DDFrameTest, PrinterAddressStoredOrFromThePort)

@@ -15,18 +15,12 @@
 
 #include <cstddef>
 
+#include "common/auth/auth_request.h"
 #include "common/settings/devmode_records.h"
 #include "common/sheet/sheet_instance.h"
 #include "dproc/sheet/input_rules.h"
 #include "dproc/texts/disp_tables.h"
 #include "winplat/windows.h"
-
-// What the printer interface hands the print-time dialogs (the layout of its request block).
-struct AUTHREQUEST {
-    OEMDEV* pOemDev;
-    DEVOPTION* pDevOption;
-    HANDLE* phPrinter;
-};
 
 INT_PTR CALLBACK Prc_DlgUserSettingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK Prc_DlgAuthenticationSettingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
