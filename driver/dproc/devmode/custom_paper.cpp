@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/paper/paper_geometry.h"
+#include "common/settings/text_carry.h"
 #include "common/system/field_text.h"
 #include "common/system/printer_info.h"
 #include "dproc/devmode/settings_ranges.h"
@@ -81,9 +82,14 @@ void LogDroppedPaper(HANDLE printer, LPCWSTR printerName, int index, const CUSTO
     std::u16string line = u"printer \"";
     line += printerName ? printerName : u"";
     line += u"\", printer data \"CustomPaperData\": custom paper ";
-    AppendAscii(line, std::to_string(index + 1) + " \"");
-    line += name;
-    AppendAscii(line, "\" (" + Millimetres(paper.nWidth, 1000) + " x " + Millimetres(paper.nLength, 1000) + " mm) ");
+    AppendAscii(line, std::to_string(index + 1));
+    // A name that holds a control character or a quotation mark is not written: the reason names it.
+    if (RefusedTextCharacter(name, TextCarry::PjlString).empty()) {
+        line += u" \"";
+        line += name;
+        line += u"\"";
+    }
+    AppendAscii(line, " (" + Millimetres(paper.nWidth, 1000) + " x " + Millimetres(paper.nLength, 1000) + " mm) ");
     AppendAscii(line, why);
     line += u"; it is not offered as a paper";
     static std::mutex lock;
@@ -181,7 +187,8 @@ int KeepUsableCustomPapers(CUSTOMPAPERDATA* data, HANDLE printer, LPCWSTR printe
             if (p.field.size() >= number.size() &&
                 p.field.compare(p.field.size() - number.size(), number.size(), number) == 0 &&
                 p.field.find("PaperCount") == std::string::npos) {
-                why += (why.empty() ? "" : ", ") + p.value + " is not " + p.allowed;
+                why += (why.empty() ? "" : ", ") +
+                       (p.refused.empty() ? p.value + " is not " + p.allowed : "its name " + p.refused);
             }
         }
         if (!why.empty()) {
