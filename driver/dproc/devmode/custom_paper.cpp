@@ -221,6 +221,10 @@ BOOL IsValidCustomPaper(const CUSTOMPAPERDATA* data, const FORM_INFO_1W* form)
     }
     const DWORD rows = CountPaperRows(mi);
     const WCHAR* name = form->pName ? form->pName : u"";
+    // Named in the papers' lists and in the job's settings as the custom paper dialog names a paper.
+    if (!RefusedTextCharacter(name, TextCarry::PjlString).empty()) {
+        return FALSE;
+    }
     for (DWORD i = 0; i < rows; ++i) {
         const PAPERSIZEROW& row = mi->pPaperSize[i];
         if (SameText(name, row.szText, std::size(row.szText))) {
