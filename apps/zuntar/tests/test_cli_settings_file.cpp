@@ -430,6 +430,16 @@ TEST_F(CliSettingsFileTest, ValuesOutOfRangeAreRefusedAndNamed)
     EXPECT_NE(good.out.find("OEMDEV WmkInfo.szWmkStr: \"\" -> \"\u05D8\u05D9\u05D5\u05D8\u05D4 \u65E5\u672C\"\n"),
               std::string::npos)
         << good.out;
+    // A custom paper named in another script is imported and offered by its name as the file gives it.
+    const Result paper = Settings(
+        "import", kSecond,
+        Write("paper.ini",
+              with({{"PaperCount", "1\r\nname1=\"\u548C\u7D19 \u00E9t\u00E9\"\r\nwidth1=100000\r\nlength1=148000\r\n"
+                                   "image1.left=0\r\nimage1.top=0\r\nimage1.right=100000\r\n"
+                                   "image1.bottom=148000\r\npaper1=512\r\nunit1=0"}})));
+    EXPECT_EQ(paper.status, 0) << paper.err;
+    const Result caps = Run({"printer", "caps", kSecond});
+    EXPECT_NE(caps.out.find(", \"\u548C\u7D19 \u00E9t\u00E9\"\n"), std::string::npos) << caps.out;
 }
 
 // Option ids whose list follows the model's features, the printer or the device, and fields no
