@@ -282,13 +282,16 @@ TEST_F(CliPrintLoginTest, ALoginTheDeviceRefusesCancelsTheJob)
 }
 
 // Every text a user gives for the job's user, department and name, on its road (--login, -o
-// job-name), in every script: the job carries the UTF-8 of exactly what was given, or the command
-// refuses it naming the field and the character, and prints nothing. The user and department go
-// to the device's login through the code page (1252): what it lacks is refused there too.
+// job-name), in every script: the job carries the UTF-8 of exactly what was given, and the device
+// that verifies the login was asked with that same UTF-8; or the command refuses it naming the
+// field and the character, and neither prints nor logs in. The user and department go to the
+// device's login through the code page (1252): what it lacks is refused there too.
 TEST_F(CliPrintLoginTest, EveryTextReachesTheJobExactlyOrIsRefused)
 {
     LoginSetup setup;
     setup.accountTrack = true;
+    setup.verify = true;
+    setup.address = true;
     SetUpLogin(root_, state_, {}, setup);
     const std::string text = At("page.txt");
     testkit::WriteFileBytes(text, "one page\n");
@@ -316,45 +319,79 @@ TEST_F(CliPrintLoginTest, EveryTextReachesTheJobExactlyOrIsRefused)
          "option job-name takes TEXT (1 to 255 characters"},
     };
     // clang-format on
+    // The device at the printer's address knows every user and department the job may carry, with
+    // the passwords the login files give, and records each login it is asked for.
+    const std::string password = "secret";
+    const std::string departmentPassword = "86420975";
+    std::string device = "[192.0.2.5]\nauth = Device\naccount-track = AccountPassword\n";
+    for (const std::string& user : {std::string("dana"), cases[0].text, cases[1].text}) {
+        device += "user = " + user + " 2bb80d537b1da3e38bd30361aa855686bde0eacd7162fef6a25fe97bf527a25b\n";
+    }
+    for (const std::string& account : {std::string("dept01"), cases[0].text, cases[1].text}) {
+        device += "account = " + account + " 5ab6e36e68d05b7c1c4bc96069ce002bb49b834b1b3d1c8529b5a2cfcfa29154\n";
+    }
+    testkit::WriteFileBytes(At("device.txt"), device);
+    const std::string record = At("record.txt");
+    RunOptions options;
+    options.env = {"ZUNTAR_DEVIF_FIXTURE=" + At("device.txt"), "ZUNTAR_DEVIF_RECORD=" + record};
+    const std::string secrets = "password=" + password + "\ndepartment-password=" + departmentPassword + "\n";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const struct {
             const char* field;
             std::vector<std::string> args;
             const std::string& refusal;
-            std::string line;  // the job's line that carries the text
+            std::string line;           // the job's line that carries the text
+            std::string user, account;  // what the device's login names
         } roads[] = {
             {"user",
-             {"--login", LoginFile("user=" + c.text + "\n", 0600, "user.txt")},
+             {"--login", LoginFile("user=" + c.text + "\ndepartment=dept01\n" + secrets, 0600, "user.txt")},
              c.user,
-             "@PJL SET AUTHUSER=\"" + c.text + "\"\r\n"},
+             "@PJL SET AUTHUSER=\"" + c.text + "\"\r\n",
+             c.text,
+             "dept01"},
             {"department",
-             {"--login", LoginFile("user=dana\ndepartment=" + c.text + "\n", 0600, "department.txt")},
+             {"--login", LoginFile("user=dana\ndepartment=" + c.text + "\n" + secrets, 0600, "department.txt")},
              c.department,
-             "@PJL SET ACCOUNTNAME=\"" + c.text + "\"\r\n"},
+             "@PJL SET ACCOUNTNAME=\"" + c.text + "\"\r\n",
+             "dana",
+             c.text},
             {"job-name",
-             {"--login", LoginFile("user=dana\n", 0600, "dana.txt"), "-o", "job-name=" + c.text},
+             {"--login", LoginFile("user=dana\ndepartment=dept01\n" + secrets, 0600, "dana.txt"), "-o",
+              "job-name=" + c.text},
              c.jobName,
-             "@PJL SET JOBNAME=\"" + c.text + "\"\r\n"},
+             "@PJL SET JOBNAME=\"" + c.text + "\"\r\n",
+             "dana",
+             "dept01"},
         };
         for (const auto& road : roads) {
             SCOPED_TRACE(road.field);
             std::remove(PortFile().c_str());
+            std::remove(record.c_str());
             std::vector<std::string> args = {"print", "-P", kPrinter};
             args.insert(args.end(), road.args.begin(), road.args.end());
             args.push_back(text);
-            const Result r = Run(args);
+            const Result r = Run(args, options);
+            const std::string calls = testkit::ReadFileBytes(record);
             struct stat st {};
             if (road.refusal.empty()) {
                 EXPECT_EQ(r.status, 0) << r.err;
                 EXPECT_NE(testkit::ReadFileBytes(PortFile()).find(road.line), std::string::npos)
                     << testkit::ReadFileBytes(PortFile()).substr(0, 800);
+                // The login the device took names the same UTF-8 the job carries.
+                EXPECT_NE(calls.find("VLNTLogin \"192.0.2.5\" result=0 kind=0 user=\"" + road.user +
+                                     "\" password=given account=\"" + road.account + "\" account-password=given "),
+                          std::string::npos)
+                    << calls;
             } else {
                 EXPECT_NE(r.status, 0);
                 EXPECT_NE(r.err.find(road.field), std::string::npos) << r.err;
                 EXPECT_NE(r.err.find(road.refusal), std::string::npos) << r.err;
                 EXPECT_NE(stat(PortFile().c_str(), &st), 0) << "nothing printed";
+                EXPECT_EQ(calls.find("VLNTLogin"), std::string::npos) << "no login sent:\n" << calls;
             }
+            EXPECT_EQ(calls.find(password), std::string::npos);
+            EXPECT_EQ(calls.find(departmentPassword), std::string::npos);
         }
     }
 }

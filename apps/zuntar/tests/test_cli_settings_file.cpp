@@ -336,6 +336,15 @@ TEST_F(CliSettingsFileTest, ValuesOutOfRangeAreRefusedAndNamed)
           // A page list the editor refuses is named by that rule alone.
           "szChapterPage \"1\\x092\" is out of range (a page list such as",
           "Watermark_Public WMInfo2.szWmkStr holds the control character U+000A, which the page cannot carry"}},
+        // A custom paper's name names its form and stands in every paper list.
+        {"custom paper names their lists cannot carry",
+         with(
+             {{"PaperCount", "2\r\nname1=\"Card \\\"A\\\"\"\r\nwidth1=100000\r\nlength1=148000\r\nimage1.left=0\r\n"
+                             "image1.top=0\r\nimage1.right=100000\r\nimage1.bottom=148000\r\npaper1=512\r\nunit1=0\r\n"
+                             "name2=\"Card\tB\"\r\nwidth2=100000\r\nlength2=148000\r\nimage2.left=0\r\nimage2.top=0\r\n"
+                             "image2.right=100000\r\nimage2.bottom=148000\r\npaper2=513\r\nunit2=0"}}),
+         {"CustomPaper name1 holds a quotation mark (\"), which a paper's name cannot carry",
+          "CustomPaper name2 holds the control character U+0009, which a paper's name cannot carry"}},
         {"a text of an 8-bit field the code page lacks",
          with({{"szOvlFname_PS", "\"\u65E5\u672C\""}}),
          {"szOvlFname_PS \"\u65E5\u672C\" is out of range (a text of the system code page (1252))"}},
@@ -421,6 +430,16 @@ TEST_F(CliSettingsFileTest, ValuesOutOfRangeAreRefusedAndNamed)
     EXPECT_NE(good.out.find("OEMDEV WmkInfo.szWmkStr: \"\" -> \"\u05D8\u05D9\u05D5\u05D8\u05D4 \u65E5\u672C\"\n"),
               std::string::npos)
         << good.out;
+    // A custom paper named in another script is imported and offered by its name as the file gives it.
+    const Result paper = Settings(
+        "import", kSecond,
+        Write("paper.ini",
+              with({{"PaperCount", "1\r\nname1=\"\u548C\u7D19 \u00E9t\u00E9\"\r\nwidth1=100000\r\nlength1=148000\r\n"
+                                   "image1.left=0\r\nimage1.top=0\r\nimage1.right=100000\r\n"
+                                   "image1.bottom=148000\r\npaper1=512\r\nunit1=0"}})));
+    EXPECT_EQ(paper.status, 0) << paper.err;
+    const Result caps = Run({"printer", "caps", kSecond});
+    EXPECT_NE(caps.out.find(", \"\u548C\u7D19 \u00E9t\u00E9\"\n"), std::string::npos) << caps.out;
 }
 
 // Option ids whose list follows the model's features, the printer or the device, and fields no

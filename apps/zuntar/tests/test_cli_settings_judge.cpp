@@ -249,12 +249,14 @@ TEST_F(SettingsJudge, StoredDataTheModelDoesNotOfferIsNotTaken)
     r = Run({"settings", "import", "Office", At("office.ini")});
     EXPECT_EQ(r.status, 0) << "the printer's own export imports: " << r.err;
 
-    // Custom papers: 512 "Poster" and 515 "Flyer" are offered; a second 512, a second "poster", a
-    // model paper's name and code 9 (A4's) are not.
+    // Custom papers: 512 "Poster", 515 "Flyer" and 518 (a CJK name) are offered; a second 512, a
+    // second "poster", a model paper's name, code 9 (A4's) and names with a quotation mark or a
+    // control character (named by the character, not written) are not.
     const struct {
         std::u16string name;
         int16_t code;
-    } papers[] = {{u"Poster", 512}, {u"Banner", 512}, {u"poster", 513}, {u"A4", 514}, {u"Wide", 9}, {u"Flyer", 515}};
+    } papers[] = {{u"Poster", 512}, {u"Banner", 512},     {u"poster", 513},   {u"A4", 514},          {u"Wide", 9},
+                  {u"Flyer", 515},  {u"Say \"hi\"", 516}, {u"Tab\tbed", 517}, {u"\u548C\u7D19", 518}};
     std::string data(682, '\0');
     data[0] = static_cast<char>(std::size(papers));
     for (size_t i = 0; i < std::size(papers); ++i) {
@@ -268,14 +270,25 @@ TEST_F(SettingsJudge, StoredDataTheModelDoesNotOfferIsNotTaken)
     ASSERT_EQ(Run({"printer", "data", "set", kPrinter, "CustomPaperData", "--file", At("papers.bin")}).status, 0);
     r = Run({"printer", "caps"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("DC_PAPERS             14: 9, 8, 11, 70, 12, 13, 1, 5, 3, 7, 6, 256, 512, 515\n"),
+    EXPECT_NE(r.out.find("DC_PAPERS             15: 9, 8, 11, 70, 12, 13, 1, 5, 3, 7, 6, 256, 512, 515, 518\n"),
               std::string::npos)
         << r.out;
-    EXPECT_NE(r.out.find("\"Custom Size\", \"Poster\", \"Flyer\"\n"), std::string::npos) << r.out;
-    for (const char* named : {"custom paper 2 \"Banner\"", "custom paper 3 \"poster\"", "custom paper 4 \"A4\"",
-                              "custom paper 5 \"Wide\""}) {
+    EXPECT_NE(r.out.find("\"Custom Size\", \"Poster\", \"Flyer\", \"\u548C\u7D19\"\n"), std::string::npos) << r.out;
+    for (const char* named :
+         {"custom paper 2 \"Banner\"", "custom paper 3 \"poster\"", "custom paper 4 \"A4\"", "custom paper 5 \"Wide\"",
+          "custom paper 7 (260.0 x 300.0 mm) has a code or name the papers cannot take (its name holds a quotation "
+          "mark "
+          "(\"), which a paper's name cannot carry)",
+          "custom paper 8 (270.0 x 300.0 mm) has a code or name the papers cannot take (its name holds the control "
+          "character U+0009, which a paper's name cannot carry)"}) {
         EXPECT_NE(r.err.find(std::string("printer data \"CustomPaperData\": ") + named), std::string::npos) << r.err;
     }
+    EXPECT_EQ(r.err.find("Tab\tbed"), std::string::npos) << r.err;
+    // The CJK name is printed on by its name.
+    r = Run({"print", "-o", "media=\u548C\u7D19", "--output", At("job.prn"), At("hello.txt")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Exists(At("job.prn")));
+    std::remove(At("job.prn").c_str());
     for (const char* media : {"Banner", "Wide"}) {
         r = Run({"print", "-o", std::string("media=") + media, "--output", At("job.prn"), At("hello.txt")});
         EXPECT_EQ(r.status, 1) << media;

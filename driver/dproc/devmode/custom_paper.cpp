@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/paper/paper_geometry.h"
+#include "common/settings/text_carry.h"
 #include "common/system/field_text.h"
 #include "common/system/printer_info.h"
 #include "dproc/devmode/settings_ranges.h"
@@ -81,9 +82,14 @@ void LogDroppedPaper(HANDLE printer, LPCWSTR printerName, int index, const CUSTO
     std::u16string line = u"printer \"";
     line += printerName ? printerName : u"";
     line += u"\", printer data \"CustomPaperData\": custom paper ";
-    AppendAscii(line, std::to_string(index + 1) + " \"");
-    line += name;
-    AppendAscii(line, "\" (" + Millimetres(paper.nWidth, 1000) + " x " + Millimetres(paper.nLength, 1000) + " mm) ");
+    AppendAscii(line, std::to_string(index + 1));
+    // A name that holds a control character or a quotation mark is not written: the reason names it.
+    if (RefusedTextCharacter(name, TextCarry::PjlString).empty()) {
+        line += u" \"";
+        line += name;
+        line += u"\"";
+    }
+    AppendAscii(line, " (" + Millimetres(paper.nWidth, 1000) + " x " + Millimetres(paper.nLength, 1000) + " mm) ");
     AppendAscii(line, why);
     line += u"; it is not offered as a paper";
     static std::mutex lock;
@@ -181,7 +187,8 @@ int KeepUsableCustomPapers(CUSTOMPAPERDATA* data, HANDLE printer, LPCWSTR printe
             if (p.field.size() >= number.size() &&
                 p.field.compare(p.field.size() - number.size(), number.size(), number) == 0 &&
                 p.field.find("PaperCount") == std::string::npos) {
-                why += (why.empty() ? "" : ", ") + p.value + " is not " + p.allowed;
+                why += (why.empty() ? "" : ", ") +
+                       (p.refused.empty() ? p.value + " is not " + p.allowed : "its name " + p.refused);
             }
         }
         if (!why.empty()) {
@@ -214,6 +221,10 @@ BOOL IsValidCustomPaper(const CUSTOMPAPERDATA* data, const FORM_INFO_1W* form)
     }
     const DWORD rows = CountPaperRows(mi);
     const WCHAR* name = form->pName ? form->pName : u"";
+    // Named in the papers' lists and in the job's settings as the custom paper dialog names a paper.
+    if (!RefusedTextCharacter(name, TextCarry::PjlString).empty()) {
+        return FALSE;
+    }
     for (DWORD i = 0; i < rows; ++i) {
         const PAPERSIZEROW& row = mi->pPaperSize[i];
         if (SameText(name, row.szText, std::size(row.szText))) {

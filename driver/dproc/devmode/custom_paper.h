@@ -51,7 +51,7 @@ int CustomPaperCount(const CUSTOMPAPERDATA* data);
 // size test of IsValidCustomPaper (the model's extents, or a model paper's exact size), its
 // imageable rectangle lies within the paper, and the custom paper dialog would have stored it beside
 // the records kept before it (FindBadCustomPapers: a code of 512 to 522 and a name, each not taken,
-// no model paper's name), so that data stored by other means never offers a paper that prints as
+// no model paper's name, no quotation mark or control character in it), so that data stored by other means never offers a paper that prints as
 // another. Each dropped record is said once per process in the
 // log, with the printer's name: `printerName`, or when it is null the name of `printer`, asked only
 // when a record is dropped.
@@ -66,5 +66,6 @@ CustomPaperSizeCheck CheckCustomPaperSize(const CUSTOMPAPER& paper);
 // against the width limits, length against the length limits, bounds included; the form's sizes in
 // thousandths, the limits in tenths of a millimetre) or equals a model paper's size exactly, and its
 // name is neither a model paper's display text nor (with `data`) a counted custom paper's name
-// (both compared case-sensitively). The process's model record decides.
+// (both compared case-sensitively) and holds no quotation mark or control character (as a custom
+// paper's name). The process's model record decides.
 BOOL IsValidCustomPaper(const CUSTOMPAPERDATA* data, const FORM_INFO_1W* form);

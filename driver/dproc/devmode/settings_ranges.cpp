@@ -1227,6 +1227,10 @@ std::vector<SettingsRangeProblem> FindBadCustomPapers(const CUSTOMPAPERDATA& pap
         }
         if (!name[0]) {
             problems.push_back({"CustomPaper name" + n, "\"\"", "a name"});
+        } else if (const std::string refused = RefusedTextCharacter(name, TextCarry::PjlString); !refused.empty()) {
+            // The name stands in the papers' lists and names a form: as a text of a job's line.
+            problems.push_back(
+                {"CustomPaper name" + n, "", "", "holds " + refused + ", which a paper's name cannot carry"});
         } else if (nameTaken) {
             problems.push_back({"CustomPaper name" + n, Printable(name), "a name no other custom paper has"});
         } else if (IsModelPaperName(mi, name)) {

@@ -89,7 +89,8 @@ std::vector<SettingsRangeProblem> FindOutOfRangePerPageList(const std::string& w
 std::vector<SettingsRangeProblem> FindOutOfRangeDevOptions(const DEVOPTION& options);
 
 // Custom papers that the custom paper dialog would not have stored: a count outside 0 to 10, a code
-// outside 512 to 522 or taken twice, an empty name, a name taken twice or naming a model paper (case
+// outside 512 to 522 or taken twice, an empty name, a name holding a quotation mark or a control
+// character (`refused`, named by the character), a name taken twice or naming a model paper (case
 // ignored), a size outside the model's extents (unless a model paper's size) or an imageable area
 // outside the paper.
 std::vector<SettingsRangeProblem> FindBadCustomPapers(const CUSTOMPAPERDATA& papers);

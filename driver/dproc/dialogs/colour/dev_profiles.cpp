@@ -3,10 +3,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "common/auth/vlnt_records.h"
 #include "common/model/model_info.h"
+#include "common/settings/text_carry.h"
 #include "common/system/field_text.h"
 #include "common/system/port_address.h"
 #include "common/system/printer_info.h"
@@ -133,6 +136,24 @@ void FreeDevProfList(SHEETWORK* work, ProfKind kind)
     work->DevProfLists[kind].nCount = 0;
 }
 
+namespace {
+
+std::string RefusedDeviceProfileText(const RESPROFILE& entry)
+{
+    WCHAR text[std::size(RESPROFILE{}.szDownloadName)] = {};
+    GetFieldTextW(entry.szDownloadName, sizeof entry.szDownloadName, text, std::size(text));
+    if (const std::string refused = RefusedTextCharacter(text, TextCarry::PjlString); !refused.empty()) {
+        return "its file name holds " + refused;
+    }
+    GetFieldTextW(entry.szProfileName, sizeof entry.szProfileName, text, std::size(text));
+    if (const std::string refused = RefusedTextCharacter(text, TextCarry::PjlString); !refused.empty()) {
+        return "its profile name holds " + refused;
+    }
+    return {};
+}
+
+}  // namespace
+
 void BuildDevProfList(const PROFINFO* reply, DWORD replyBytes, SHEETWORK* work, ProfKind kind)
 {
     FreeDevProfList(work, kind);
@@ -163,7 +184,8 @@ void BuildDevProfList(const PROFINFO* reply, DWORD replyBytes, SHEETWORK* work, 
         }
         char text[sizeof item.profileName] = {};
         WCHAR wide[sizeof item.profileName] = {};
-        RESPROFILE& entry = entries[n++];
+        RESPROFILE& entry = entries[n];
+        std::memset(&entry, 0, sizeof entry);
         GetFieldTextA(item.profileName, sizeof item.profileName, text, sizeof text);
         MultiByteToWideChar(CP_ACP, 0, text, -1, wide, static_cast<int>(std::size(wide)) - 1);
         SetFieldTextW(entry.szProfileName, sizeof entry.szProfileName, wide);
@@ -172,6 +194,15 @@ void BuildDevProfList(const PROFINFO* reply, DWORD replyBytes, SHEETWORK* work, 
         MultiByteToWideChar(CP_ACP, 0, text, -1, wide, static_cast<int>(std::size(wide)) - 1);
         SetFieldTextW(entry.szDownloadName, sizeof entry.szDownloadName, wide);
         entry.dwSrcType = static_cast<DWORD>(row->hd.nId);
+        // Offered as the device named it or not at all: the download name goes into the job's line,
+        // the profile name stands beside it (the log says why, never the text).
+        if (const std::string refused = RefusedDeviceProfileText(entry); !refused.empty()) {
+            const std::string line =
+                "the device's colour profile " + std::to_string(i + 1) + ": " + refused + "; it is not offered";
+            OutputDebugStringW(std::u16string(line.begin(), line.end()).c_str());
+            continue;
+        }
+        ++n;
     }
     work->DevProfLists[kind].pItems = entries;
     work->DevProfLists[kind].nCount = n;

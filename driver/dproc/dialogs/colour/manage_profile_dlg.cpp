@@ -9,6 +9,7 @@
 // bounded to their fields.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "common/model/model_info.h"
 #include "common/settings/settings_defaults.h"
@@ -24,6 +25,7 @@
 #include "dproc/dialogs/layout/layout_dialog_frame.h"
 #include "dproc/dialogs/sub_dialogs.h"
 #include "dproc/exports.h"
+#include "dproc/sheet/carried_text.h"
 #include "dproc/sheet/combo_tips.h"
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/hint_line.h"
@@ -300,7 +302,7 @@ void SaveDriverList(HWND dialog, ProfKind kind)
 
 // The entry being edited: acceptable without a selected driver item; otherwise its file name must
 // be typed and not repeat another entry's file name at the same location.
-bool EntryValid(HWND dialog)
+bool EntryComplete(HWND dialog)
 {
     if (SelectedListItem(List(dialog, IDC_PROF_DRIVER_LIST)) < 0) {
         return true;
@@ -309,6 +311,37 @@ bool EntryValid(HWND dialog)
     GetDlgItemTextW(dialog, IDC_PROF_FILE_NAME, file, kNameChars + 1);
     return file[0] && IsProfileNameUnique(dialog);
 }
+
+// The edits of the entry that its texts' way takes as typed: the file name names the profile in
+// the job's line, the profile name stands beside it; neither may hold a quotation mark or a
+// control character (the device's own entries keep their file name, which is not edited).
+std::vector<int> EntryTextEdits(HWND dialog)
+{
+    HWND drv = List(dialog, IDC_PROF_DRIVER_LIST);
+    const int sel = SelectedListItem(drv);
+    if (sel < 0) {
+        return {};
+    }
+    if (OnDevice(drv, sel)) {
+        return {IDC_PROF_PROF_NAME};
+    }
+    return {IDC_PROF_FILE_NAME, IDC_PROF_PROF_NAME};
+}
+
+bool EntryCarried(HWND dialog)
+{
+    for (int id : EntryTextEdits(dialog)) {
+        WCHAR text[kNameChars + 1] = {};
+        GetDlgItemTextW(dialog, id, text, kNameChars + 1);
+        if (!RefusedTextCharacter(text, TextCarry::PjlString).empty()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// An entry is left (for another entry, tab or list) only complete and carried as typed.
+bool EntryValid(HWND dialog) { return EntryComplete(dialog) && EntryCarried(dialog); }
 
 void UpdateEnables(HWND dialog)
 {
@@ -334,7 +367,8 @@ void UpdateEnables(HWND dialog)
         {IDC_PROF_LOCATION, own && !GetPropW(dialog, kLocationLockedProp) && locations},
         {IDC_PROF_PROF_NAME_LABEL, sel >= 0},
         {IDC_PROF_PROF_NAME, sel >= 0},
-        {IDOK, valid},
+        // OK says why a text is refused (MessageStr 286).
+        {IDOK, EntryComplete(dialog)},
         {IDC_PROF_DEVICE_LIST, valid},
         {IDC_PROF_DRIVER_LIST, valid},
         {IDC_PROF_TAB, valid},
@@ -494,6 +528,11 @@ void OnOk(HWND dialog)
     SHEETWORK* work = Work(dialog);
     if (!work) {
         return;
+    }
+    for (int id : EntryTextEdits(dialog)) {
+        if (!CheckEditCarried(dialog, id, TextCarry::PjlString, 0)) {
+            return;
+        }
     }
     SaveDriverList(dialog, ShownKind(dialog));
     const RESPROFLIST lists[ProfKindCount] = {work->EditProfLists[0], work->EditProfLists[1], work->EditProfLists[2]};

@@ -25,6 +25,7 @@
 #include "dproc/dialogs/paper/custom_paper_ids.h"
 #include "dproc/dialogs/paper/user_paper.h"
 #include "dproc/exports.h"
+#include "dproc/sheet/carried_text.h"
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/edit_limits.h"
 #include "dproc/sheet/hint_line.h"
@@ -356,15 +357,19 @@ bool NameTaken(HWND dialog, LRESULT index, const std::u16string& name)
 }
 
 // The name check of the remembered entry: false (with the message, the focus on the name and the
-// entry selected again) when the name is refused.
+// entry selected again) when the name is refused. The name names a form and a paper in every list
+// and job setting: a quotation mark or a control character is refused, not changed.
 bool CheckName(HWND dialog)
 {
     WCHAR text[kCustomPaperNameChars + 1] = {};
     GetDlgItemTextW(dialog, IDC_CUSTOM_PAPER_NAME, text, kCustomPaperNameChars);
-    if (!NameTaken(dialog, g_state.remembered, text)) {
+    const bool carried = CheckEditCarried(dialog, IDC_CUSTOM_PAPER_NAME, TextCarry::PjlString, 1);
+    if (carried && !NameTaken(dialog, g_state.remembered, text)) {
         return true;
     }
-    ShowMsgBoxStr(dialog, 1, 240, 0, MB_ICONWARNING, text, nullptr);
+    if (carried) {
+        ShowMsgBoxStr(dialog, 1, 240, 0, MB_ICONWARNING, text, nullptr);
+    }
     SetFocusToDlgItem(dialog, IDC_CUSTOM_PAPER_NAME);
     SendMessageW(List(dialog), LB_SETCURSEL, static_cast<WPARAM>(g_state.remembered), 0);
     return false;

@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "common/model/model_info.h"
+#include "common/settings/text_carry.h"
 #include "dproc/auth/vlnt_client.h"
 #include "dproc/dialogs/stamps/stamp_dlg_common.h"
 #include "dproc/exports.h"
@@ -50,6 +52,14 @@ void ApplyRegisteredStamps(const BYTE* reply, size_t bytes)
         }
         WCHAR text[kStampTextChars] = {};
         Utf8FieldText(reply + at + 1, std::min(kStampEntryBytes - 1, bytes - at - 1), text, kStampTextChars);
+        // Taken as the device gave it or not at all: a text with a control character leaves the
+        // slot as it was, and the log says why (never the text).
+        if (const std::string refused = RefusedTextCharacter(text, TextCarry::Drawn); !refused.empty()) {
+            const std::string line =
+                "the device's stamp " + std::to_string(entry) + ": its text holds " + refused + "; it is not offered";
+            OutputDebugStringW(std::u16string(line.begin(), line.end()).c_str());
+            continue;
+        }
         row->wData = static_cast<WORD>(row->wData | kStampRowRegistered);
         SetOptionRowTextAt(row, kStampTextChars, text);
     }

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/model/model_info.h"
+#include "common/settings/text_carry.h"
 #include "common/system/field_text.h"
 #include "dproc/auth/sheet_login.h"
 #include "dproc/auth/vlnt_client.h"
@@ -53,6 +56,26 @@ void FieldText(const BYTE* entry, FieldSpan f, WCHAR* out, size_t chars)
 }
 
 OPTIONROW145* PresetRows() { return GetOptionRows<OPTIONROW145>(OT_HFE_SelectDevSetting); }
+
+// Why a preset's texts cannot be shown and printed as the device gave them (its name, header or
+// footer holds a control character); empty when they can. The reason is ASCII and never the text.
+std::string RefusedPresetText(const HFDEVPRESET& p)
+{
+    const struct {
+        const char* what;
+        const WCHAR* text;
+        size_t chars;
+    } texts[] = {{"name", p.szName, kHFDevNameChars},
+                 {"header", p.szHeader, kHFDevTextChars},
+                 {"footer", p.szFooter, kHFDevTextChars}};
+    for (const auto& t : texts) {
+        const std::u16string_view text(t.text, std::char_traits<char16_t>::length(t.text));
+        if (std::string refused = RefusedTextCharacter(text.substr(0, t.chars), TextCarry::Drawn); !refused.empty()) {
+            return std::string("its ") + t.what + " holds " + refused;
+        }
+    }
+    return {};
+}
 
 }  // namespace
 
@@ -102,8 +125,15 @@ void ApplyHFDevReply(const BYTE* reply)
         if (!FieldIs(entry, kState, "On")) {
             continue;
         }
-        p.bOn = 1;
         ParseHFDevPreset(entry, &p);
+        if (const std::string refused = RefusedPresetText(p); !refused.empty()) {
+            // Taken as the device gave it or not at all: as a preset that is off, and said in the log.
+            const std::string line =
+                "the device's header/footer preset " + std::to_string(i + 1) + ": " + refused + "; it is not offered";
+            OutputDebugStringW(std::u16string(line.begin(), line.end()).c_str());
+            continue;
+        }
+        p.bOn = 1;
         if (naming && !rows[i].hd.szKey[0]) {
             naming = false;  // the table ends before this preset: no row names it, nor any later one
         }

@@ -770,7 +770,8 @@ namespace {
 
 // Which server forms are offered as papers: within the extents (bounds included, width against the
 // width limits and length against the length limits only) or of a model paper's exact size, and
-// named like no model paper (case-sensitively) and no custom paper.
+// named like no model paper (case-sensitively) and no custom paper, by a name a paper's name can
+// carry.
 TEST_F(DevModeTest, ServerFormsOfferedAsPapers)
 {
     AttachModel({{"    UserPaper   \"Custom Size\"", "    Banner      \"Banner\"        id=400 width=3300 length=9000\n"
@@ -784,11 +785,20 @@ TEST_F(DevModeTest, ServerFormsOfferedAsPapers)
         LONG width, length;
         BOOL withData, withoutData;
     } cases[] = {
-        {u"At the limits", 90000, 148000, TRUE, TRUE}, {u"At the maxima", 320000, 1200000, TRUE, TRUE},
-        {u"Too wide", 320001, 200000, FALSE, FALSE},   {u"Too short", 200000, 147999, FALSE, FALSE},
-        {u"Banner size", 330000, 900000, TRUE, TRUE},  {u"Landscape A3", 420000, 297000, FALSE, FALSE},
-        {u"A4", 210000, 297000, FALSE, FALSE},         {u"a4", 210000, 297000, TRUE, TRUE},
-        {u"Flyer", 150000, 200000, FALSE, TRUE},       {u"Flyer2", 150000, 200000, TRUE, TRUE},
+        {u"At the limits", 90000, 148000, TRUE, TRUE},
+        {u"At the maxima", 320000, 1200000, TRUE, TRUE},
+        {u"Too wide", 320001, 200000, FALSE, FALSE},
+        {u"Too short", 200000, 147999, FALSE, FALSE},
+        {u"Banner size", 330000, 900000, TRUE, TRUE},
+        {u"Landscape A3", 420000, 297000, FALSE, FALSE},
+        {u"A4", 210000, 297000, FALSE, FALSE},
+        {u"a4", 210000, 297000, TRUE, TRUE},
+        {u"Flyer", 150000, 200000, FALSE, TRUE},
+        {u"Flyer2", 150000, 200000, TRUE, TRUE},
+        // A name that a paper's name cannot carry: a quotation mark or a control character.
+        {u"Say \"hi\"", 150000, 200000, FALSE, FALSE},
+        {u"Tab\tbed", 150000, 200000, FALSE, FALSE},
+        {u"\u548C\u7D19", 150000, 200000, TRUE, TRUE},
     };
     for (const Case& c : cases) {
         std::u16string name = c.name;

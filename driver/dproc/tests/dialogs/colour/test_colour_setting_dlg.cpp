@@ -620,6 +620,23 @@ TEST_F(ColourSettingDlgTest, ResidentDestinationReachesThePrintedJob)
     EXPECT_EQ(listing.find("SIMULATIONPROFILE"), std::string::npos) << listing;
 }
 
+// A profile the profile manager took with names in other scripts reaches the job's line as the
+// UTF-8 of its download name, exactly.
+TEST_F(ColourSettingDlgTest, ResidentProfileOfAnotherScriptReachesTheJobExactly)
+{
+    const std::vector<PROFREF> dest = {Entry(u"dest1.icc", u"Plain", 0),
+                                       Entry(u"\u5370\u5237 \u00E9t\u00E9.icc", u"\u5149\u6CA2", 1),
+                                       Entry(u"dest3.icc", u"", 2)};
+    ASSERT_TRUE(SetProfList(printer_, ProfKindDest, dest.data(), 3));
+    const Outcome o = Run(IDD_COLOR_SETTING_HOSTED1, 122, nullptr, {{Step::Choose, IDC_CS_COMMON_DEST, 129}}, nullptr,
+                          IDOK, false, PSBTN_OK);
+    ASSERT_EQ(o.sheet.result, IDOK);
+    const std::string listing = PrintTwoPages(o.sheet.devMode, ZUNTAR_EXE, PXLDUMP_EXE);
+    EXPECT_NE(listing.find("@PJL SET DESTINATIONPROFILE=\"\xE5\x8D\xB0\xE5\x88\xB7 \xC3\xA9t\xC3\xA9.icc\""),
+              std::string::npos)
+        << listing;
+}
+
 // A simulation section of four rows moves the resident entries to positions 4 to 6; the entry the
 // user picks is still the one stored.
 TEST_F(ColourSim4Test, ResidentSimulationStoredWhateverTheListLength)

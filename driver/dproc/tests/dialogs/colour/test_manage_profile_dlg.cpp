@@ -253,6 +253,91 @@ TEST_F(ManageProfileDlgTest, TenEntriesAtMostAndNewNeedsAName)
     EXPECT_EQ(Stored(ProfKindRGBSrc).size(), 9u);
 }
 
+// A typed entry's file name names the profile in the job's line and its profile name stands beside
+// it: a quotation mark or a control character in either is refused at OK with the reason (MessageStr
+// 286), the entry cannot be left and nothing is stored; accented and CJK names are stored and shown
+// as typed.
+TEST_F(ManageProfileDlgTest, TypedNamesAreTakenAsTypedOrRefused)
+{
+    Start(Profile("scan.icc", "Scnr", "RGB"));
+    const struct {
+        const char* what;
+        std::u16string file, name;
+        const char16_t* reason;  // null: stored
+    } cases[] = {
+        {"a quote in the file name", u"a\"b.icc", u"Mine", u"a quotation mark (\")"},
+        {"a tab in the file name", u"a\tb.icc", u"Mine", u"the control character U+0009"},
+        {"a quote in the profile name", u"ok.icc", u"say \"hi\"", u"a quotation mark (\")"},
+        {"a next-line character in the profile name", u"ok.icc", u"a\u0085b", u"the control character U+0085"},
+        {"accented and CJK", u"B\u00FCro.icc", u"\u65E5\u672C \u30D7\u30ED", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui_->Forget();
+        std::vector<testkit::MessageBoxRecord> boxes;
+        std::u16string shown[2];
+        const INT_PTR result = Open([&](HWND d) {
+            ASSERT_TRUE(ui_->Click(d, IDC_PROF_NEW));
+            // Typed, or pasted where a control character cannot be typed.
+            SetDlgItemTextW(d, IDC_PROF_FILE_NAME, c.file.c_str());
+            SetDlgItemTextW(d, IDC_PROF_PROF_NAME, c.name.c_str());
+            shown[0] = Cell(d, IDC_PROF_DRIVER_LIST, 0, 0);
+            shown[1] = Cell(d, IDC_PROF_DRIVER_LIST, 0, 1);
+            EXPECT_TRUE(Enabled(d, IDOK));
+            EXPECT_EQ(Enabled(d, IDC_PROF_TAB), c.reason == nullptr) << "a refused entry is not left";
+            ui_->AnswerMessageBox(u"", IDOK);
+            EXPECT_TRUE(ui_->Click(d, IDOK));
+            boxes = ui_->MessageBoxes();
+            if (c.reason) {
+                const int edit =
+                    c.file.find_first_of(u"\"\t") != std::u16string::npos ? IDC_PROF_FILE_NAME : IDC_PROF_PROF_NAME;
+                EXPECT_EQ(GetDlgCtrlID(GetFocus()), edit);
+                EXPECT_TRUE(ui_->Click(d, IDCANCEL));
+            }
+        });
+        EXPECT_EQ(shown[0], c.file);
+        EXPECT_EQ(shown[1], c.name);
+        if (c.reason) {
+            EXPECT_EQ(result, IDCANCEL);
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_NE(boxes[0].text.find(std::u16string(u"it holds ") + c.reason), std::u16string::npos)
+                << testkit::U8(boxes[0].text);
+            EXPECT_EQ(boxes[0].text.find(c.file), std::u16string::npos);
+            EXPECT_TRUE(Stored(ProfKindRGBSrc).empty());
+            continue;
+        }
+        EXPECT_EQ(result, IDOK);
+        EXPECT_TRUE(boxes.empty());
+        EXPECT_EQ(Stored(ProfKindRGBSrc), std::vector<std::u16string>{c.file});
+        RESPROFILE* block = nullptr;
+        DWORD count = 0;
+        GetProfList(printer_, ProfKindRGBSrc, &block, &count);
+        ASSERT_NE(block, nullptr);
+        WCHAR name[41] = {};
+        GetFieldTextW(block[0].szProfileName, sizeof block[0].szProfileName, name, 41);
+        LocalFree(block);
+        EXPECT_EQ(std::u16string(name), c.name);
+    }
+}
+
+// The device's profiles are offered as the device names them or not at all: one whose file name or
+// profile name holds a quotation mark or a control character is left out of the device's list.
+TEST_F(ManageProfileDlgTest, DeviceProfilesTheJobCannotNameAreNotOffered)
+{
+    Start(Profile("ok.icc", "Scnr", "RGB") +
+          "profile = state=On name=\"say \\\"hi\\\"\" download=q.icc storage=DownloadHdd class=Scnr space=RGB\n"
+          "profile = state=On name=tabbed download=\"t\tb.icc\" storage=DownloadHdd class=Scnr space=RGB\n"
+          "profile = state=On name=\"a\\\"b\" download=\"a\\\"b.icc\" storage=DownloadHdd class=Scnr space=RGB\n");
+    std::vector<std::u16string> offered;
+    Open([&](HWND d) {
+        for (int i = 0; i < Items(d, IDC_PROF_DEVICE_LIST); ++i) {
+            offered.push_back(Cell(d, IDC_PROF_DEVICE_LIST, i, 0));
+        }
+        EXPECT_TRUE(ui_->Click(d, IDCANCEL));
+    });
+    EXPECT_EQ(offered, std::vector<std::u16string>{u"ok.icc"});
+}
+
 // Colour class 2: two tabs; the destination list is written back as it was. Cancel after changes
 // leaves the registry and the sheet's lists and puts the location of new entries back.
 TEST_F(ManageProfileDlgTest, ClassTwoKeepsDestinationAndCancelChangesNothing)

@@ -157,6 +157,11 @@ TEST_F(CopyProtectStampsTest, HostileRepliesGiveBoundedEntries)
          Reply(3, {{1, "one"}, {1, "two"}, {1, "three"}}, 60),
          {u"*one", u"*two"}},
         {"a UTF-8 text converted", Reply(1, {{1, "\xC3\xA9t\xC3\xA9"}}), {u"*\u00e9t\u00e9"}},
+        // Taken as the device gave it or not at all: a text with a control character (a tab, the
+        // next-line character, a line separator) leaves its slot as the model has it.
+        {"texts with a control character are not taken",
+         Reply(4, {{1, "a\tb"}, {1, "\xE6\x97\xA5\xE6\x9C\xAC \"x\""}, {1, "c\xC2\x85"}, {1, "d\xE2\x80\xA8"}}),
+         {u"", u"*\u65E5\u672C \"x\"", u"", u""}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

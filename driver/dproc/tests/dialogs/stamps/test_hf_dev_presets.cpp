@@ -177,6 +177,29 @@ TEST_F(HFDevTest, HostileRepliesGiveBoundedRecordsAndKeepLaterRows)
     ApplyHFDevReply(state.data());
     EXPECT_EQ(GetHFDevPreset(0)->bOn, 0);
 
+    // Taken as the device gave them or not at all: a preset whose name, header or footer holds a
+    // control character is not offered (as a preset that is off), its row keeps its name; one
+    // with CJK texts and a quotation mark is.
+    std::vector<BYTE> controls = Reply(4);
+    for (int i = 0; i < 4; ++i) {
+        Put(controls, i, 0, "On");
+        Put(controls, i, 34, "P" + std::to_string(i));
+    }
+    Put(controls, 0, 34, "P\t0");
+    Put(controls, 1, 424, "top\nline");
+    Put(controls, 2, 712, "foot\xC2\x85");
+    Put(controls, 3, 424, "\xE6\x97\xA5\xE6\x9C\xAC \"x\"");
+    const std::u16string before = RowText(0);
+    ApplyHFDevReply(controls.data());
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(GetHFDevPreset(i)->bOn, 0);
+    }
+    EXPECT_EQ(RowText(0), before);
+    EXPECT_EQ(GetHFDevPreset(3)->bOn, 1);
+    EXPECT_EQ(std::u16string(GetHFDevPreset(3)->szHeader), u"\u65E5\u672C \"x\"");
+    EXPECT_EQ(RowText(3), u"P3");
+
     std::vector<BYTE> negative = Reply(-3);
     ApplyHFDevReply(negative.data());
     EXPECT_TRUE(IsHFDevNone());

@@ -509,6 +509,63 @@ TEST_F(PrinterSettingsPageTest, CustomPaperListRules)
     EXPECT_TRUE(FormExists(u"Foreign")) << "another origin's form is left alone";
 }
 
+// A custom paper's name names its form and stands in every paper list: a quotation mark or a
+// control character is refused at OK with the reason (MessageStr 286, never the name), the focus on
+// the name, nothing stored and no form made; accented and CJK names are stored, listed and made
+// forms as typed.
+TEST_F(PrinterSettingsPageTest, CustomPaperNamesAreTakenAsTypedOrRefused)
+{
+    const struct {
+        const char* what;
+        std::u16string name;
+        const char16_t* reason;  // null: stored
+    } cases[] = {
+        {"a quote", u"Card \"A\"", u"a quotation mark (\")"},
+        {"a tab", u"Card\tA", u"the control character U+0009"},
+        {"a line separator", u"Card\u2028A", u"the line separator U+2028"},
+        {"accented", u"B\u00FCtten 100", nullptr},
+        {"CJK", u"\u548C\u7D19 \u767E", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StorePapers({});
+        std::vector<testkit::MessageBoxRecord> boxes;
+        bool stayed = false;
+        RunSheet(SheetKind::Device, [&](SheetSession& s) {
+            InDialog(s, [&](HWND d) {
+                AddPaper(s, d, u"Card", u"100", u"148");
+                // Pasted: a control character cannot be typed into a single-line edit.
+                SetDlgItemTextW(d, IDC_CUSTOM_PAPER_NAME, c.name.c_str());
+                s.Ui().AnswerMessageBox(u"", IDOK);
+                ASSERT_TRUE(s.Ui().Click(d, IDOK));
+                boxes = s.Ui().MessageBoxes();
+                if (c.reason) {
+                    EXPECT_EQ(GetDlgCtrlID(GetFocus()), IDC_CUSTOM_PAPER_NAME);
+                    stayed = IsWindow(d) != FALSE;
+                }
+            });
+        });
+        const CUSTOMPAPERDATA data = StoredPapers();
+        if (c.reason) {
+            EXPECT_TRUE(stayed);
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_NE(boxes[0].text.find(std::u16string(u"it holds ") + c.reason), std::u16string::npos)
+                << testkit::U8(boxes[0].text);
+            EXPECT_EQ(boxes[0].text.find(c.name), std::u16string::npos);
+            EXPECT_EQ(data.nPaperCount, 0);
+            EXPECT_FALSE(FormExists(c.name.c_str()));
+            continue;
+        }
+        EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? "" : testkit::U8(boxes[0].text));
+        ASSERT_EQ(data.nPaperCount, 1);
+        EXPECT_EQ(NameOf(Record(data, 0)), c.name);
+        EXPECT_TRUE(FormExists(c.name.c_str()));
+        std::u16string line;
+        RunSheet(SheetKind::Device, [&](SheetSession& s) { InDialog(s, [&](HWND d) { line = ListLine(d, 0); }); });
+        EXPECT_EQ(line, c.name + u"\t(100.0 x 148.0mm)");
+    }
+}
+
 TEST_F(PrinterSettingsPageTest, TenEntriesBlockAdd)
 {
     std::vector<CUSTOMPAPER> ten;
