@@ -6,6 +6,9 @@ std::span<const NamedKitPage> KitPagesWithRows()
         {"Quality", &kQualityKitPage},
         {"Layout", &kLayoutKitPage},
         {"Finishing", &kFinishingKitPage},
+        {"Cover Page", &kCoverPageKitPage},
+        {"Watermarks/Forms", &kWatermarksFormsKitPage},
+        {"Other", &kOtherKitPage},
     };
     return kPages;
 }

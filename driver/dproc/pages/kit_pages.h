@@ -18,3 +18,6 @@ std::span<const NamedKitPage> KitPagesWithRows();
 extern const KitPage kQualityKitPage;
 extern const KitPage kLayoutKitPage;
 extern const KitPage kFinishingKitPage;
+extern const KitPage kCoverPageKitPage;
+extern const KitPage kWatermarksFormsKitPage;
+extern const KitPage kOtherKitPage;

@@ -255,6 +255,10 @@ bool FieldChangedBy(const void* field, size_t size, const std::function<void()>&
 
 // ---------------------------------------------------------------- bound controls
 
+bool IsBoxChecked(HWND page, int id) { return IsDlgButtonChecked(page, id) == BST_CHECKED; }
+
+void SetBoxCheck(HWND page, int id, bool on) { CheckDlgButton(page, id, on ? BST_CHECKED : BST_UNCHECKED); }
+
 const BoundRow* FindBoundRow(std::span<const BoundRow> rows, int id)
 {
     for (const BoundRow& row : rows) {
@@ -358,7 +362,7 @@ void ShowBoundRow(HWND page, const BoundRow& row, const OEMDEV& oem)
     }
     switch (row.kind) {
     case BoundKind::Check:
-        CheckDlgButton(page, row.id, BoundValue(oem, row) ? BST_CHECKED : BST_UNCHECKED);
+        SetBoxCheck(page, row.id, BoundValue(oem, row) != 0);
         break;
     case BoundKind::Combo:
         SelectComboOption(page, row.id, BoundValue(oem, row));
@@ -399,7 +403,7 @@ bool ReadBoundRow(HWND page, const BoundRow& row, OEMDEV& oem)
     }
     switch (row.kind) {
     case BoundKind::Check:
-        SetBoundValue(oem, row, IsDlgButtonChecked(page, row.id) == BST_CHECKED ? 1 : 0);
+        SetBoundValue(oem, row, IsBoxChecked(page, row.id) ? 1 : 0);
         return true;
     case BoundKind::Combo:
         if (const BYTE* option = SelectedComboRow(page, row.id)) {
@@ -463,7 +467,7 @@ bool RunBoundChange(const KitPage& kit, HWND page, const BoundRow& row)
     const BoundHook* hook = row.hook;
     const bool also = hook && hook->alsoWrite;
     const FieldSpan fields[] = {{f->offset, f->width}, also ? hook->alsoField : FieldSpan{}};
-    const int pictures[] = {hook ? hook->picture : 0};
+    const int pictures[] = {hook && hook->picture == kPictureItself ? row.id : hook ? hook->picture : 0};
     PageChange spec;
     spec.fields = std::span<const FieldSpan>(fields, also ? 2 : 1);
     spec.hold4 = row.hold4;
@@ -486,7 +490,11 @@ bool RunBoundChange(const KitPage& kit, HWND page, const BoundRow& row)
             ShowBoundRow(page, row, *oem);
         }
     };
-    return RunPageChange(kit, page, static_cast<UINT>(row.id), std::move(spec));
+    const bool changed = RunPageChange(kit, page, static_cast<UINT>(row.id), std::move(spec));
+    if (changed && hook && hook->changed) {
+        hook->changed(page, PageContext(page));
+    }
+    return changed;
 }
 
 BOOL RunBoundCommand(const KitPage& kit, HWND page, WPARAM wParam)
@@ -522,6 +530,9 @@ std::vector<const BoundRow*> TakeBoundDefaults(std::span<const BoundRow> rows, O
     std::vector<const BoundRow*> taken;
     for (const BoundRow& row : rows) {
         const SettingsField* f = BoundField(row);
+        if (row.hook && row.hook->restored && !row.hook->restored()) {
+            continue;
+        }
         if (f && std::memcmp(reinterpret_cast<const BYTE*>(&oem) + f->offset,
                              reinterpret_cast<const BYTE*>(&defaults) + f->offset, f->width) != 0) {
             taken.push_back(&row);

@@ -191,8 +191,13 @@ struct BoundHook {
     // A field that follows this one on a change, and its write.
     FieldSpan alsoField{};
     void (*alsoWrite)(OEMDEV& oem) = nullptr;
-    // A control that shows the setting, repainted after a change (0: none).
+    // A control that shows the setting, repainted after a change (0: none; kPictureItself: the
+    // row's own control).
     int picture = 0;
+    // Run after a change of the row that changed the settings.
+    void (*changed)(HWND page, const UICONTEXT* ctx) = nullptr;
+    // The Default button restores the field only when this says so; null: always.
+    bool (*restored)() = nullptr;
 };
 
 // A control of the page bound to one field of the settings.
@@ -271,6 +276,14 @@ constexpr std::array<LONG, H + L + T> KitLockList(const BoundRow (&rows)[R], con
     return list;
 }
 
+// A check box's state, and a check box set to `on`, for what a page reads or sets beyond a row
+// (the enable rules that follow a box's state, a box the page switches off itself).
+bool IsBoxChecked(HWND page, int id);
+void SetBoxCheck(HWND page, int id, bool on);
+
+// A control that shows the setting repainted after a change of its row: the row's own control.
+constexpr int kPictureItself = -1;
+
 // The row of control `id`; null when none is.
 const BoundRow* FindBoundRow(std::span<const BoundRow> rows, int id);
 // The field of the row in the settings field table; null when the table has no field of its name.
@@ -298,14 +311,16 @@ void ReadBoundRows(HWND page, std::span<const BoundRow> rows, OEMDEV& oem);
 
 // A change of the row's control through the change protocol: its field (and the hook's) written
 // from the control, the control put back from the field when the rules refuse, the page's enable
-// rules and `afterChange` run. True when the settings changed.
+// rules and `afterChange` run, then the hook's `changed` when the settings changed. True when they
+// did.
 bool RunBoundChange(const KitPage& kit, HWND page, const BoundRow& row);
 // WM_COMMAND of a bound control with the notification its kind changes on (BN_CLICKED for a check
 // or radio button, CBN_SELENDOK for a combo, EN_CHANGE for an edit): the change; TRUE. FALSE for
 // any other command.
 BOOL RunBoundCommand(const KitPage& kit, HWND page, WPARAM wParam);
 
-// The Default button's share of the rows: every row's field takes the defaults' value. The rows
+// The Default button's share of the rows: every row's field takes the defaults' value (but where
+// its hook's `restored` says no). The rows
 // whose field differed (every row of such a field), in row order: none when nothing changed.
 std::vector<const BoundRow*> TakeBoundDefaults(std::span<const BoundRow> rows, OEMDEV& oem, const OEMDEV& defaults);
 
