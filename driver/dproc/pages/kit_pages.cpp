@@ -3,11 +3,9 @@
 std::span<const NamedKitPage> KitPagesWithRows()
 {
     static const NamedKitPage kPages[] = {
-        {"Quality", &kQualityKitPage},
-        {"Layout", &kLayoutKitPage},
-        {"Finishing", &kFinishingKitPage},
-        {"Cover Page", &kCoverPageKitPage},
-        {"Watermarks/Forms", &kWatermarksFormsKitPage},
+        {"Basic", &kBasicKitPage},          {"Quality", &kQualityKitPage},
+        {"Layout", &kLayoutKitPage},        {"Finishing", &kFinishingKitPage},
+        {"Cover Page", &kCoverPageKitPage}, {"Watermarks/Forms", &kWatermarksFormsKitPage},
         {"Other", &kOtherKitPage},
     };
     return kPages;

@@ -21,3 +21,4 @@ extern const KitPage kFinishingKitPage;
 extern const KitPage kCoverPageKitPage;
 extern const KitPage kWatermarksFormsKitPage;
 extern const KitPage kOtherKitPage;
+extern const KitPage kBasicKitPage;
