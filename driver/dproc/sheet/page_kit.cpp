@@ -62,6 +62,26 @@ bool IsSignedType(SettingsFieldType type)
     return type == SettingsFieldType::I8 || type == SettingsFieldType::I16 || type == SettingsFieldType::I32;
 }
 
+// Whether a number read from an edit fits a field of this type.
+bool TypeHolds(SettingsFieldType type, LONG v)
+{
+    switch (type) {
+    case SettingsFieldType::U8:
+        return v >= 0 && v <= 0xFF;
+    case SettingsFieldType::I8:
+        return v >= -0x80 && v <= 0x7F;
+    case SettingsFieldType::U16:
+        return v >= 0 && v <= 0xFFFF;
+    case SettingsFieldType::I16:
+        return v >= -0x8000 && v <= 0x7FFF;
+    case SettingsFieldType::I32:
+    case SettingsFieldType::U32:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool SameField(const BoundRow& a, const BoundRow& b) { return std::strcmp(a.field, b.field) == 0; }
 
 // A radio button from its field: the buttons of the group are set only when one of them has the
@@ -418,10 +438,11 @@ bool ReadBoundRow(HWND page, const BoundRow& row, OEMDEV& oem)
         }
         BOOL ok = FALSE;
         const UINT v = GetDlgItemInt(page, row.id, &ok, IsSignedType(f->type));
-        if (ok) {
-            SetBoundValue(oem, row, static_cast<LONG>(v));
+        if (!ok || !TypeHolds(f->type, static_cast<LONG>(v))) {
+            return false;
         }
-        return ok != FALSE;
+        SetBoundValue(oem, row, static_cast<LONG>(v));
+        return true;
     }
     case BoundKind::Radio:
         if (IsDlgButtonChecked(page, row.id) == BST_CHECKED) {
@@ -451,6 +472,7 @@ bool RunPageChange(const KitPage& kit, HWND page, UINT ctrl, PageChange spec)
     change.write = std::move(spec.write);
     change.reset = std::move(spec.reset);
     change.pictures = spec.pictures;
+    change.edit = spec.edit;
     const bool changed = ApplySettingChangeCompared(change);
     if (kit.afterChange) {
         kit.afterChange(page, PageContext(page));
@@ -473,6 +495,7 @@ bool RunBoundChange(const KitPage& kit, HWND page, const BoundRow& row)
     spec.hold4 = row.hold4;
     spec.hold8 = row.hold8;
     spec.pictures = std::span<const int>(pictures, hook && hook->picture ? 1 : 0);
+    spec.edit = row.kind == BoundKind::Edit || row.kind == BoundKind::Spin;
     spec.write = [page, &row, also](OEMDEV& oem, DEVMODEW*) {
         ReadBoundRow(page, row, oem);
         if (also) {

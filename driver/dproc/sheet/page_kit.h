@@ -304,7 +304,8 @@ void ShowBoundRow(HWND page, const BoundRow& row, const OEMDEV& oem);
 // Every offered row from the settings.
 void ShowBoundRows(HWND page, std::span<const BoundRow> rows, const OEMDEV& oem);
 // The control's value into its field; false, with the field left alone, when the control holds
-// none (no selection, no button of the group checked, no number in the edit).
+// none (no selection, no button of the group checked, no number in the edit, or one the field's
+// type cannot hold).
 bool ReadBoundRow(HWND page, const BoundRow& row, OEMDEV& oem);
 // Every offered row into the settings.
 void ReadBoundRows(HWND page, std::span<const BoundRow> rows, OEMDEV& oem);
@@ -335,5 +336,6 @@ struct PageChange {
     std::function<void(OEMDEV& oem, DEVMODEW* dm)> write;
     std::function<void()> reset;
     std::span<const int> pictures;
+    bool edit = false;  // the control is an edit (a refused value keeps the focus there)
 };
 bool RunPageChange(const KitPage& kit, HWND page, UINT ctrl, PageChange spec);

@@ -186,6 +186,11 @@ TEST_F(BoundRowsTest, ChangesWriteTheirFields)
 
     ASSERT_TRUE(ui_->Type(page, IDC_BASIC_COPIES, u"17"));
     EXPECT_EQ(Oem().nPageLoopNum, 17);
+    // A number the field's type cannot hold is not stored (nor cut to fit).
+    SetDlgItemTextW(page, IDC_BASIC_COPIES, u"70000");
+    EXPECT_EQ(Oem().nPageLoopNum, 17);
+    SetDlgItemTextW(page, IDC_BASIC_COPIES, u"-3");
+    EXPECT_EQ(Oem().nPageLoopNum, -3);
 
     ASSERT_TRUE(ui_->Click(page, IDC_BASIC_LANDSCAPE));
     EXPECT_EQ(Oem().nColorMode, 1);
