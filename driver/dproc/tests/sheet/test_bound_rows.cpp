@@ -269,6 +269,31 @@ TEST_F(BoundRowsTest, LockAndHelpFromTheRows)
     DestroyWindow(page);
 }
 
+// An edit of a WCHAR text: shown from the field, read back cut to the field with its terminator.
+TEST_F(BoundRowsTest, TextEditKeepsItsField)
+{
+    StartPages(nullptr);
+    HWND page = Open();
+    ASSERT_NE(page, nullptr);
+    const BoundRow text = {IDC_BASIC_COPIES, "szEasySetName", BoundKind::Edit};
+    OEMDEV oem = Oem();
+    std::memset(oem.szEasySetName, 0, sizeof oem.szEasySetName);
+    std::memcpy(oem.szEasySetName, u"Draft", 5 * sizeof(WCHAR));
+    ShowBoundRow(page, text, oem);
+    WCHAR shown[64] = {};
+    GetDlgItemTextW(page, IDC_BASIC_COPIES, shown, 64);
+    EXPECT_EQ(std::u16string(shown), u"Draft");
+
+    const std::u16string longer(40, u'x');
+    SendDlgItemMessageW(page, IDC_BASIC_COPIES, EM_LIMITTEXT, 0, 0);
+    SetDlgItemTextW(page, IDC_BASIC_COPIES, longer.c_str());
+    std::memset(oem.szEasySetName, 0x7F, sizeof oem.szEasySetName);
+    ASSERT_TRUE(ReadBoundRow(page, text, oem));
+    constexpr size_t kChars = sizeof oem.szEasySetName / sizeof(WCHAR);
+    EXPECT_EQ(std::u16string(oem.szEasySetName), longer.substr(0, kChars - 1));
+    DestroyWindow(page);
+}
+
 // The kit's fit of a field's type to a control's kind.
 TEST(BoundRowFit, TypeFitsKind)
 {
