@@ -9,8 +9,9 @@
 // rules filled in); a check box that writes one field and evaluates the rules alone through
 // ApplyCheckField. A control that shows one field of the settings is a row of the page's bound
 // controls (BoundRow): the kit shows, reads, changes and defaults it, and puts it into the page's
-// help-id map and lock list (KitHelpMap, KitLockList). See the Layout page (pages/layout/page_layout.cpp) for a document page and the
-// Initialize page (pages/initialize/page_initialize.cpp) for a page that does its own opening.
+// help-id map and lock list (KitHelpMap, KitLockList). See the Layout page
+// (pages/layout/page_layout.cpp) for a document page and the Initialize page
+// (pages/initialize/page_initialize.cpp) for a page that does its own opening.
 #pragma once
 
 #include <array>
@@ -178,7 +179,7 @@ bool FieldChangedBy(const void* field, size_t size, const std::function<void()>&
 // ---------------------------------------------------------------- bound controls
 
 // What a bound control is: a check box (the field 1 or 0), a combo of option rows (the field the
-// selected row's option id, ../sheet/option_combo.h), an edit (a number, or the text of a WCHAR
+// selected row's option id, option_combo.h), an edit (a number, or the text of a WCHAR
 // field), an edit with an up-down (a number), a radio button (the field the button's `value`; the
 // buttons of one field are one group).
 enum class BoundKind : BYTE { Check, Combo, Edit, Spin, Radio };
@@ -321,8 +322,8 @@ bool RunBoundChange(const KitPage& kit, HWND page, const BoundRow& row);
 BOOL RunBoundCommand(const KitPage& kit, HWND page, WPARAM wParam);
 
 // The Default button's share of the rows: every row's field takes the defaults' value (but where
-// its hook's `restored` says no). The rows
-// whose field differed (every row of such a field), in row order: none when nothing changed.
+// its hook's `restored` says no). The rows whose field differed (every row of such a field), in
+// row order: none when nothing changed.
 std::vector<const BoundRow*> TakeBoundDefaults(std::span<const BoundRow> rows, OEMDEV& oem, const OEMDEV& defaults);
 
 // A change of control `ctrl` that writes `fields` (and `publicFields` of the public DEVMODE), run
