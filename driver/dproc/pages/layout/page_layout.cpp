@@ -58,12 +58,19 @@ constexpr int kMsgChapterEmpty = 120;
 
 // The combination switch brings the zoom with it when the zoom follows the paper.
 constexpr BoundHook kZoomFollows = {.alsoField = OEM_FIELD(nScale), .alsoWrite = &WriteZoomIfAuto};
+// The binding edge is restored by the page's own Default step (fitted to the print type there).
+bool NotByDefault() { return false; }
+constexpr BoundHook kOwnDefault = {.restored = &NotByDefault};
 
-// The controls that show one field of the settings. The N-up switch has a handler of its own (the
-// type list and the binding follow it); the combination switch and mode are left enabled when the
-// sheet allows no change.
+// The controls that show one field of the settings. The N-up switch and type, the print type and
+// the binding edge have handlers of their own besides (what follows them: the host's items, the
+// public DEVMODE, the binding, the fix-ups); the combination switch and mode are left enabled when
+// the sheet allows no change.
 constexpr BoundRow kRows[] = {
     {IDC_LAYOUT_NUP, "bNup", BoundKind::Check, 2025},
+    {IDC_LAYOUT_NUP_TYPE, "nNup", BoundKind::Combo, 2020},
+    {IDC_LAYOUT_PRINT_TYPE, "nDuplex", BoundKind::Combo, 2060},
+    {IDC_LAYOUT_BINDING, "nBinding", BoundKind::Combo, 2520, true, 0, -1, -1, &kOwnDefault},
     {IDC_LAYOUT_COMBINATION, "bLayout", BoundKind::Check, 2010, false, 0, -1, PH_LayoutOn, &kZoomFollows},
     {IDC_LAYOUT_COMBINATION_MODE, "nLayoutMode", BoundKind::Combo, 2010, false, 0, -1, PH_LayoutMode},
     {IDC_LAYOUT_ROTATE180, "bRotate180", BoundKind::Check, 2040},
@@ -76,12 +83,12 @@ constexpr BoundRow kRows[] = {
 // clang-format off
 constexpr auto kHelpMap = KitHelpMap(kRows, {
     DOC_PAGE_HELP_HEAD(IDC_PAGE_PREVIEW),
-    1112, 2010, 1025, 2020, 1124, 2030, 1125, 2030, 2279, 2050, 2211, 2500, 1147, 2500, 1035, 2500,
-    IDC_PRESET_SEPARATOR, kNoHelpTopic, 1065, 2060, 1113, 2060, 1286, 2060, IDC_PAGE_LOGO_LINE, kNoHelpTopic,
-    1128, 2510, 1049, 2520, 1046, 2520, 2223, 2520, 1052, 2532, 2224, 2530, 2212, 2540, 1212, 2542, 1204, 2550},
+    1112, 2010, 1124, 2030, 1125, 2030, 2279, 2050, 2211, 2500, 1147, 2500, 1035, 2500,
+    IDC_PRESET_SEPARATOR, kNoHelpTopic, 1065, 2060, 1113, 2060, IDC_PAGE_LOGO_LINE, kNoHelpTopic,
+    1128, 2510, 1049, 2520, 2223, 2520, 1052, 2532, 2224, 2530, 2212, 2540, 1212, 2542, 1204, 2550},
     {DOC_PAGE_HELP_TAIL});
 constexpr auto kLockList = KitLockList<LockedRowCount(kRows)>(kRows, {
-    DOC_PAGE_LOCK_HEAD(IDC_PAGE_PREVIEW), 1025, 1065, 1286, 1049, 1046, 1204, 1035, 1147},
+    DOC_PAGE_LOCK_HEAD(IDC_PAGE_PREVIEW), 1065, 1049, 1204, 1035, 1147},
     {IDC_PAGE_DEFAULT, 0});
 // clang-format on
 
@@ -620,15 +627,13 @@ void Paper2Default(HWND page, const UICONTEXT* ctx)
     if (!oem) {
         return;
     }
-    // The N-up type follows the defaults with the switch, or when it differs by itself.
+    // The pages per side follow the defaults with the N-up switch or type.
     const bool nup = oem->bNup != d.bNup || oem->nNup != d.nNup;
     bool changed = !TakeBoundDefaults(kRows, *oem, d).empty();
     auto take = [&changed](auto& to, const auto& from) { TakeValue(to, from, changed); };
     if (nup) {
-        take(oem->nNup, d.nNup);
         take(oem->byNupPages, d.byNupPages);
     }
-    take(oem->nDuplex, d.nDuplex);
     const BYTE binding = oem->nBinding;
     oem->nBinding = d.nBinding;
     FixBindingEdgeDM(Model(), oem);
