@@ -1,5 +1,6 @@
 #include "dproc/sheet/page_kit.h"
 
+#include <cstdint>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -8,8 +9,10 @@
 #include "dproc/exports.h"
 #include "dproc/library/model_record.h"
 #include "dproc/sheet/dlg_controls.h"
+#include "dproc/sheet/option_combo.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/sheet/sheet_host.h"
+#include "dproc/texts/option_texts.h"
 
 namespace {
 
@@ -51,6 +54,76 @@ INT_PTR KitDrawItem(const PageDef& def, const PageHooks& hooks, HWND page, LPARA
         return own;
     }
     return DispatchPageDrawItem(def, page, item);
+}
+
+// Whether a field of this type is signed (an edit shows and reads it with its sign).
+bool IsSignedType(SettingsFieldType type)
+{
+    return type == SettingsFieldType::I8 || type == SettingsFieldType::I16 || type == SettingsFieldType::I32;
+}
+
+// Whether a number read from an edit fits a field of this type.
+bool TypeHolds(SettingsFieldType type, LONG v)
+{
+    switch (type) {
+    case SettingsFieldType::U8:
+        return v >= 0 && v <= 0xFF;
+    case SettingsFieldType::I8:
+        return v >= -0x80 && v <= 0x7F;
+    case SettingsFieldType::U16:
+        return v >= 0 && v <= 0xFFFF;
+    case SettingsFieldType::I16:
+        return v >= -0x8000 && v <= 0x7FFF;
+    case SettingsFieldType::I32:
+    case SettingsFieldType::U32:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool SameField(const BoundRow& a, const BoundRow& b) { return std::strcmp(a.field, b.field) == 0; }
+
+// A radio button from its field: the buttons of the group are set only when one of them has the
+// field's value.
+void ShowRadioGroup(HWND page, std::span<const BoundRow> rows, const BoundRow& row, const OEMDEV& oem)
+{
+    const LONG value = BoundValue(oem, row);
+    bool known = false;
+    for (const BoundRow& r : rows) {
+        known = known || (r.kind == BoundKind::Radio && SameField(r, row) && r.value == value);
+    }
+    if (!known) {
+        return;
+    }
+    for (const BoundRow& r : rows) {
+        if (r.kind == BoundKind::Radio && SameField(r, row)) {
+            CheckDlgButton(page, r.id, r.value == value ? BST_CHECKED : BST_UNCHECKED);
+        }
+    }
+}
+
+// A text field of WCHARs in an edit: at most the field's characters, terminated within it.
+void ShowTextField(HWND page, int id, const OEMDEV& oem, const SettingsField& f)
+{
+    const size_t chars = SettingsFieldChars(f);
+    std::vector<WCHAR> text(chars + 1, L'\0');
+    std::memcpy(text.data(), reinterpret_cast<const BYTE*>(&oem) + f.offset, f.width);
+    text[chars ? chars - 1 : 0] = L'\0';
+    SetDlgItemTextW(page, id, text.data());
+}
+
+bool ReadTextField(HWND page, int id, OEMDEV& oem, const SettingsField& f)
+{
+    const size_t chars = SettingsFieldChars(f);
+    if (!chars) {
+        return false;
+    }
+    std::vector<WCHAR> text(chars, L'\0');
+    GetDlgItemTextW(page, id, text.data(), static_cast<int>(chars));
+    text[chars - 1] = L'\0';
+    std::memcpy(reinterpret_cast<BYTE*>(&oem) + f.offset, text.data(), f.width);
+    return true;
 }
 
 }  // namespace
@@ -198,4 +271,300 @@ bool FieldChangedBy(const void* field, size_t size, const std::function<void()>&
     const std::vector<BYTE> before(bytes, bytes + size);
     read();
     return std::memcmp(before.data(), field, size) != 0;
+}
+
+// ---------------------------------------------------------------- bound controls
+
+bool IsBoxChecked(HWND page, int id) { return IsDlgButtonChecked(page, id) == BST_CHECKED; }
+
+void SetBoxCheck(HWND page, int id, bool on) { CheckDlgButton(page, id, on ? BST_CHECKED : BST_UNCHECKED); }
+
+const BoundRow* FindBoundRow(std::span<const BoundRow> rows, int id)
+{
+    for (const BoundRow& row : rows) {
+        if (row.id == id) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+const SettingsField* BoundField(const BoundRow& row) { return row.field ? FindSettingsField(row.field) : nullptr; }
+
+bool IsBoundFieldFit(const BoundRow& row)
+{
+    const SettingsField* f = BoundField(row);
+    if (!f) {
+        return false;
+    }
+    switch (f->type) {
+    case SettingsFieldType::U8:
+    case SettingsFieldType::I8:
+    case SettingsFieldType::U16:
+    case SettingsFieldType::I16:
+    case SettingsFieldType::I32:
+    case SettingsFieldType::U32:
+        return true;
+    case SettingsFieldType::Text16:
+        return row.kind == BoundKind::Edit;
+    default:
+        return false;
+    }
+}
+
+bool IsRowOffered(const BoundRow& row) { return !row.hook || !row.hook->offered || row.hook->offered(); }
+
+LONG BoundValue(const OEMDEV& oem, const BoundRow& row)
+{
+    const SettingsField* f = BoundField(row);
+    if (!f) {
+        return 0;
+    }
+    const BYTE* at = reinterpret_cast<const BYTE*>(&oem) + f->offset;
+    switch (f->type) {
+    case SettingsFieldType::U8:
+        return *at;
+    case SettingsFieldType::I8:
+        return static_cast<int8_t>(*at);
+    case SettingsFieldType::U16: {
+        WORD v = 0;
+        std::memcpy(&v, at, sizeof v);
+        return v;
+    }
+    case SettingsFieldType::I16: {
+        SHORT v = 0;
+        std::memcpy(&v, at, sizeof v);
+        return v;
+    }
+    case SettingsFieldType::I32:
+    case SettingsFieldType::U32: {
+        LONG v = 0;
+        std::memcpy(&v, at, sizeof v);
+        return v;
+    }
+    default:
+        return 0;
+    }
+}
+
+void SetBoundValue(OEMDEV& oem, const BoundRow& row, LONG value)
+{
+    const SettingsField* f = BoundField(row);
+    if (!f) {
+        return;
+    }
+    BYTE* at = reinterpret_cast<BYTE*>(&oem) + f->offset;
+    switch (f->type) {
+    case SettingsFieldType::U8:
+    case SettingsFieldType::I8:
+        *at = static_cast<BYTE>(value);
+        break;
+    case SettingsFieldType::U16:
+    case SettingsFieldType::I16: {
+        const auto v = static_cast<WORD>(value);
+        std::memcpy(at, &v, sizeof v);
+        break;
+    }
+    case SettingsFieldType::I32:
+    case SettingsFieldType::U32:
+        std::memcpy(at, &value, sizeof value);
+        break;
+    default:
+        break;
+    }
+}
+
+void ShowBoundRow(HWND page, const BoundRow& row, const OEMDEV& oem)
+{
+    const SettingsField* f = BoundField(row);
+    if (!f) {
+        return;
+    }
+    switch (row.kind) {
+    case BoundKind::Check:
+        SetBoxCheck(page, row.id, BoundValue(oem, row) != 0);
+        break;
+    case BoundKind::Combo:
+        SelectComboOption(page, row.id, BoundValue(oem, row));
+        break;
+    case BoundKind::Edit:
+    case BoundKind::Spin:
+        if (f->type == SettingsFieldType::Text16) {
+            ShowTextField(page, row.id, oem, *f);
+        } else {
+            SetDlgItemInt(page, row.id, static_cast<UINT>(BoundValue(oem, row)), IsSignedType(f->type));
+        }
+        break;
+    case BoundKind::Radio:
+        ShowRadioGroup(page, {&row, 1}, row, oem);
+        break;
+    }
+}
+
+void ShowBoundRows(HWND page, std::span<const BoundRow> rows, const OEMDEV& oem)
+{
+    for (const BoundRow& row : rows) {
+        if (!IsRowOffered(row)) {
+            continue;
+        }
+        if (row.kind == BoundKind::Radio) {
+            ShowRadioGroup(page, rows, row, oem);
+        } else {
+            ShowBoundRow(page, row, oem);
+        }
+    }
+}
+
+bool ReadBoundRow(HWND page, const BoundRow& row, OEMDEV& oem)
+{
+    const SettingsField* f = BoundField(row);
+    if (!f) {
+        return false;
+    }
+    switch (row.kind) {
+    case BoundKind::Check:
+        SetBoundValue(oem, row, IsBoxChecked(page, row.id) ? 1 : 0);
+        return true;
+    case BoundKind::Combo:
+        if (const BYTE* option = SelectedComboRow(page, row.id)) {
+            SetBoundValue(oem, row, OptionRowIdAt(option));
+            return true;
+        }
+        return false;
+    case BoundKind::Edit:
+    case BoundKind::Spin: {
+        if (f->type == SettingsFieldType::Text16) {
+            return ReadTextField(page, row.id, oem, *f);
+        }
+        BOOL ok = FALSE;
+        const UINT v = GetDlgItemInt(page, row.id, &ok, IsSignedType(f->type));
+        if (!ok || !TypeHolds(f->type, static_cast<LONG>(v))) {
+            return false;
+        }
+        SetBoundValue(oem, row, static_cast<LONG>(v));
+        return true;
+    }
+    case BoundKind::Radio:
+        if (IsDlgButtonChecked(page, row.id) == BST_CHECKED) {
+            SetBoundValue(oem, row, row.value);
+            return true;
+        }
+        return false;
+    }
+    return false;
+}
+
+void ReadBoundRows(HWND page, std::span<const BoundRow> rows, OEMDEV& oem)
+{
+    for (const BoundRow& row : rows) {
+        if (IsRowOffered(row)) {
+            ReadBoundRow(page, row, oem);
+        }
+    }
+}
+
+bool RunPageChange(const KitPage& kit, HWND page, UINT ctrl, PageChange spec)
+{
+    SettingChange change = KitSettingChange(kit.def, page, ctrl, spec.fields, kit.refresh);
+    change.publicFields = spec.publicFields;
+    change.hold4 = spec.hold4;
+    change.hold8 = spec.hold8;
+    change.write = std::move(spec.write);
+    change.reset = std::move(spec.reset);
+    change.pictures = spec.pictures;
+    change.edit = spec.edit;
+    const bool changed = ApplySettingChangeCompared(change);
+    if (kit.afterChange) {
+        kit.afterChange(page, PageContext(page));
+    }
+    return changed;
+}
+
+bool RunBoundChange(const KitPage& kit, HWND page, const BoundRow& row)
+{
+    const SettingsField* f = BoundField(row);
+    if (!f) {
+        return false;
+    }
+    const BoundHook* hook = row.hook;
+    const bool also = hook && hook->alsoWrite;
+    const FieldSpan fields[] = {{f->offset, f->width}, also ? hook->alsoField : FieldSpan{}};
+    const int pictures[] = {hook && hook->picture == kPictureItself ? row.id : hook ? hook->picture : 0};
+    PageChange spec;
+    spec.fields = std::span<const FieldSpan>(fields, also ? 2 : 1);
+    spec.hold4 = row.hold4;
+    spec.hold8 = row.hold8;
+    spec.pictures = std::span<const int>(pictures, hook && hook->picture ? 1 : 0);
+    spec.edit = row.kind == BoundKind::Edit || row.kind == BoundKind::Spin;
+    spec.write = [page, &row, also](OEMDEV& oem, DEVMODEW*) {
+        ReadBoundRow(page, row, oem);
+        if (also) {
+            row.hook->alsoWrite(oem);
+        }
+    };
+    spec.reset = [page, &kit, &row] {
+        const OEMDEV* oem = GetSheetOEMDev(PageContext(page));
+        if (!oem) {
+            return;
+        }
+        if (row.kind == BoundKind::Radio) {
+            ShowRadioGroup(page, kit.rows, row, *oem);
+        } else {
+            ShowBoundRow(page, row, *oem);
+        }
+    };
+    const bool changed = RunPageChange(kit, page, static_cast<UINT>(row.id), std::move(spec));
+    if (changed && hook && hook->changed) {
+        hook->changed(page, PageContext(page));
+    }
+    return changed;
+}
+
+BOOL RunBoundCommand(const KitPage& kit, HWND page, WPARAM wParam)
+{
+    const BoundRow* row = FindBoundRow(kit.rows, LOWORD(wParam));
+    if (!row || !IsRowOffered(*row)) {
+        return FALSE;
+    }
+    const UINT code = HIWORD(wParam);
+    bool due = false;
+    switch (row->kind) {
+    case BoundKind::Check:
+    case BoundKind::Radio:
+        due = code == BN_CLICKED;
+        break;
+    case BoundKind::Combo:
+        due = code == CBN_SELENDOK;
+        break;
+    case BoundKind::Edit:
+    case BoundKind::Spin:
+        due = code == EN_CHANGE;
+        break;
+    }
+    if (!due) {
+        return FALSE;
+    }
+    RunBoundChange(kit, page, *row);
+    return TRUE;
+}
+
+std::vector<const BoundRow*> TakeBoundDefaults(std::span<const BoundRow> rows, OEMDEV& oem, const OEMDEV& defaults)
+{
+    std::vector<const BoundRow*> taken;
+    for (const BoundRow& row : rows) {
+        const SettingsField* f = BoundField(row);
+        if (row.hook && row.hook->restored && !row.hook->restored()) {
+            continue;
+        }
+        if (f && std::memcmp(reinterpret_cast<const BYTE*>(&oem) + f->offset,
+                             reinterpret_cast<const BYTE*>(&defaults) + f->offset, f->width) != 0) {
+            taken.push_back(&row);
+        }
+    }
+    for (const BoundRow* row : taken) {
+        const SettingsField* f = BoundField(*row);
+        std::memcpy(reinterpret_cast<BYTE*>(&oem) + f->offset, reinterpret_cast<const BYTE*>(&defaults) + f->offset,
+                    f->width);
+    }
+    return taken;
 }

@@ -7,15 +7,21 @@
 // (SkeletonPageSwitch) and calls the page's hooks where the page does something of its own. A
 // change of one control goes through KitSettingChange (the page's id, tool-tip window and enable
 // rules filled in); a check box that writes one field and evaluates the rules alone through
-// ApplyCheckField. See the Layout page (pages/layout/page_layout.cpp) for a document page and the
-// Initialize page (pages/initialize/page_initialize.cpp) for a page that does its own opening.
+// ApplyCheckField. A control that shows one field of the settings is a row of the page's bound
+// controls (BoundRow): the kit shows, reads, changes and defaults it, and puts it into the page's
+// help-id map and lock list (KitHelpMap, KitLockList). See the Layout page
+// (pages/layout/page_layout.cpp) for a document page and the Initialize page
+// (pages/initialize/page_initialize.cpp) for a page that does its own opening.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <functional>
 #include <span>
+#include <vector>
 
 #include "common/settings/oemdev.h"
+#include "common/settings/settings_fields.h"
 #include "common/sheet/common_ids.h"
 #include "common/sheet/sheet_instance.h"
 #include "dproc/sheet/page_change.h"
@@ -169,3 +175,168 @@ void TakeValue(T& to, const U& from, bool& changed)
 // Runs `read` (which stores what a control holds) and tells whether the `size` bytes at `field`
 // came out of it other than they went in.
 bool FieldChangedBy(const void* field, size_t size, const std::function<void()>& read);
+
+// ---------------------------------------------------------------- bound controls
+
+// What a bound control is: a check box (the field 1 or 0), a combo of option rows (the field the
+// selected row's option id, option_combo.h), an edit (a number, or the text of a WCHAR
+// field), an edit with an up-down (a number), a radio button (the field the button's `value`; the
+// buttons of one field are one group).
+enum class BoundKind : BYTE { Check, Combo, Edit, Spin, Radio };
+
+// What a bound control does beyond its field.
+struct BoundHook {
+    // The row is shown, read and changed only when this says so (a control that exists only on some
+    // models); null: always.
+    bool (*offered)() = nullptr;
+    // A field that follows this one on a change, and its write.
+    FieldSpan alsoField{};
+    void (*alsoWrite)(OEMDEV& oem) = nullptr;
+    // A control that shows the setting, repainted after a change (0: none; kPictureItself: the
+    // row's own control).
+    int picture = 0;
+    // Run after a change of the row that changed the settings.
+    void (*changed)(HWND page, const UICONTEXT* ctx) = nullptr;
+    // The Default button restores the field only when this says so; null: always.
+    bool (*restored)() = nullptr;
+};
+
+// A control of the page bound to one field of the settings.
+struct BoundRow {
+    int id;             // the control
+    const char* field;  // its field, by the name of the settings field table (settings_fields.h)
+    BoundKind kind;
+    DWORD help = kNoHelpTopic;  // its help topic
+    bool lock = true;           // disabled when the sheet allows no change (the page's lock list)
+    LONG value = 0;             // Radio: the field's value of this button
+    int hold4 = -1;             // the preview hold slots of the setting (SettingChange)
+    int hold8 = -1;
+    const BoundHook* hook = nullptr;
+};
+
+// A page's bound controls with what every change of one of them runs: the page's enable rules and
+// what the page does after any change (null: nothing).
+struct KitPage {
+    const PageDef& def;
+    std::span<const BoundRow> rows;
+    PageRefreshFn refresh;
+    void (*afterChange)(HWND page, const UICONTEXT* ctx) = nullptr;
+};
+
+// The page's help-id map: `head` (its other controls' pairs), a pair for every row, then `tail`
+// (which ends with 0, 0).
+template <size_t R, size_t H, size_t T>
+constexpr std::array<DWORD, H + 2 * R + T> KitHelpMap(const BoundRow (&rows)[R], const DWORD (&head)[H],
+                                                      const DWORD (&tail)[T])
+{
+    std::array<DWORD, H + 2 * R + T> map{};
+    size_t at = 0;
+    for (DWORD v : head) {
+        map[at++] = v;
+    }
+    for (const BoundRow& row : rows) {
+        map[at++] = static_cast<DWORD>(row.id);
+        map[at++] = row.help;
+    }
+    for (DWORD v : tail) {
+        map[at++] = v;
+    }
+    return map;
+}
+
+// The number of rows that go into the lock list.
+template <size_t R>
+constexpr size_t LockedRowCount(const BoundRow (&rows)[R])
+{
+    size_t n = 0;
+    for (const BoundRow& row : rows) {
+        n += row.lock ? 1 : 0;
+    }
+    return n;
+}
+
+// The page's lock list: `head` (its other controls), every row with `lock`, then `tail` (which ends
+// with 0). Written as KitLockList<LockedRowCount(kRows)>(kRows, {...}, {...}).
+template <size_t L, size_t R, size_t H, size_t T>
+constexpr std::array<LONG, H + L + T> KitLockList(const BoundRow (&rows)[R], const LONG (&head)[H],
+                                                  const LONG (&tail)[T])
+{
+    std::array<LONG, H + L + T> list{};
+    size_t at = 0;
+    for (LONG v : head) {
+        list[at++] = v;
+    }
+    for (const BoundRow& row : rows) {
+        if (row.lock) {
+            list[at++] = row.id;
+        }
+    }
+    for (LONG v : tail) {
+        list[at++] = v;
+    }
+    return list;
+}
+
+// A check box's state, and a check box set to `on`, for what a page reads or sets beyond a row
+// (the enable rules that follow a box's state, a box the page switches off itself).
+bool IsBoxChecked(HWND page, int id);
+void SetBoxCheck(HWND page, int id, bool on);
+
+// A control that shows the setting repainted after a change of its row: the row's own control.
+constexpr int kPictureItself = -1;
+
+// The row of control `id`; null when none is.
+const BoundRow* FindBoundRow(std::span<const BoundRow> rows, int id);
+// The field of the row in the settings field table; null when the table has no field of its name.
+const SettingsField* BoundField(const BoundRow& row);
+// Whether the row's field is in the table and its type fits the kind: a number for a check, combo,
+// spin or radio button, a number or a WCHAR text for an edit.
+bool IsBoundFieldFit(const BoundRow& row);
+// Whether the row applies on this model (its hook's `offered`).
+bool IsRowOffered(const BoundRow& row);
+
+// The row's field as a number (0 for a text or unknown field), and the field set to `value`.
+LONG BoundValue(const OEMDEV& oem, const BoundRow& row);
+void SetBoundValue(OEMDEV& oem, const BoundRow& row, LONG value);
+
+// The control from its field. A radio button is set only when a button of its group has the
+// field's value (the group is left alone otherwise).
+void ShowBoundRow(HWND page, const BoundRow& row, const OEMDEV& oem);
+// Every offered row from the settings.
+void ShowBoundRows(HWND page, std::span<const BoundRow> rows, const OEMDEV& oem);
+// The control's value into its field; false, with the field left alone, when the control holds
+// none (no selection, no button of the group checked, no number in the edit, or one the field's
+// type cannot hold).
+bool ReadBoundRow(HWND page, const BoundRow& row, OEMDEV& oem);
+// Every offered row into the settings.
+void ReadBoundRows(HWND page, std::span<const BoundRow> rows, OEMDEV& oem);
+
+// A change of the row's control through the change protocol: its field (and the hook's) written
+// from the control, the control put back from the field when the rules refuse, the page's enable
+// rules and `afterChange` run, then the hook's `changed` when the settings changed. True when they
+// did.
+bool RunBoundChange(const KitPage& kit, HWND page, const BoundRow& row);
+// WM_COMMAND of a bound control with the notification its kind changes on (BN_CLICKED for a check
+// or radio button, CBN_SELENDOK for a combo, EN_CHANGE for an edit): the change; TRUE. FALSE for
+// any other command.
+BOOL RunBoundCommand(const KitPage& kit, HWND page, WPARAM wParam);
+
+// The Default button's share of the rows: every row's field takes the defaults' value (but where
+// its hook's `restored` says no). The rows whose field differed (every row of such a field), in
+// row order: none when nothing changed.
+std::vector<const BoundRow*> TakeBoundDefaults(std::span<const BoundRow> rows, OEMDEV& oem, const OEMDEV& defaults);
+
+// A change of control `ctrl` that writes `fields` (and `publicFields` of the public DEVMODE), run
+// with the kit page's enable rules and afterwards its `afterChange`: the write, the reset and the
+// preview slots given. True when the settings changed.
+struct PageChange {
+    std::span<const FieldSpan> fields;
+    std::span<const FieldSpan> publicFields;
+    int hold4 = -1;
+    int hold8 = -1;
+    std::function<void(OEMDEV& oem, DEVMODEW* dm)> write;
+    std::function<void()> reset;
+    std::span<const int> pictures;
+    bool edit = false;  // the control is an edit (a refused value keeps the focus there)
+};
+bool RunPageChange(const KitPage& kit, HWND page, UINT ctrl, PageChange spec);

@@ -16,11 +16,6 @@ namespace {
 
 constexpr int kItemHeight = 32;
 
-const BYTE* RowOrNull(LRESULT data)
-{
-    return data == 0 || data == CB_ERR ? nullptr : reinterpret_cast<const BYTE*>(data);
-}
-
 bool HasPoster()
 {
     const MODELINFO* mi = GetModelInfo();
@@ -37,7 +32,7 @@ const BYTE* DrawnItemRow(const DRAWITEMSTRUCT* item)
     if (!item || static_cast<int>(item->itemID) < 0 || !(item->itemAction & (ODA_DRAWENTIRE | ODA_SELECT))) {
         return nullptr;
     }
-    return RowOrNull(static_cast<LRESULT>(item->itemData));
+    return ComboRowOfData(static_cast<LRESULT>(item->itemData));
 }
 
 void DrawComboItemFocus(const DRAWITEMSTRUCT* item)
@@ -53,33 +48,6 @@ void GetRowText(const BYTE* row, LPWSTR text, int chars)
 {
     GetOptionRowTextAt(row, OptionTextChars(reinterpret_cast<const OPTIONHEADP*>(row)->cbRow), text,
                        static_cast<DWORD>(chars));
-}
-
-const BYTE* ComboItemRow(HWND dialog, int id, LRESULT index)
-{
-    if (index < 0) {
-        return nullptr;
-    }
-    return RowOrNull(SendDlgItemMessageW(dialog, id, CB_GETITEMDATA, static_cast<WPARAM>(index), 0));
-}
-
-const BYTE* SelectedComboRow(HWND dialog, int id)
-{
-    return ComboItemRow(dialog, id, SendDlgItemMessageW(dialog, id, CB_GETCURSEL, 0, 0));
-}
-
-BOOL SelectComboOption(HWND dialog, int id, LONG value)
-{
-    const LRESULT count = SendDlgItemMessageW(dialog, id, CB_GETCOUNT, 0, 0);
-    for (LRESULT i = 0; i < count; ++i) {
-        const BYTE* row = ComboItemRow(dialog, id, i);
-        if (row && OptionRowIdAt(row) == value) {
-            SendDlgItemMessageW(dialog, id, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
-            return TRUE;
-        }
-    }
-    SendDlgItemMessageW(dialog, id, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
-    return FALSE;
 }
 
 int FillOptionCombo(HWND dialog, int id, const void* rows, int itemHeight, bool (*skip)(const BYTE* row))

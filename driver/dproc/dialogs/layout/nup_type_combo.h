@@ -3,11 +3,12 @@
 // item, selection by option id. The Quality and Finishing pages use the same routines.
 //
 // Every list item carries the address of its option row as item data; a list selects and reads by
-// the row's option id.
+// the row's option id (../../sheet/option_combo.h, included here).
 #pragma once
 
 #include "common/settings/oemdev.h"
 #include "common/sheet/sheet_instance.h"
+#include "dproc/sheet/option_combo.h"
 #include "winplat/windows.h"
 
 // The N-up type combo of the page and of the dialog.
@@ -19,13 +20,6 @@ constexpr WORD kHostNupNt4Item = 464;
 // The host's public DEVMODE item of the N-up type.
 constexpr BYTE kHostNupPubId = 16;
 
-// The option row behind item `index` of combo `id`; null for CB_ERR, an empty item or no row.
-const BYTE* ComboItemRow(HWND dialog, int id, LRESULT index);
-// The option row of the selected item; null when nothing is selected.
-const BYTE* SelectedComboRow(HWND dialog, int id);
-// Selects the item whose row's option id is `value`; none when no item has it. TRUE when one was
-// selected.
-BOOL SelectComboOption(HWND dialog, int id, LONG value);
 // The option row of an owner-drawn combo item whose picture is due (an item, not the empty combo's
 // -1, drawn whole or on a change of its selection); null otherwise.
 const BYTE* DrawnItemRow(const DRAWITEMSTRUCT* item);

@@ -22,6 +22,7 @@
 #include "dproc/exports.h"
 #include "dproc/pages/basic/basic_ids.h"
 #include "dproc/pages/basic/page_basic.h"
+#include "dproc/pages/kit_pages.h"
 #include "dproc/pages/layout/page_layout.h"
 #include "dproc/preview/dispatch/preview_dispatch.h"
 #include "dproc/sheet/combo_tips.h"
@@ -55,27 +56,42 @@ bool g_validating = false;
 // Set while the handler of a radio button click runs.
 bool g_inRadioClick = false;
 
-// clang-format off
-constexpr LONG kLockList[] = {
-    DOC_PAGE_LOCK_HEAD(IDC_PAGE_PREVIEW),
-    1001, 1000, 1036, 1040, 1063, 1020, 1023, 1005, 1003, 1008, 1006, 1064, 1011, 1012, 1126, 1014, 1018,
-    1178, 1227, 1228, 1033, 1206, 1067, 1136, 1138, IDC_PAGE_DEFAULT, 0,
+// A check repaints its picture (the paper options the collate picture).
+constexpr BoundHook kCollatePicture = {.picture = IDC_BASIC_COLLATE_PICTURE};
+constexpr BoundHook kJobOffsetPicture = {.picture = IDC_BASIC_JOB_OFFSET_PICTURE};
+
+// The check boxes that show one field of the settings; collate has a handler of its own besides
+// (the OHP question, the host's check mark). The paper options are left enabled when the sheet
+// allows no change. The page's lists, edits and radio buttons keep their own handlers: each writes
+// more than its field (the public DEVMODE, the host's items, the output size and zoom).
+constexpr BoundRow kRows[] = {
+    {IDC_BASIC_COLLATE, "bCollate", BoundKind::Check, 1100, true, 0, -1, -1, &kCollatePicture},
+    {IDC_BASIC_JOB_OFFSET, "bJobOffset", BoundKind::Check, 1140, true, 0, -1, -1, &kJobOffsetPicture},
+    {IDC_BASIC_PAPER_OPTION1, "bPaperOption1", BoundKind::Check, 1135, false, 0, -1, -1, &kCollatePicture},
+    {IDC_BASIC_PAPER_OPTION2, "bPaperOption2", BoundKind::Check, 1136, false, 0, -1, -1, &kCollatePicture},
 };
 
+// clang-format off
+constexpr auto kLockList = KitLockList<LockedRowCount(kRows)>(kRows, {
+    DOC_PAGE_LOCK_HEAD(IDC_PAGE_PREVIEW),
+    1001, 1000, 1036, 1040, 1063, 1020, 1023, 1005, 1003, 1008, 1006, 1064, 1011, 1012, 1126,
+    1178, 1227, 1228, 1033, 1206, 1067, 1136, 1138}, {IDC_PAGE_DEFAULT, 0});
+
 constexpr DWORD N = kNoHelpTopic;
-constexpr DWORD kHelpMap[] = {
+constexpr auto kHelpMap = KitHelpMap(kRows, {
     DOC_PAGE_HELP_HEAD(IDC_PAGE_PREVIEW),
     1140, 1110, 1136, 1110, 1138, 1110, 1285, 1130, 1063, 1010, 1211, 1010, 1020, 1020, 1023, 1030, 1001, 1040,
     1000, 1040, 1141, 1050, 1036, 1050, 1040, 1050, 1178, 1060, 1115, 1060, 1227, 1060, 1228, 1060, 1033, 1060,
     1206, 1060, 1067, 1060, IDC_PRESET_SEPARATOR, N, 1064, 1090, 1011, 1090, 1012, 1090, 1126, 1090, 1111, 1100,
-    1203, 1100, 1014, 1100, 1145, 1140, 1018, 1140, 2242, 1140, 1005, 1080, 1003, 1080, 1108, 1080, 1110, 1070,
-    1008, 1070, 1006, 1070, 1898, 1160, 1287, 1150, 1195, 1135, 1193, 1135, 1196, 1136, 1194, 1136, 2170, 1132,
-    IDC_PAGE_LOGO_LINE, N, DOC_PAGE_HELP_TAIL,
-};
+    1203, 1100, 1145, 1140, 2242, 1140, 1005, 1080, 1003, 1080, 1108, 1080, 1110, 1070,
+    1008, 1070, 1006, 1070, 1898, 1160, 1287, 1150, 1195, 1135, 1196, 1136, 2170, 1132,
+    IDC_PAGE_LOGO_LINE, N}, {DOC_PAGE_HELP_TAIL});
 // clang-format on
 
-const PageDef kPage = {IDD_BASIC_PAGE, PageChain::DocViewFirst, DT_Property_1, 1000, kHelpMap, kLockList,
+const PageDef kPage = {IDD_BASIC_PAGE, PageChain::DocViewFirst, DT_Property_1, 1000, kHelpMap.data(), kLockList.data(),
                        FALSE,          IDC_PAGE_PREVIEW,        &g_toolWnd};
+
+const BoundRow& Row(int id) { return *FindBoundRow(kRows, id); }
 
 constexpr LONG kUserSize = 256;
 constexpr LONG kAutoTray = 7;
@@ -121,10 +137,6 @@ const FieldSpan kMediaPublic[] = {DEVMODE_FIELD(dmMediaType)};
 const FieldSpan kMethodFields[] = {OEM_FIELD(nOutputMethod)};
 const FieldSpan kCopiesFields[] = {OEM_FIELD(nCopies)};
 const FieldSpan kCopiesPublic[] = {DEVMODE_FIELD(dmCopies)};
-const FieldSpan kCollateFields[] = {OEM_FIELD(bCollate)};
-const FieldSpan kJobOffsetFields[] = {OEM_FIELD(bJobOffset)};
-const FieldSpan kOption1Fields[] = {OEM_FIELD(bPaperOption1)};
-const FieldSpan kOption2Fields[] = {OEM_FIELD(bPaperOption2)};
 const FieldSpan kScaleAutoFields[] = {OEM_FIELD(bScaleAuto), OEM_FIELD(nScale)};
 
 OEMDEV* Oem(HWND page) { return GetSheetOEMDev(PageContext(page)); }
@@ -511,10 +523,7 @@ void Paper1SetActive(HWND page, const UICONTEXT* ctx)
     SelectMedia(page, *oem);
     SetDlgItemInt(page, IDC_BASIC_COPIES, oem->nCopies, FALSE);
     SendDlgItemMessageW(page, IDC_BASIC_COPIES_UPDOWN, UDM_SETPOS32, 0, oem->nCopies);
-    CheckDlgButton(page, IDC_BASIC_COLLATE, oem->bCollate ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(page, IDC_BASIC_JOB_OFFSET, oem->bJobOffset ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(page, IDC_BASIC_PAPER_OPTION1, oem->bPaperOption1 ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(page, IDC_BASIC_PAPER_OPTION2, oem->bPaperOption2 ? BST_CHECKED : BST_UNCHECKED);
+    ShowBoundRows(page, kRows, *oem);
     SelectById(page, IDC_BASIC_OUTPUT_METHOD, oem->nOutputMethod);
 
     for (BOOL (*fix)(const UICONTEXT*) :
@@ -612,7 +621,7 @@ BOOL Paper1KillActive(HWND page)
     }
     SetHostItemSel(ctx, kPubCopiesCollate, static_cast<LONG>(copies));
     next = *oem;
-    next.bCollate = IsDlgButtonChecked(page, IDC_BASIC_COLLATE) == BST_CHECKED ? 1 : 0;
+    ReadBoundRow(page, Row(IDC_BASIC_COLLATE), next);
     if (next.bCollate != oem->bCollate && !ConfirmOHPInterleaveOff(page, next)) {
         return FALSE;
     }
@@ -623,16 +632,14 @@ BOOL Paper1KillActive(HWND page)
         return FALSE;
     }
     oem->nOutputMethod = static_cast<BYTE>(method->nId);
-    oem->bPaperOption1 = IsDlgButtonChecked(page, IDC_BASIC_PAPER_OPTION1) == BST_CHECKED ? 1 : 0;
-    oem->bPaperOption2 = IsDlgButtonChecked(page, IDC_BASIC_PAPER_OPTION2) == BST_CHECKED ? 1 : 0;
+    ReadBoundRow(page, Row(IDC_BASIC_PAPER_OPTION1), *oem);
+    ReadBoundRow(page, Row(IDC_BASIC_PAPER_OPTION2), *oem);
     return TRUE;
 }
 
 // ---------------------------------------------------------------- handlers
 
 const int kOrientationPictures[] = {IDC_BASIC_ORIENTATION_PICTURE};
-const int kCollatePictures[] = {IDC_BASIC_COLLATE_PICTURE};
-const int kJobOffsetPictures[] = {IDC_BASIC_JOB_OFFSET_PICTURE};
 
 // The inch size of a user size accepted by the rules, made again from its size in tenths of a
 // millimetre in the model's inch units: the rules may have changed the millimetres.
@@ -953,18 +960,11 @@ void OnCopies(HWND page)
         reset, {}, true);
 }
 
-void OnCheck(HWND page, UINT id, std::span<const FieldSpan> fields, std::span<const FieldSpan> publicFields,
-             BYTE OEMDEV::*member, std::span<const int> pictures)
-{
-    if (!Oem(page)) {
-        return;
-    }
-    const BYTE value = IsDlgButtonChecked(page, static_cast<int>(id)) == BST_CHECKED ? 1 : 0;
-    Change(
-        page, id, fields, publicFields, -1, [member, value](OEMDEV& o, DEVMODEW*) { o.*member = value; },
-        [page, id, member]() { CheckDlgButton(page, static_cast<int>(id), Oem(page)->*member ? BST_CHECKED : 0); },
-        pictures);
-}
+}  // namespace
+
+extern const KitPage kBasicKitPage = {kPage, kRows, &RefreshPaper1Controls};
+
+namespace {
 
 // Collate, with the OHP question before an uncollated job, and the host's check mark.
 void OnCollate(HWND page)
@@ -974,12 +974,12 @@ void OnCollate(HWND page)
         return;
     }
     OEMDEV next = *oem;
-    next.bCollate = IsDlgButtonChecked(page, IDC_BASIC_COLLATE) == BST_CHECKED ? 1 : 0;
+    ReadBoundRow(page, Row(IDC_BASIC_COLLATE), next);
     if (next.bCollate != oem->bCollate && !ConfirmOHPInterleaveOff(page, next)) {
-        CheckDlgButton(page, IDC_BASIC_COLLATE, oem->bCollate ? BST_CHECKED : BST_UNCHECKED);
+        ShowBoundRow(page, Row(IDC_BASIC_COLLATE), *oem);
         return;
     }
-    OnCheck(page, IDC_BASIC_COLLATE, kCollateFields, {}, &OEMDEV::bCollate, kCollatePictures);
+    RunBoundChange(kBasicKitPage, page, Row(IDC_BASIC_COLLATE));
     SetHostItemExtChecked(PageContext(page), kPubCopiesCollate, oem->bCollate);
 }
 
@@ -1000,8 +1000,7 @@ void Paper1Default(HWND page)
     oem->nDefaultSource = d.nDefaultSource;
     oem->nMediaType = d.nMediaType;
     oem->nCopies = d.nCopies;
-    oem->bCollate = d.bCollate;
-    oem->bJobOffset = d.bJobOffset;
+    TakeBoundDefaults(kRows, *oem, d);
     oem->nOrientation = d.nOrientation;
     oem->bScaleAuto = d.bScaleAuto;
     oem->nScale = d.bScaleAuto ? static_cast<SHORT>(CalcOutputZoomPercent(GetModelInfo(), oem)) : d.nScale;
@@ -1009,8 +1008,6 @@ void Paper1Default(HWND page)
         oem->nScale = d.nScale;
     }
     oem->nOutputMethod = d.nOutputMethod;
-    oem->bPaperOption1 = d.bPaperOption1;
-    oem->bPaperOption2 = d.bPaperOption2;
     if (DEVMODEW* dm = GetSheetDevMode(ctx)) {
         dm->dmPaperSize = oem->nPaperSize;
         dm->dmOrientation = oem->nOrientation;
@@ -1137,15 +1134,6 @@ BOOL OnCommand(HWND page, WPARAM wParam)
     case IDC_BASIC_COLLATE:
         OnCollate(page);
         return TRUE;
-    case IDC_BASIC_JOB_OFFSET:
-        OnCheck(page, id, kJobOffsetFields, {}, &OEMDEV::bJobOffset, kJobOffsetPictures);
-        return TRUE;
-    case IDC_BASIC_PAPER_OPTION1:
-        OnCheck(page, id, kOption1Fields, {}, &OEMDEV::bPaperOption1, kCollatePictures);
-        return TRUE;
-    case IDC_BASIC_PAPER_OPTION2:
-        OnCheck(page, id, kOption2Fields, {}, &OEMDEV::bPaperOption2, kCollatePictures);
-        return TRUE;
     case IDC_PAGE_DEFAULT:
         Paper1Default(page);
         return TRUE;
@@ -1156,7 +1144,7 @@ BOOL OnCommand(HWND page, WPARAM wParam)
         OnButton(page, id);
         return TRUE;
     default:
-        return FALSE;
+        return RunBoundCommand(kBasicKitPage, page, wParam);
     }
     (void)kScaleAutoFields;
 }

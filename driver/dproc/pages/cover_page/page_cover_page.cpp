@@ -16,6 +16,7 @@
 #include "dproc/exports.h"
 #include "dproc/pages/cover_page/cover_page_ids.h"
 #include "dproc/pages/cover_page/owner_items.h"
+#include "dproc/pages/kit_pages.h"
 #include "dproc/preview/dispatch/preview_dispatch.h"
 #include "dproc/sheet/combo_tips.h"
 #include "dproc/sheet/dlg_controls.h"
@@ -33,77 +34,84 @@ namespace {
 
 HWND g_toolWnd = nullptr;
 
-// clang-format off
-const DWORD kHelpMap[] = {
-    DOC_PAGE_HELP_HEAD(IDC_PAGE_PREVIEW),
-    1217, 3010, 1148, 3010, 1305, 3010, 1151, 3020, 1308, 3020, 1311, 3020, 1152, 3030, 1150, 3030, 1314, 3030,
-    1153, 3040, 1315, 3040, 1316, 3040, 1154, 3070, 1214, 3070, 1320, 3070, 1155, 3080, 1321, 3080, 1322, 3080,
-    IDC_PRESET_SEPARATOR, kNoHelpTopic,
-    2214, 3100, 1159, 3100, 1222, 3100, 1215, 3110, 1216, 3120, 1325, 3120, 2277, 3120, 1157, 3130, 1328, 3130,
-    2278, 3130, IDC_PAGE_LOGO_LINE, kNoHelpTopic, DOC_PAGE_HELP_TAIL,
-};
-const LONG kLockList[] = {
-    DOC_PAGE_LOCK_HEAD(IDC_PAGE_PREVIEW), 1148, 1305, 1308, 1311, 1150, 1314, 1315, 1316, 1159, 1222, 1214, 1320, 1321, 1322,
-    IDC_PAGE_DEFAULT, 0,
-};
-// clang-format on
-
-const PageDef kPage = {IDD_COVER_PAGE, PageChain::DocPaperFirst, DT_Property_3, 3001, kHelpMap, kLockList,
-                       FALSE,          IDC_PAGE_PREVIEW,         &g_toolWnd};
-
-#define MFP_FIELD(f)                                                                                                   \
-    FieldSpan { offsetof(OEMDEV, CoverMFP.f), sizeof(COVERMFP::f) }
-
 // Where a combo's rows come from.
 enum class Rows : BYTE { FrontMode, BackMode, OHPMode, FrontTray, BackTray, OHPTray, PerPage, PIFront, PIBack };
 
-// A combo: its rows, its setting, the feature that makes it exist (MF_Count: always), its preview
-// hold slot, the height of its items.
+// A combo's rows, the feature that makes it exist (MF_Count: always) and the height of its items
+// (its setting is its row's).
 struct ComboDef {
     int id;
     Rows rows;
-    FieldSpan field;
     int feature;
-    int hold4;
     int itemHeight;
 };
 const ComboDef kCombos[] = {
-    {IDC_COVER_FRONT_MODE, Rows::FrontMode, OEM_FIELD(nFrontCoverMode), MF_Count, -1, 32},
-    {IDC_COVER_FRONT_TRAY, Rows::FrontTray, OEM_FIELD(nFrontCoverTray), MF_Count, -1, 16},
-    {IDC_COVER_BACK_MODE, Rows::BackMode, OEM_FIELD(nBackCoverMode), MF_Count, -1, 32},
-    {IDC_COVER_BACK_TRAY, Rows::BackTray, OEM_FIELD(nBackCoverTray), MF_Count, -1, 16},
-    {IDC_COVER_OHP_MODE, Rows::OHPMode, OEM_FIELD(nOHPMode), MF_OHP_Interleave, -1, 32},
-    {IDC_COVER_OHP_TRAY, Rows::OHPTray, OEM_FIELD(nOHPTray), MF_OHP_Interleave, -1, 16},
-    {IDC_COVER_PER_PAGE_LIST, Rows::PerPage, MFP_FIELD(nPerPageList), MF_PerPageSetting, -1, 16},
-    {IDC_COVER_PI_FRONT_TRAY, Rows::PIFront, MFP_FIELD(nPIFCoverTray), MF_PICover, PH_FrontCoverTray, 16},
-    {IDC_COVER_PI_BACK_TRAY, Rows::PIBack, MFP_FIELD(nPIBCoverTray), MF_PICover, PH_BackCoverTray, 16},
+    {IDC_COVER_FRONT_MODE, Rows::FrontMode, MF_Count, 32},
+    {IDC_COVER_FRONT_TRAY, Rows::FrontTray, MF_Count, 16},
+    {IDC_COVER_BACK_MODE, Rows::BackMode, MF_Count, 32},
+    {IDC_COVER_BACK_TRAY, Rows::BackTray, MF_Count, 16},
+    {IDC_COVER_OHP_MODE, Rows::OHPMode, MF_OHP_Interleave, 32},
+    {IDC_COVER_OHP_TRAY, Rows::OHPTray, MF_OHP_Interleave, 16},
+    {IDC_COVER_PER_PAGE_LIST, Rows::PerPage, MF_PerPageSetting, 16},
+    {IDC_COVER_PI_FRONT_TRAY, Rows::PIFront, MF_PICover, 16},
+    {IDC_COVER_PI_BACK_TRAY, Rows::PIBack, MF_PICover, 16},
 };
 
-// A check box: its setting, the combo it repaints, its feature and hold slot.
-struct CheckDef {
-    int id;
-    FieldSpan field;
-    int combo;
-    int feature;
-    int hold4;
-};
-const CheckDef kChecks[] = {
-    {IDC_COVER_FRONT, OEM_FIELD(bFrontCover), IDC_COVER_FRONT_MODE, MF_Count, -1},
-    {IDC_COVER_BACK, OEM_FIELD(bBackCover), IDC_COVER_BACK_MODE, MF_Count, -1},
-    {IDC_COVER_OHP, OEM_FIELD(bOHP), IDC_COVER_OHP_MODE, MF_OHP_Interleave, -1},
-    {IDC_COVER_PER_PAGE, MFP_FIELD(bUsePerPageSet), IDC_COVER_PER_PAGE_LIST, MF_PerPageSetting, -1},
-    {IDC_COVER_PI_FRONT, MFP_FIELD(bPIFCover), IDC_COVER_PI_FRONT_TRAY, MF_PICover, PH_FrontCover},
-    {IDC_COVER_PI_BACK, MFP_FIELD(bPIBCover), IDC_COVER_PI_BACK_TRAY, MF_PICover, PH_BackCover},
+bool HasOHP() { return ModelHas(MF_OHP_Interleave); }
+bool HasPerPage() { return ModelHas(MF_PerPageSetting); }
+bool HasPICover() { return ModelHas(MF_PICover); }
+
+// A check repaints the combo it switches; a combo repaints itself. The OHP, per-page and post
+// inserter controls exist only on models with their feature.
+constexpr BoundHook kFrontCheck = {.picture = IDC_COVER_FRONT_MODE};
+constexpr BoundHook kBackCheck = {.picture = IDC_COVER_BACK_MODE};
+constexpr BoundHook kOHPCheck = {.offered = &HasOHP, .picture = IDC_COVER_OHP_MODE};
+constexpr BoundHook kPerPageCheck = {.offered = &HasPerPage, .picture = IDC_COVER_PER_PAGE_LIST};
+constexpr BoundHook kPIFrontCheck = {.offered = &HasPICover, .picture = IDC_COVER_PI_FRONT_TRAY};
+constexpr BoundHook kPIBackCheck = {.offered = &HasPICover, .picture = IDC_COVER_PI_BACK_TRAY};
+constexpr BoundHook kCombo = {.picture = kPictureItself};
+constexpr BoundHook kOHPCombo = {.offered = &HasOHP, .picture = kPictureItself};
+constexpr BoundHook kPerPageCombo = {.offered = &HasPerPage, .picture = kPictureItself};
+constexpr BoundHook kPICombo = {.offered = &HasPICover, .picture = kPictureItself};
+
+// The controls that show one field of the settings, the checks before the combos (the order they
+// are shown in). The front cover's tray has a handler of its own besides (the back cover's tray
+// follows it in a booklet); the post inserter's controls are left enabled when the sheet allows no
+// change.
+constexpr BoundRow kRows[] = {
+    {IDC_COVER_FRONT, "bFrontCover", BoundKind::Check, 3010, true, 0, -1, -1, &kFrontCheck},
+    {IDC_COVER_BACK, "bBackCover", BoundKind::Check, 3030, true, 0, -1, -1, &kBackCheck},
+    {IDC_COVER_OHP, "bOHP", BoundKind::Check, 3070, true, 0, -1, -1, &kOHPCheck},
+    {IDC_COVER_PER_PAGE, "CoverMFP.bUsePerPageSet", BoundKind::Check, 3100, true, 0, -1, -1, &kPerPageCheck},
+    {IDC_COVER_PI_FRONT, "CoverMFP.bPIFCover", BoundKind::Check, 3120, false, 0, PH_FrontCover, -1, &kPIFrontCheck},
+    {IDC_COVER_PI_BACK, "CoverMFP.bPIBCover", BoundKind::Check, 3130, false, 0, PH_BackCover, -1, &kPIBackCheck},
+    {IDC_COVER_FRONT_MODE, "nFrontCoverMode", BoundKind::Combo, 3010, true, 0, -1, -1, &kCombo},
+    {IDC_COVER_FRONT_TRAY, "nFrontCoverTray", BoundKind::Combo, 3020, true, 0, -1, -1, &kCombo},
+    {IDC_COVER_BACK_MODE, "nBackCoverMode", BoundKind::Combo, 3030, true, 0, -1, -1, &kCombo},
+    {IDC_COVER_BACK_TRAY, "nBackCoverTray", BoundKind::Combo, 3040, true, 0, -1, -1, &kCombo},
+    {IDC_COVER_OHP_MODE, "nOHPMode", BoundKind::Combo, 3070, true, 0, -1, -1, &kOHPCombo},
+    {IDC_COVER_OHP_TRAY, "nOHPTray", BoundKind::Combo, 3080, true, 0, -1, -1, &kOHPCombo},
+    {IDC_COVER_PER_PAGE_LIST, "CoverMFP.nPerPageList", BoundKind::Combo, 3100, true, 0, -1, -1, &kPerPageCombo},
+    {IDC_COVER_PI_FRONT_TRAY, "CoverMFP.nPIFCoverTray", BoundKind::Combo, 3120, false, 0, PH_FrontCoverTray, -1,
+     &kPICombo},
+    {IDC_COVER_PI_BACK_TRAY, "CoverMFP.nPIBCoverTray", BoundKind::Combo, 3130, false, 0, PH_BackCoverTray, -1,
+     &kPICombo},
 };
 
-// The fields the Default button restores, in its order.
-const FieldSpan kDefaultFields[] = {
-    OEM_FIELD(bFrontCover),    OEM_FIELD(nFrontCoverMode), OEM_FIELD(nFrontCoverTray),
-    OEM_FIELD(bBackCover),     OEM_FIELD(nBackCoverMode),  OEM_FIELD(nBackCoverTray),
-    OEM_FIELD(bOHP),           OEM_FIELD(nOHPMode),        OEM_FIELD(nOHPTray),
-    MFP_FIELD(bUsePerPageSet), MFP_FIELD(nPerPageList),    MFP_FIELD(bPIFCover),
-    MFP_FIELD(nPIFCoverTray),  MFP_FIELD(bPIBCover),       MFP_FIELD(nPIBCoverTray),
-};
+// clang-format off
+constexpr auto kHelpMap = KitHelpMap(kRows, {
+    DOC_PAGE_HELP_HEAD(IDC_PAGE_PREVIEW),
+    1217, 3010, 1151, 3020, 1308, 3020, 1152, 3030, 1153, 3040, 1315, 3040, 1154, 3070, 1155, 3080, 1321, 3080,
+    IDC_PRESET_SEPARATOR, kNoHelpTopic, 2214, 3100, 1215, 3110, 2277, 3120, 2278, 3130,
+    IDC_PAGE_LOGO_LINE, kNoHelpTopic}, {DOC_PAGE_HELP_TAIL});
+constexpr auto kLockList = KitLockList<LockedRowCount(kRows)>(kRows, {
+    DOC_PAGE_LOCK_HEAD(IDC_PAGE_PREVIEW), 1308, 1315, 1321}, {IDC_PAGE_DEFAULT, 0});
+// clang-format on
+
+const PageDef kPage = {IDD_COVER_PAGE, PageChain::DocPaperFirst, DT_Property_3, 3001, kHelpMap.data(), kLockList.data(),
+                       FALSE,          IDC_PAGE_PREVIEW,         &g_toolWnd};
+
+const BoundRow& Row(int id) { return *FindBoundRow(kRows, id); }
 
 // The controls of a feature the model lacks: hidden and disabled.
 struct FeatureCtrls {
@@ -115,28 +123,6 @@ const FeatureCtrls kFeatureCtrls[] = {
     {MF_PerPageSetting, {2214, 1159, 1222, 1215}},
     {MF_PICover, {1216, 1325, 2277, 1157, 1328, 2278}},
 };
-
-// A u8 setting reads unsigned, an i16 one signed.
-LONG ReadField(const OEMDEV& oem, const FieldSpan& f)
-{
-    const BYTE* p = reinterpret_cast<const BYTE*>(&oem) + f.offset;
-    if (f.size == 1) {
-        return *p;
-    }
-    SHORT v = 0;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-void WriteField(OEMDEV& oem, const FieldSpan& f, LONG value)
-{
-    BYTE* p = reinterpret_cast<BYTE*>(&oem) + f.offset;
-    if (f.size == 1) {
-        *p = static_cast<BYTE>(value);
-        return;
-    }
-    const SHORT v = static_cast<SHORT>(value);
-    std::memcpy(p, &v, sizeof v);
-}
 
 const MODELINFO* Model() { return GetModelInfo(); }
 // MF_Count stands for the controls every model has.
@@ -206,20 +192,6 @@ const ComboDef* FindCombo(int id)
     return nullptr;
 }
 
-void SelectCoverPageCombo(HWND page, const ComboDef& c, const OEMDEV& oem)
-{
-    const LONG value = ReadField(oem, c.field);
-    const LRESULT count = SendDlgItemMessageW(page, c.id, CB_GETCOUNT, 0, 0);
-    LRESULT pick = CB_ERR;
-    for (LRESULT i = 0; i < count && pick == CB_ERR; ++i) {
-        const auto* row = reinterpret_cast<const BYTE*>(SendDlgItemMessageW(page, c.id, CB_GETITEMDATA, i, 0));
-        if (row && row != reinterpret_cast<const BYTE*>(CB_ERR) && OptionRowIdAt(row) == value) {
-            pick = i;
-        }
-    }
-    SendDlgItemMessageW(page, c.id, CB_SETCURSEL, static_cast<WPARAM>(pick), 0);
-}
-
 // The OHP interleave check is offered while the copies allow it: in a hosted sheet not with two or
 // more uncollated copies; the driver's own sheet always (the rules keep no such state for it).
 bool IsOHPAllowed(const UICONTEXT* ctx, const OEMDEV& oem)
@@ -257,8 +229,7 @@ void FillCombo(HWND page, const UICONTEXT* ctx, const ComboDef& c)
     }
 }
 
-bool Checked(HWND page, int id) { return IsDlgButtonChecked(page, id) == BST_CHECKED; }
-bool EnabledAndChecked(HWND page, int id) { return IsWindowEnabled(GetDlgItem(page, id)) && Checked(page, id); }
+bool EnabledAndChecked(HWND page, int id) { return IsWindowEnabled(GetDlgItem(page, id)) && IsBoxChecked(page, id); }
 
 void RefreshCoverPageCtrls(HWND page, const UICONTEXT* ctx)
 {
@@ -269,7 +240,7 @@ void RefreshCoverPageCtrls(HWND page, const UICONTEXT* ctx)
     }
     // A control the rules restrict stays disabled whatever its check says.
     auto enable = [&](int id, BOOL flag) { EnableFeatureCtrl(page, IDD_COVER_PAGE, id, GetFeatureItemTbl(), flag); };
-    const BOOL front = Checked(page, IDC_COVER_FRONT);
+    const BOOL front = IsBoxChecked(page, IDC_COVER_FRONT);
     for (int id : {IDC_COVER_FRONT_MODE, IDC_COVER_FRONT_TRAY_LABEL, IDC_COVER_FRONT_TRAY}) {
         enable(id, front);
     }
@@ -280,7 +251,7 @@ void RefreshCoverPageCtrls(HWND page, const UICONTEXT* ctx)
     if (mi->aFeature[MF_OHPPrint]) {
         enable(IDC_COVER_OHP, IsOHPAllowed(ctx, *oem));
     }
-    const BOOL ohp = Checked(page, IDC_COVER_OHP);
+    const BOOL ohp = IsBoxChecked(page, IDC_COVER_OHP);
     for (int id : {IDC_COVER_OHP_MODE, IDC_COVER_OHP_TRAY_LABEL, IDC_COVER_OHP_TRAY}) {
         enable(id, ohp);
     }
@@ -290,7 +261,7 @@ void RefreshCoverPageCtrls(HWND page, const UICONTEXT* ctx)
     if (mi->aFeature[MF_EMFSpool] && dev && dev->EMFSpool) {
         EnableDlgItemIfVisible(page, IDC_COVER_PER_PAGE, FALSE);
     }
-    const BOOL perPage = Checked(page, IDC_COVER_PER_PAGE);
+    const BOOL perPage = IsBoxChecked(page, IDC_COVER_PER_PAGE);
     enable(IDC_COVER_PER_PAGE_LIST, perPage);
     enable(IDC_COVER_PER_PAGE_EDIT, perPage);
     enable(IDC_COVER_PI_FRONT_TRAY, EnabledAndChecked(page, IDC_COVER_PI_FRONT));
@@ -299,19 +270,7 @@ void RefreshCoverPageCtrls(HWND page, const UICONTEXT* ctx)
     ApplyLockList(kPage, page, ctx);
 }
 
-void SetControls(HWND page, const OEMDEV& oem)
-{
-    for (const CheckDef& c : kChecks) {
-        if (Has(c.feature)) {
-            CheckDlgButton(page, c.id, ReadField(oem, c.field) ? BST_CHECKED : BST_UNCHECKED);
-        }
-    }
-    for (const ComboDef& c : kCombos) {
-        if (Has(c.feature)) {
-            SelectCoverPageCombo(page, c, oem);
-        }
-    }
-}
+void SetControls(HWND page, const OEMDEV& oem) { ShowBoundRows(page, kRows, oem); }
 
 void SetActiveCoverPage(HWND page, const UICONTEXT* ctx)
 {
@@ -333,66 +292,36 @@ void SetActiveCoverPage(HWND page, const UICONTEXT* ctx)
     RefreshCoverPageCtrls(page, ctx);
 }
 
-// The change protocol for one control; `fields` what it writes.
-void RunChange(HWND page, UINT ctrl, std::span<const FieldSpan> fields, int hold4, std::function<void(OEMDEV&)> write,
-               std::function<void()> reset, int picture)
-{
-    SettingChange change = KitSettingChange(kPage, page, ctrl, fields, &RefreshCoverPageCtrls);
-    change.hold4 = hold4;
-    change.write = WriteSettingsOnly(std::move(write));
-    change.reset = std::move(reset);
-    const int pictures[] = {picture};
-    change.pictures = pictures;
-    ApplySettingChange(change);
-}
+}  // namespace
 
-void OnCheck(HWND page, const CheckDef& c)
-{
-    const LONG value = Checked(page, c.id) ? 1 : 0;
-    RunChange(
-        page, c.id, {&c.field, 1}, c.hold4, [&c, value](OEMDEV& oem) { WriteField(oem, c.field, value); },
-        [page, &c] {
-            if (const OEMDEV* oem = GetSheetOEMDev(PageContext(page))) {
-                CheckDlgButton(page, c.id, ReadField(*oem, c.field) ? BST_CHECKED : BST_UNCHECKED);
-            }
-        },
-        c.combo);
-}
+extern const KitPage kCoverPageKitPage = {kPage, kRows, &RefreshCoverPageCtrls};
 
-void OnCombo(HWND page, const ComboDef& c)
+namespace {
+
+// The front cover's tray: with booklet printing the back cover comes from the same tray.
+void OnFrontTray(HWND page)
 {
-    const LRESULT sel = SendDlgItemMessageW(page, c.id, CB_GETCURSEL, 0, 0);
-    const auto* row = sel >= 0 ? reinterpret_cast<const BYTE*>(
-                                     SendDlgItemMessageW(page, c.id, CB_GETITEMDATA, static_cast<WPARAM>(sel), 0))
-                               : nullptr;
-    const bool chosen = row && row != reinterpret_cast<const BYTE*>(CB_ERR);
-    const LONG value = chosen ? OptionRowIdAt(row) : 0;
-    // With booklet printing the back cover comes from the front cover's tray.
-    const FieldSpan trays[] = {c.field, OEM_FIELD(nBackCoverTray)};
-    const bool frontTray = c.id == IDC_COVER_FRONT_TRAY;
-    const std::span<const FieldSpan> fields = frontTray ? std::span<const FieldSpan>(trays) : std::span(&c.field, 1);
-    RunChange(
-        page, c.id, fields, c.hold4,
-        [&c, chosen, value, frontTray, page](OEMDEV& oem) {
-            if (!chosen) {
-                return;
-            }
-            const bool changed = ReadField(oem, c.field) != value;
-            WriteField(oem, c.field, value);
-            if (frontTray && changed && oem.nDuplex == 3) {
-                oem.nBackCoverTray = static_cast<SHORT>(value);
-                SelectCoverPageCombo(page, *FindCombo(IDC_COVER_BACK_TRAY), oem);
-            }
-        },
-        [page, &c] {
-            if (const OEMDEV* oem = GetSheetOEMDev(PageContext(page))) {
-                SelectCoverPageCombo(page, c, *oem);
-                if (c.id == IDC_COVER_FRONT_TRAY) {
-                    SelectCoverPageCombo(page, *FindCombo(IDC_COVER_BACK_TRAY), *oem);
-                }
-            }
-        },
-        c.id);
+    static const FieldSpan kFields[] = {OEM_FIELD(nFrontCoverTray), OEM_FIELD(nBackCoverTray)};
+    static const int kPictures[] = {IDC_COVER_FRONT_TRAY};
+    RunPageChange(kCoverPageKitPage, page, IDC_COVER_FRONT_TRAY,
+                  {.fields = kFields,
+                   .write =
+                       [page](OEMDEV& oem, DEVMODEW*) {
+                           const SHORT kept = oem.nFrontCoverTray;
+                           if (ReadBoundRow(page, Row(IDC_COVER_FRONT_TRAY), oem) && oem.nFrontCoverTray != kept &&
+                               oem.nDuplex == 3) {
+                               oem.nBackCoverTray = oem.nFrontCoverTray;
+                               ShowBoundRow(page, Row(IDC_COVER_BACK_TRAY), oem);
+                           }
+                       },
+                   .reset =
+                       [page] {
+                           if (const OEMDEV* oem = GetSheetOEMDev(PageContext(page))) {
+                               ShowBoundRow(page, Row(IDC_COVER_FRONT_TRAY), *oem);
+                               ShowBoundRow(page, Row(IDC_COVER_BACK_TRAY), *oem);
+                           }
+                       },
+                   .pictures = kPictures});
 }
 
 void OnPerPageEdit(HWND page, const UICONTEXT* ctx)
@@ -402,7 +331,7 @@ void OnPerPageEdit(HWND page, const UICONTEXT* ctx)
         const ComboDef& c = *FindCombo(IDC_COVER_PER_PAGE_LIST);
         FillCombo(page, ctx, c);
         if (const OEMDEV* oem = GetSheetOEMDev(ctx)) {
-            SelectCoverPageCombo(page, c, *oem);
+            ShowBoundRow(page, Row(IDC_COVER_PER_PAGE_LIST), *oem);
         }
         RefreshCoverPageCtrls(page, ctx);
     }
@@ -416,16 +345,7 @@ void ResetCoverPageDefaults(HWND page, const UICONTEXT* ctx)
     if (!oem) {
         return;
     }
-    bool changed = false;
-    for (const FieldSpan& f : kDefaultFields) {
-        const BYTE* from = reinterpret_cast<const BYTE*>(&defaults) + f.offset;
-        BYTE* to = reinterpret_cast<BYTE*>(oem) + f.offset;
-        if (std::memcmp(from, to, f.size) != 0) {
-            std::memcpy(to, from, f.size);
-            changed = true;
-        }
-    }
-    if (changed) {
+    if (!TakeBoundDefaults(kRows, *oem, defaults).empty()) {
         SetControls(page, *oem);
         RecheckChangedPage(kPage, page, ctx);
     }
@@ -442,9 +362,6 @@ BOOL OnCommand(HWND page, WPARAM wParam)
     const int id = LOWORD(wParam);
     const UINT code = HIWORD(wParam);
     if (code == BN_CLICKED) {
-        if (RunCtrlRow(kChecks, id, [page](const CheckDef& c) { OnCheck(page, c); })) {
-            return TRUE;
-        }
         if (id == IDC_COVER_PER_PAGE_EDIT) {
             OnPerPageEdit(page, ctx);
             return TRUE;
@@ -453,13 +370,11 @@ BOOL OnCommand(HWND page, WPARAM wParam)
             ResetCoverPageDefaults(page, ctx);
             return TRUE;
         }
-    } else if (code == CBN_SELENDOK) {
-        if (const ComboDef* c = FindCombo(id)) {
-            OnCombo(page, *c);
-            return TRUE;
-        }
+    } else if (code == CBN_SELENDOK && id == IDC_COVER_FRONT_TRAY) {
+        OnFrontTray(page);
+        return TRUE;
     }
-    return FALSE;
+    return RunBoundCommand(kCoverPageKitPage, page, wParam);
 }
 
 // The picture cell of a cover mode.

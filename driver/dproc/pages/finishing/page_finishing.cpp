@@ -12,6 +12,7 @@
 #include <cstring>
 #include <functional>
 #include <span>
+#include <vector>
 
 #include "common/paper/paper_geometry.h"
 #include "common/settings/settings_fixups.h"
@@ -22,6 +23,7 @@
 #include "dproc/exports.h"
 #include "dproc/pages/cover_page/owner_items.h"
 #include "dproc/pages/finishing/finishing_ids.h"
+#include "dproc/pages/kit_pages.h"
 #include "dproc/pages/layout/page_layout.h"
 #include "dproc/presets/easyset_list.h"
 #include "dproc/presets/easyset_page.h"
@@ -57,28 +59,42 @@ constexpr LONG kFirstEdge = 15;
 constexpr LONG kLastEdge = 17;
 constexpr LONG kSetCountFieldMax = 0x7FFF;
 
+// Perfect binding brings the zoom with it when the zoom follows the paper.
+constexpr BoundHook kZoomFollows = {.alsoField = OEM_FIELD(nScale), .alsoWrite = &WriteZoomIfAuto};
+
+// The controls that show one field of the settings, the checks before the lists (the order they
+// are shown in). The set count is the page's own (its edit and up-down, its range).
+constexpr BoundRow kRows[] = {
+    {IDC_FIN_STAPLE, "bStaple", BoundKind::Check, 12190, true, 0, -1, PH_StapleOn},
+    {IDC_FIN_PUNCH, "bPunch", BoundKind::Check, 12200, true, 0, -1, PH_PunchOn},
+    {IDC_FIN_CENTER_STAPLE, "bCenterStapleFold", BoundKind::Check, 12210, true, 0, PH_CentreStapleFold},
+    {IDC_FIN_CENTER_ERASE, "bCenterErase", BoundKind::Check, 12215},
+    {IDC_FIN_FOLDING, "bFolding", BoundKind::Check, 12220},
+    {IDC_FIN_TRIM, "bTrim", BoundKind::Check, 12240},
+    {IDC_FIN_PILE_MODE, "bPileMode", BoundKind::Check, 12300},
+    {IDC_FIN_TANDEM, "bTandem", BoundKind::Check, 12310},
+    {IDC_FIN_COMBINATION, "bLayout", BoundKind::Check, 12110, true, 0, -1, PH_LayoutOn},
+    {IDC_FIN_ADHESIVE, "bMusenToji", BoundKind::Check, 12230, true, 0, -1, -1, &kZoomFollows},
+    {IDC_FIN_DIVIDE, "bPageLoop", BoundKind::Check, 12250},
+    {IDC_FIN_STAPLE_MODE, "nStapleMode", BoundKind::Combo, 12190, true, 0, -1, PH_StapleMode},
+    {IDC_FIN_PUNCH_MODE, "nPunchNum", BoundKind::Combo, 12200, true, 0, -1, PH_PunchKind},
+    {IDC_FIN_OUTPUT_TRAY, "nOutBin", BoundKind::Combo, 12280, true, 0, PH_OutputTray},
+    {IDC_FIN_OUTPUT_ORDER, "nOutputMode", BoundKind::Combo, 12290},
+    {IDC_FIN_FOLDING_MODE, "nFoldingMode", BoundKind::Combo, 12220},
+    {IDC_FIN_COMBINATION_MODE, "nLayoutMode", BoundKind::Combo, 12110, true, 0, -1, PH_LayoutMode},
+    {IDC_FIN_ARRANGEMENT, "bPaperArrangement", BoundKind::Combo, 12320},
+};
+
 // clang-format off
-const DWORD kHelpMap[] = {
+constexpr auto kHelpMap = KitHelpMap(kRows, {
     DOC_PAGE_HELP_HEAD(IDC_PAGE_PREVIEW),
-    IDC_FIN_STAPLE, 12190, IDC_FIN_STAPLE_MODE, 12190, IDC_FIN_PUNCH, 12200,
-    IDC_FIN_PUNCH_MODE, 12200, IDC_FIN_CENTER_STAPLE, 12210, IDC_FIN_CENTER_ERASE, 12215, IDC_FIN_FOLDING, 12220,
-    IDC_FIN_FOLDING_MODE, 12220, IDC_FIN_ADHESIVE, 12230, IDC_FIN_TRIM, 12240, IDC_PRESET_SEPARATOR, kNoHelpTopic,
-    IDC_FIN_COMBINATION, 12110, IDC_FIN_COMBINATION_MODE, 12110, IDC_FIN_DIVIDE, 12250, IDC_FIN_DIVIDE_LABEL, 12260,
-    IDC_FIN_DIVIDE_COUNT, 12260, IDC_FIN_DIVIDE_SPIN, 12260, IDC_FIN_DIVIDE_RANGE, 12270,
-    IDC_FIN_OUTPUT_TRAY_LABEL, 12280, IDC_FIN_OUTPUT_TRAY, 12280, IDC_FIN_OUTPUT_ORDER_LABEL, 12290,
-    IDC_FIN_OUTPUT_ORDER, 12290, IDC_FIN_PILE_MODE, 12300, IDC_FIN_TANDEM, 12310, IDC_PAGE_LOGO_LINE, kNoHelpTopic,
-    IDC_PAGE_HINT_ICON, kNoHelpTopic, IDC_PAGE_HINT_TEXT, kNoHelpTopic, IDC_PAGE_DEVICE_WEB_PAGE, 9520,
-    IDC_PAGE_VIEW, 11000, IDC_FIN_ARRANGEMENT_LABEL, 12320, IDC_FIN_ARRANGEMENT, 12320, IDC_PAGE_DEFAULT, 9510, 0, 0,
-};
-const LONG kLockList[] = {
-    DOC_PAGE_LOCK_HEAD(IDC_PAGE_PREVIEW),
-    IDC_FIN_STAPLE, IDC_FIN_STAPLE_MODE, IDC_FIN_PUNCH, IDC_FIN_PUNCH_MODE,
-    IDC_FIN_CENTER_STAPLE, IDC_FIN_CENTER_ERASE, IDC_FIN_FOLDING, IDC_FIN_FOLDING_MODE, IDC_FIN_ADHESIVE,
-    IDC_FIN_TRIM, IDC_FIN_COMBINATION, IDC_FIN_COMBINATION_MODE, IDC_FIN_DIVIDE, IDC_FIN_DIVIDE_LABEL,
-    IDC_FIN_DIVIDE_COUNT, IDC_FIN_DIVIDE_RANGE, IDC_FIN_OUTPUT_TRAY_LABEL, IDC_FIN_OUTPUT_TRAY,
-    IDC_FIN_OUTPUT_ORDER_LABEL, IDC_FIN_OUTPUT_ORDER, IDC_FIN_PILE_MODE, IDC_FIN_TANDEM, IDC_FIN_ARRANGEMENT_LABEL,
-    IDC_FIN_ARRANGEMENT, IDC_PAGE_DEFAULT, 0,
-};
+    IDC_PRESET_SEPARATOR, kNoHelpTopic, IDC_FIN_DIVIDE_LABEL, 12260, IDC_FIN_DIVIDE_COUNT, 12260,
+    IDC_FIN_DIVIDE_SPIN, 12260, IDC_FIN_DIVIDE_RANGE, 12270, IDC_FIN_OUTPUT_TRAY_LABEL, 12280,
+    IDC_FIN_OUTPUT_ORDER_LABEL, 12290, IDC_PAGE_LOGO_LINE, kNoHelpTopic, IDC_FIN_ARRANGEMENT_LABEL, 12320},
+    {DOC_PAGE_HELP_TAIL});
+constexpr auto kLockList = KitLockList<LockedRowCount(kRows)>(kRows, {
+    DOC_PAGE_LOCK_HEAD(IDC_PAGE_PREVIEW), IDC_FIN_DIVIDE_LABEL, IDC_FIN_DIVIDE_COUNT, IDC_FIN_DIVIDE_RANGE,
+    IDC_FIN_OUTPUT_TRAY_LABEL, IDC_FIN_OUTPUT_ORDER_LABEL, IDC_FIN_ARRANGEMENT_LABEL}, {IDC_PAGE_DEFAULT, 0});
 
 // The controls of each finisher feature, hidden for good when the model does not enable it, in
 // the order they are hidden.
@@ -105,19 +121,12 @@ const FeatureControls kFeatureControls[] = {
 };
 // clang-format on
 
-const PageDef kPage = {IDD_FINISHING_PAGE,
-                       PageChain::DocPaperFirst,
-                       DT_Property_12,
-                       IDH_FINISHING_PAGE,
-                       kHelpMap,
-                       kLockList,
-                       FALSE,
-                       IDC_PAGE_PREVIEW,
+const PageDef kPage = {IDD_FINISHING_PAGE, PageChain::DocPaperFirst, DT_Property_12, IDH_FINISHING_PAGE,
+                       kHelpMap.data(),    kLockList.data(),         FALSE,          IDC_PAGE_PREVIEW,
                        &g_toolWnd};
 
 const MODELINFO* Model() { return GetModelInfo(); }
-bool Checked(HWND page, int id) { return IsDlgButtonChecked(page, id) == BST_CHECKED; }
-void SetCheck(HWND page, int id, LONG on) { CheckDlgButton(page, id, on ? BST_CHECKED : BST_UNCHECKED); }
+const BoundRow& Row(int id) { return *FindBoundRow(kRows, id); }
 // Whether the control is shown on the page: its own style, whatever the page's state (the page
 // window is still hidden while it is activated).
 bool Visible(HWND page, int id) { return (GetWindowLongW(GetDlgItem(page, id), GWL_STYLE) & WS_VISIBLE) != 0; }
@@ -125,36 +134,21 @@ bool Enabled(HWND page, int id) { return IsWindowEnabled(GetDlgItem(page, id)) !
 
 // ---------------------------------------------------------------- the lists
 
-// A list of the page: its control, where the model keeps its rows, its item height and the field
-// it selects.
+// A list of the page: its control, where the model keeps its rows and its item height (its field
+// is its row's).
 struct ListDef {
     int id;
     const void* (*rows)(const MODELINFO* mi);
     int itemHeight;
-    LONG (*value)(const OEMDEV& oem);
-    void (*store)(OEMDEV& oem, LONG id);
 };
 const ListDef kLists[] = {
-    {IDC_FIN_STAPLE_MODE, [](const MODELINFO* mi) -> const void* { return mi->pStaple; }, kSmallItem,
-     [](const OEMDEV& o) -> LONG { return o.nStapleMode; },
-     [](OEMDEV& o, LONG v) { o.nStapleMode = static_cast<BYTE>(v); }},
-    {IDC_FIN_PUNCH_MODE, [](const MODELINFO* mi) -> const void* { return mi->pHolePunch; }, kSmallItem,
-     [](const OEMDEV& o) -> LONG { return o.nPunchNum; },
-     [](OEMDEV& o, LONG v) { o.nPunchNum = static_cast<BYTE>(v); }},
-    {IDC_FIN_OUTPUT_TRAY, [](const MODELINFO* mi) -> const void* { return mi->pOutputTray; }, kSmallItem,
-     [](const OEMDEV& o) -> LONG { return o.nOutBin; }, [](OEMDEV& o, LONG v) { o.nOutBin = static_cast<SHORT>(v); }},
-    {IDC_FIN_OUTPUT_ORDER, [](const MODELINFO* mi) -> const void* { return mi->pOutputOrder; }, kSmallItem,
-     [](const OEMDEV& o) -> LONG { return o.nOutputMode; },
-     [](OEMDEV& o, LONG v) { o.nOutputMode = static_cast<BYTE>(v); }},
-    {IDC_FIN_FOLDING_MODE, [](const MODELINFO* mi) -> const void* { return mi->pFolding; }, kLargeItem,
-     [](const OEMDEV& o) -> LONG { return o.nFoldingMode; },
-     [](OEMDEV& o, LONG v) { o.nFoldingMode = static_cast<BYTE>(v); }},
-    {IDC_FIN_COMBINATION_MODE, [](const MODELINFO* mi) -> const void* { return mi->pCombination; }, kLargeItem,
-     [](const OEMDEV& o) -> LONG { return o.nLayoutMode; },
-     [](OEMDEV& o, LONG v) { o.nLayoutMode = static_cast<BYTE>(v); }},
-    {IDC_FIN_ARRANGEMENT, [](const MODELINFO* mi) -> const void* { return mi->pPaperArrangement; }, kSmallItem,
-     [](const OEMDEV& o) -> LONG { return o.bPaperArrangement; },
-     [](OEMDEV& o, LONG v) { o.bPaperArrangement = static_cast<BYTE>(v); }},
+    {IDC_FIN_STAPLE_MODE, [](const MODELINFO* mi) -> const void* { return mi->pStaple; }, kSmallItem},
+    {IDC_FIN_PUNCH_MODE, [](const MODELINFO* mi) -> const void* { return mi->pHolePunch; }, kSmallItem},
+    {IDC_FIN_OUTPUT_TRAY, [](const MODELINFO* mi) -> const void* { return mi->pOutputTray; }, kSmallItem},
+    {IDC_FIN_OUTPUT_ORDER, [](const MODELINFO* mi) -> const void* { return mi->pOutputOrder; }, kSmallItem},
+    {IDC_FIN_FOLDING_MODE, [](const MODELINFO* mi) -> const void* { return mi->pFolding; }, kLargeItem},
+    {IDC_FIN_COMBINATION_MODE, [](const MODELINFO* mi) -> const void* { return mi->pCombination; }, kLargeItem},
+    {IDC_FIN_ARRANGEMENT, [](const MODELINFO* mi) -> const void* { return mi->pPaperArrangement; }, kSmallItem},
 };
 
 const ListDef* FindList(int id)
@@ -175,13 +169,6 @@ void FillLists(HWND page)
             continue;
         }
         FillOptionCombo(page, l.id, mi ? l.rows(mi) : nullptr, l.itemHeight);
-    }
-}
-
-void SelectLists(HWND page, const OEMDEV& oem)
-{
-    for (const ListDef& l : kLists) {
-        SelectComboOption(page, l.id, l.value(oem));
     }
 }
 
@@ -241,59 +228,21 @@ void MarkFinisherRowsByBinding(HWND page, const UICONTEXT* ctx)
 
 // ---------------------------------------------------------------- change handlers
 
-// A check box of the page: its field and preview hold slots.
-struct CheckDef {
-    int id;
-    FieldSpan field;
-    int hold4;
-    int hold8;
-};
-const CheckDef kChecks[] = {
-    {IDC_FIN_STAPLE, OEM_FIELD(bStaple), -1, PH_StapleOn},
-    {IDC_FIN_PUNCH, OEM_FIELD(bPunch), -1, PH_PunchOn},
-    {IDC_FIN_CENTER_STAPLE, OEM_FIELD(bCenterStapleFold), PH_CentreStapleFold, -1},
-    {IDC_FIN_CENTER_ERASE, OEM_FIELD(bCenterErase), -1, -1},
-    {IDC_FIN_FOLDING, OEM_FIELD(bFolding), -1, -1},
-    {IDC_FIN_TRIM, OEM_FIELD(bTrim), -1, -1},
-    {IDC_FIN_PILE_MODE, OEM_FIELD(bPileMode), -1, -1},
-    {IDC_FIN_TANDEM, OEM_FIELD(bTandem), -1, -1},
-    {IDC_FIN_COMBINATION, OEM_FIELD(bLayout), -1, PH_LayoutOn},
-    {IDC_FIN_ADHESIVE, OEM_FIELD(bMusenToji), -1, -1},
-    {IDC_FIN_DIVIDE, OEM_FIELD(bPageLoop), -1, -1},
-};
-
-BYTE& FieldByte(OEMDEV& oem, const FieldSpan& f) { return reinterpret_cast<BYTE*>(&oem)[f.offset]; }
-
-// The page's checks and lists from the settings (the rules may have changed other fields).
-void ShowFinishingSettings(HWND page, const OEMDEV& oem)
+// After every change: the page's checks and lists from the settings (the rules may have changed
+// other fields), then the binding marks.
+void AfterFinishingChange(HWND page, const UICONTEXT* ctx)
 {
-    for (const CheckDef& c : kChecks) {
-        SetCheck(page, c.id, reinterpret_cast<const BYTE*>(&oem)[c.field.offset]);
+    if (const OEMDEV* oem = GetSheetOEMDev(ctx)) {
+        ShowBoundRows(page, kRows, *oem);
+        MarkFinisherRowsByBinding(page, ctx);
     }
-    SelectLists(page, oem);
 }
 
-// Runs the change protocol for control `ctrl`, then the binding marks; TRUE when the settings
-// changed.
-bool RunChange(HWND page, UINT ctrl, std::span<const FieldSpan> fields, int hold4, int hold8,
-               std::function<void(OEMDEV&)> write, std::function<void()> reset)
-{
-    const UICONTEXT* ctx = PageContext(page);
-    const OEMDEV* oem = GetSheetOEMDev(ctx);
-    if (!oem) {
-        return false;
-    }
-    const OEMDEV before = *oem;
-    SettingChange change = KitSettingChange(kPage, page, ctrl, fields, &RefreshFinishingControls);
-    change.hold4 = hold4;
-    change.hold8 = hold8;
-    change.write = WriteSettingsOnly(std::move(write));
-    change.reset = std::move(reset);
-    ApplySettingChange(change);
-    ShowFinishingSettings(page, *oem);
-    MarkFinisherRowsByBinding(page, ctx);
-    return std::memcmp(&before, oem, sizeof before) != 0;
-}
+}  // namespace
+
+extern const KitPage kFinishingKitPage = {kPage, kRows, &RefreshFinishingControls, &AfterFinishingChange};
+
+namespace {
 
 // Division switched off with a count outside the limits: the count takes the default.
 void RestoreSetCountIfOff(HWND page, const UICONTEXT* ctx, OEMDEV& oem, bool on)
@@ -308,84 +257,6 @@ void RestoreSetCountIfOff(HWND page, const UICONTEXT* ctx, OEMDEV& oem, bool on)
     MarkFinisherRowsByBinding(page, ctx);
     DispHintControl(page, ctx, IDD_FINISHING_PAGE);
     MarkPageChanged(page);
-}
-
-void OnCheck(HWND page, const UICONTEXT* ctx, const CheckDef& c, OEMDEV& oem)
-{
-    const BYTE on = Checked(page, c.id) ? 1 : 0;
-    if (c.id == IDC_FIN_DIVIDE) {
-        RestoreSetCountIfOff(page, ctx, oem, on != 0);
-    }
-    static const FieldSpan kScale = OEM_FIELD(nScale);
-    const FieldSpan fields[] = {c.field, kScale};
-    const bool adhesive = c.id == IDC_FIN_ADHESIVE;
-    RunChange(
-        page, c.id, std::span<const FieldSpan>(fields, adhesive ? 2 : 1), c.hold4, c.hold8,
-        [&c, on, adhesive](OEMDEV& o) {
-            FieldByte(o, c.field) = on;
-            if (adhesive) {
-                WriteZoomIfAuto(o);
-            }
-        },
-        [page, &c, &oem] { SetCheck(page, c.id, FieldByte(oem, c.field)); });
-}
-
-// A list's choice: the field takes the selected row's id; without a selection the field stays and
-// the rules still run.
-void OnListChange(HWND page, const ListDef& l, OEMDEV& oem)
-{
-    static const FieldSpan kStaple[] = {OEM_FIELD(nStapleMode)};
-    static const FieldSpan kPunch[] = {OEM_FIELD(nPunchNum)};
-    static const FieldSpan kTray[] = {OEM_FIELD(nOutBin)};
-    static const FieldSpan kOrder[] = {OEM_FIELD(nOutputMode)};
-    static const FieldSpan kFolding[] = {OEM_FIELD(nFoldingMode)};
-    static const FieldSpan kCombination[] = {OEM_FIELD(nLayoutMode)};
-    static const FieldSpan kArrangement[] = {OEM_FIELD(bPaperArrangement)};
-    std::span<const FieldSpan> fields;
-    int hold4 = -1;
-    int hold8 = -1;
-    switch (l.id) {
-    case IDC_FIN_STAPLE_MODE:
-        fields = kStaple;
-        hold8 = PH_StapleMode;
-        break;
-    case IDC_FIN_PUNCH_MODE:
-        fields = kPunch;
-        hold8 = PH_PunchKind;
-        break;
-    case IDC_FIN_OUTPUT_TRAY:
-        fields = kTray;
-        hold4 = PH_OutputTray;
-        break;
-    case IDC_FIN_OUTPUT_ORDER:
-        fields = kOrder;
-        break;
-    case IDC_FIN_FOLDING_MODE:
-        fields = kFolding;
-        break;
-    case IDC_FIN_COMBINATION_MODE:
-        fields = kCombination;
-        hold8 = PH_LayoutMode;
-        break;
-    default:
-        fields = kArrangement;
-        break;
-    }
-    const BYTE* row = SelectedComboRow(page, l.id);
-    if (l.id == IDC_FIN_ARRANGEMENT) {
-        InvalidateDlgWnd(page);
-    }
-    RunChange(
-        page, l.id, fields, hold4, hold8,
-        [&l, row](OEMDEV& o) {
-            if (row) {
-                l.store(o, OptionRowIdAt(row));
-            }
-        },
-        [page, &l, &oem] { SelectComboOption(page, l.id, l.value(oem)); });
-    if (l.id == IDC_FIN_COMBINATION_MODE) {
-        SelectComboOption(page, l.id, l.value(oem));
-    }
 }
 
 // EN_CHANGE of the set count: a change the up-down made clears its bit, any other sets the up-down
@@ -472,10 +343,7 @@ void FinishingSetActive(HWND page, const UICONTEXT* ctx)
         }
     }
     FillLists(page);
-    for (const CheckDef& c : kChecks) {
-        SetCheck(page, c.id, FieldByte(*oem, c.field));
-    }
-    SelectLists(page, *oem);
+    ShowBoundRows(page, kRows, *oem);
     ShowSetCount(page, oem->nPageLoopNum);
     RefreshFinishingControls(page, ctx);
 }
@@ -494,16 +362,13 @@ BOOL FinishingKillActive(HWND page, const UICONTEXT* ctx)
     static const int kOrder[] = {IDC_FIN_STAPLE_MODE,  IDC_FIN_PUNCH_MODE,   IDC_FIN_OUTPUT_TRAY,
                                  IDC_FIN_OUTPUT_ORDER, IDC_FIN_FOLDING_MODE, IDC_FIN_COMBINATION_MODE};
     for (int id : kOrder) {
-        const ListDef* l = FindList(id);
         if (!Visible(page, id) || !Enabled(page, id) || SendDlgItemMessageW(page, id, CB_GETCOUNT, 0, 0) <= 0) {
             continue;
         }
-        const BYTE* row = SelectedComboRow(page, id);
-        if (!row) {
+        if (!ReadBoundRow(page, Row(id), *oem)) {
             failed = id;
             break;
         }
-        l->store(*oem, OptionRowIdAt(row));
     }
     if (!failed && Visible(page, IDC_FIN_DIVIDE_COUNT) && Enabled(page, IDC_FIN_DIVIDE_COUNT)) {
         UINT raw = 0;
@@ -533,25 +398,19 @@ void FinishingDefault(HWND page, const UICONTEXT* ctx)
     if (!oem) {
         return;
     }
-    bool changed = false;
-    for (const CheckDef& c : kChecks) {
-        if (FieldByte(*oem, c.field) != FieldByte(d, c.field)) {
-            FieldByte(*oem, c.field) = FieldByte(d, c.field);
-            SetCheck(page, c.id, FieldByte(*oem, c.field));
-            changed = true;
-        }
+    // A staple or punch position taken from the defaults is fitted to the binding edge.
+    const bool staple = oem->nStapleMode != d.nStapleMode;
+    const bool punch = oem->nPunchNum != d.nPunchNum;
+    const std::vector<const BoundRow*> taken = TakeBoundDefaults(kRows, *oem, d);
+    bool changed = !taken.empty();
+    if (staple) {
+        FixStapleOp(ctx);
     }
-    for (const ListDef& l : kLists) {
-        if (l.value(*oem) != l.value(d)) {
-            l.store(*oem, l.value(d));
-            if (l.id == IDC_FIN_STAPLE_MODE) {
-                FixStapleOp(ctx);
-            } else if (l.id == IDC_FIN_PUNCH_MODE) {
-                FixHolePunchOpDM(Model(), oem);
-            }
-            SelectComboOption(page, l.id, l.value(*oem));
-            changed = true;
-        }
+    if (punch) {
+        FixHolePunchOpDM(Model(), oem);
+    }
+    for (const BoundRow* row : taken) {
+        ShowBoundRow(page, *row, *oem);
     }
     if (oem->nPageLoopNum != d.nPageLoopNum) {
         oem->nPageLoopNum = d.nPageLoopNum;
@@ -670,14 +529,20 @@ BOOL OnCommand(HWND page, WPARAM wParam)
             FinishingDefault(page, ctx);
             return TRUE;
         }
-        return RunCtrlRow(kChecks, id, [&](const CheckDef& c) { OnCheck(page, ctx, c, *oem); });
+        if (id == IDC_FIN_DIVIDE) {
+            RestoreSetCountIfOff(page, ctx, *oem, IsDlgButtonChecked(page, id) == BST_CHECKED);
+        }
+        return RunBoundCommand(kFinishingKitPage, page, wParam);
     }
     if (code == CBN_SELENDOK) {
-        if (const ListDef* l = FindList(id)) {
-            OnListChange(page, *l, *oem);
-            return TRUE;
+        if (id == IDC_FIN_ARRANGEMENT) {
+            InvalidateDlgWnd(page);
         }
-        return FALSE;
+        const BOOL bound = RunBoundCommand(kFinishingKitPage, page, wParam);
+        if (bound && id == IDC_FIN_COMBINATION_MODE) {
+            ShowBoundRow(page, Row(id), *oem);
+        }
+        return bound;
     }
     if (id == IDC_FIN_DIVIDE_COUNT && code == EN_CHANGE) {
         OnSetCountChange(page, ctx, *oem);

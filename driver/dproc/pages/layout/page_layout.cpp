@@ -24,6 +24,7 @@
 #include "dproc/dialogs/layout/layout_launchers.h"
 #include "dproc/dialogs/layout/nup_type_combo.h"
 #include "dproc/exports.h"
+#include "dproc/pages/kit_pages.h"
 #include "dproc/pages/layout/layout_ids.h"
 #include "dproc/presets/easyset_page.h"
 #include "dproc/preview/paper_view/paper_view.h"
@@ -55,28 +56,48 @@ constexpr int kChapterReadBytes = 260;
 constexpr int kMsgCaption = 0;
 constexpr int kMsgChapterEmpty = 120;
 
+// The combination switch brings the zoom with it when the zoom follows the paper.
+constexpr BoundHook kZoomFollows = {.alsoField = OEM_FIELD(nScale), .alsoWrite = &WriteZoomIfAuto};
+// The binding edge is restored by the page's own Default step (fitted to the print type there).
+bool NotByDefault() { return false; }
+constexpr BoundHook kOwnDefault = {.restored = &NotByDefault};
+
+// The controls that show one field of the settings. The N-up switch and type, the print type and
+// the binding edge have handlers of their own besides (what follows them: the host's items, the
+// public DEVMODE, the binding, the fix-ups); the combination switch and mode are left enabled when
+// the sheet allows no change.
+constexpr BoundRow kRows[] = {
+    {IDC_LAYOUT_NUP, "bNup", BoundKind::Check, 2025},
+    {IDC_LAYOUT_NUP_TYPE, "nNup", BoundKind::Combo, 2020},
+    {IDC_LAYOUT_PRINT_TYPE, "nDuplex", BoundKind::Combo, 2060},
+    {IDC_LAYOUT_BINDING, "nBinding", BoundKind::Combo, 2520, true, 0, -1, -1, &kOwnDefault},
+    {IDC_LAYOUT_COMBINATION, "bLayout", BoundKind::Check, 2010, false, 0, -1, PH_LayoutOn, &kZoomFollows},
+    {IDC_LAYOUT_COMBINATION_MODE, "nLayoutMode", BoundKind::Combo, 2010, false, 0, -1, PH_LayoutMode},
+    {IDC_LAYOUT_ROTATE180, "bRotate180", BoundKind::Check, 2040},
+    {IDC_LAYOUT_SKIP_BLANK, "bStopBlankPaper", BoundKind::Check, 2050},
+    {IDC_LAYOUT_CHAPTER, "bChapterMode", BoundKind::Check, 2500},
+    {IDC_LAYOUT_BINDING_SHIFT, "bBinding", BoundKind::Check, 2530},
+    {IDC_LAYOUT_IMAGE_SHIFT, "bImgShift", BoundKind::Check, 2540},
+};
+
 // clang-format off
-const DWORD kHelpMap[] = {
+constexpr auto kHelpMap = KitHelpMap(kRows, {
     DOC_PAGE_HELP_HEAD(IDC_PAGE_PREVIEW),
-    1112, 2010, 1779, 2025, 1025, 2020, 1296, 2010, 1031, 2010, 1124, 2030,
-    1125, 2030, 1289, 2040, 1290, 2050, 2279, 2050, 2211, 2500, 1294, 2500, 1147, 2500, 1035, 2500,
-    IDC_PRESET_SEPARATOR, kNoHelpTopic, 1065, 2060, 1113, 2060, 1286, 2060, IDC_PAGE_LOGO_LINE, kNoHelpTopic,
-    1128, 2510, 1049, 2520, 1046, 2520, 2223, 2520, 1288, 2530, 1052, 2532, 2224, 2530, 2212, 2540, 1291, 2540,
-    1212, 2542, 1204, 2550, DOC_PAGE_HELP_TAIL,
-};
-const LONG kLockList[] = {
-    DOC_PAGE_LOCK_HEAD(IDC_PAGE_PREVIEW),
-    1779, 1025, 1065, 1286, 1049, 1046, 1288, 1289, 1290, 1291, 1204, 1294, 1035, 1147,
-    IDC_PAGE_DEFAULT, 0,
-};
+    1112, 2010, 1124, 2030, 1125, 2030, 2279, 2050, 2211, 2500, 1147, 2500, 1035, 2500,
+    IDC_PRESET_SEPARATOR, kNoHelpTopic, 1065, 2060, 1113, 2060, IDC_PAGE_LOGO_LINE, kNoHelpTopic,
+    1128, 2510, 1049, 2520, 2223, 2520, 1052, 2532, 2224, 2530, 2212, 2540, 1212, 2542, 1204, 2550},
+    {DOC_PAGE_HELP_TAIL});
+constexpr auto kLockList = KitLockList<LockedRowCount(kRows)>(kRows, {
+    DOC_PAGE_LOCK_HEAD(IDC_PAGE_PREVIEW), 1065, 1049, 1204, 1035, 1147},
+    {IDC_PAGE_DEFAULT, 0});
 // clang-format on
 
-const PageDef kPage = {IDD_LAYOUT_PAGE, PageChain::DocPaperFirst, DT_Property_2, IDH_LAYOUT_PAGE, kHelpMap, kLockList,
+const PageDef kPage = {IDD_LAYOUT_PAGE, PageChain::DocPaperFirst, DT_Property_2,
+                       IDH_LAYOUT_PAGE, kHelpMap.data(),          kLockList.data(),
                        FALSE,           IDC_PAGE_PREVIEW,         &g_toolWnd};
 
 const MODELINFO* Model() { return GetModelInfo(); }
-bool Checked(HWND page, int id) { return IsDlgButtonChecked(page, id) == BST_CHECKED; }
-void SetCheck(HWND page, int id, LONG on) { CheckDlgButton(page, id, on ? BST_CHECKED : BST_UNCHECKED); }
+const BoundRow& Row(int id) { return *FindBoundRow(kRows, id); }
 bool IsDriverBooklet(const OEMDEV& oem) { return oem.nDuplex == kPrintBooklet && ModelHas(MF_BookletPrint); }
 // A hosted sheet on Windows NT 4 offers no booklet.
 bool IsHostedNt4(const UICONTEXT* ctx) { return !IsUICoreInstance(ctx) && GetOSVersionClass() == 0; }
@@ -213,17 +234,11 @@ void RefreshPaper2Controls(HWND page, const UICONTEXT* ctx)
 
 // ---------------------------------------------------------------- change handlers
 
-// Runs the change protocol for control `ctrl`; TRUE when the settings changed.
-bool RunChange(HWND page, UINT ctrl, std::span<const FieldSpan> fields, std::span<const FieldSpan> publicFields,
-               int hold8, std::function<void(OEMDEV&, DEVMODEW*)> write, std::function<void()> reset)
-{
-    SettingChange change = KitSettingChange(kPage, page, ctrl, fields, &RefreshPaper2Controls);
-    change.publicFields = publicFields;
-    change.hold8 = hold8;
-    change.write = std::move(write);
-    change.reset = std::move(reset);
-    return ApplySettingChangeCompared(change);
-}
+}  // namespace
+
+extern const KitPage kLayoutKitPage = {kPage, kRows, &RefreshPaper2Controls};
+
+namespace {
 
 // After a change the handler's own fix-ups made: the sheet is told.
 void AfterFixups(HWND page, bool fixed)
@@ -249,23 +264,25 @@ void OnNupCheck(HWND page, const UICONTEXT* ctx, OEMDEV& oem)
 {
     static const FieldSpan kFields[] = {OEM_FIELD(bNup), OEM_FIELD(nNup), OEM_FIELD(byPosterPages)};
     const BYTE kept = oem.bNup;
-    const BYTE on = Checked(page, IDC_LAYOUT_NUP) ? 1 : 0;
-    RunChange(
-        page, IDC_LAYOUT_NUP, kFields, {}, PH_NupOn,
-        [page, ctx, on](OEMDEV& o, DEVMODEW*) {
-            o.bNup = on;
-            if (!on) {
-                SetHostNupItems(ctx, o, kHostNupOff);
-            } else if (!SelectedComboRow(page, IDC_LAYOUT_NUP_TYPE) && SelectDefaultNupType(page)) {
-                ReadNupTypeCombo(page, ctx, o);
-            } else if (const BYTE* row = SelectedComboRow(page, IDC_LAYOUT_NUP_TYPE)) {
-                SetHostNupItems(ctx, o, reinterpret_cast<const OPTIONROW146*>(row)->wData);
-            }
-        },
-        [page, ctx, &oem] {
-            SetCheck(page, IDC_LAYOUT_NUP, oem.bNup);
-            SelectNupTypeCombo(page, ctx);
-        });
+    RunPageChange(kLayoutKitPage, page, IDC_LAYOUT_NUP,
+                  {.fields = kFields,
+                   .hold8 = PH_NupOn,
+                   .write =
+                       [page, ctx](OEMDEV& o, DEVMODEW*) {
+                           ReadBoundRow(page, Row(IDC_LAYOUT_NUP), o);
+                           if (!o.bNup) {
+                               SetHostNupItems(ctx, o, kHostNupOff);
+                           } else if (!SelectedComboRow(page, IDC_LAYOUT_NUP_TYPE) && SelectDefaultNupType(page)) {
+                               ReadNupTypeCombo(page, ctx, o);
+                           } else if (const BYTE* row = SelectedComboRow(page, IDC_LAYOUT_NUP_TYPE)) {
+                               SetHostNupItems(ctx, o, reinterpret_cast<const OPTIONROW146*>(row)->wData);
+                           }
+                       },
+                   .reset =
+                       [page, ctx, &oem] {
+                           ShowBoundRow(page, Row(IDC_LAYOUT_NUP), oem);
+                           SelectNupTypeCombo(page, ctx);
+                       }});
     if (oem.bNup != kept) {
         bool fixed = FixBindingEdge(ctx) != FALSE;
         RefillBinding(page, ctx, oem);
@@ -278,14 +295,16 @@ void OnNupTypeChange(HWND page, const UICONTEXT* ctx, OEMDEV& oem)
 {
     static const FieldSpan kFields[] = {OEM_FIELD(nNup), OEM_FIELD(nPageLayout), OEM_FIELD(byPosterPages)};
     const BYTE kept = oem.nNup;
-    RunChange(
-        page, IDC_LAYOUT_NUP_TYPE, kFields, {}, PH_Nup,
-        [page, ctx](OEMDEV& o, DEVMODEW*) {
-            if (ReadNupTypeCombo(page, ctx, o)) {
-                FixNupStyle(ctx);
-            }
-        },
-        [page, ctx] { SelectNupTypeCombo(page, ctx); });
+    RunPageChange(kLayoutKitPage, page, IDC_LAYOUT_NUP_TYPE,
+                  {.fields = kFields,
+                   .hold8 = PH_Nup,
+                   .write =
+                       [page, ctx](OEMDEV& o, DEVMODEW*) {
+                           if (ReadNupTypeCombo(page, ctx, o)) {
+                               FixNupStyle(ctx);
+                           }
+                       },
+                   .reset = [page, ctx] { SelectNupTypeCombo(page, ctx); }});
     bool fixed = false;
     if (oem.nNup != kept) {
         fixed = FixBindingEdge(ctx) != FALSE;
@@ -297,43 +316,18 @@ void OnNupTypeChange(HWND page, const UICONTEXT* ctx, OEMDEV& oem)
     AfterFixups(page, fixed);
 }
 
-void OnCombinationCheck(HWND page, OEMDEV& oem)
-{
-    static const FieldSpan kFields[] = {OEM_FIELD(bLayout), OEM_FIELD(nScale)};
-    const BYTE on = Checked(page, IDC_LAYOUT_COMBINATION) ? 1 : 0;
-    RunChange(
-        page, IDC_LAYOUT_COMBINATION, kFields, {}, PH_LayoutOn,
-        [on](OEMDEV& o, DEVMODEW*) {
-            o.bLayout = on;
-            WriteZoomIfAuto(o);
-        },
-        [page, &oem] { SetCheck(page, IDC_LAYOUT_COMBINATION, oem.bLayout); });
-}
-
-void OnCombinationModeChange(HWND page, OEMDEV& oem)
-{
-    static const FieldSpan kFields[] = {OEM_FIELD(nLayoutMode)};
-    const BYTE* row = SelectedComboRow(page, IDC_LAYOUT_COMBINATION_MODE);
-    RunChange(
-        page, IDC_LAYOUT_COMBINATION_MODE, kFields, {}, PH_LayoutMode,
-        [row](OEMDEV& o, DEVMODEW*) {
-            if (row) {
-                o.nLayoutMode = static_cast<BYTE>(OptionRowIdAt(row));
-            }
-        },
-        [page, &oem] { SelectComboOption(page, IDC_LAYOUT_COMBINATION_MODE, oem.nLayoutMode); });
-}
-
 void OnPrintTypeChange(HWND page, const UICONTEXT* ctx, OEMDEV& oem)
 {
     static const FieldSpan kFields[] = {OEM_FIELD(nDuplex), OEM_FIELD(nScale)};
     static const FieldSpan kPublic[] = {DEVMODE_FIELD(dmDuplex)};
     const BYTE kept = oem.nDuplex;
     const BYTE keptNup = oem.bNup;
-    RunChange(
-        page, IDC_LAYOUT_PRINT_TYPE, kFields, kPublic, PH_PrintType,
-        [page, ctx](OEMDEV& o, DEVMODEW* dm) { ReadPrintTypeCombo(page, ctx, o, dm); },
-        [page, &oem] { SelectComboOption(page, IDC_LAYOUT_PRINT_TYPE, oem.nDuplex); });
+    RunPageChange(kLayoutKitPage, page, IDC_LAYOUT_PRINT_TYPE,
+                  {.fields = kFields,
+                   .publicFields = kPublic,
+                   .hold8 = PH_PrintType,
+                   .write = [page, ctx](OEMDEV& o, DEVMODEW* dm) { ReadPrintTypeCombo(page, ctx, o, dm); },
+                   .reset = [page, &oem] { SelectComboOption(page, IDC_LAYOUT_PRINT_TYPE, oem.nDuplex); }});
     if (oem.nDuplex != kept) {
         bool fixed = false;
         if (oem.bNup != keptNup) {
@@ -357,39 +351,21 @@ void OnBindingEdgeChange(HWND page, const UICONTEXT* ctx, OEMDEV& oem)
     static const FieldSpan kFields[] = {OEM_FIELD(nBinding)};
     const BYTE kept = oem.nBinding;
     const BYTE* row = SelectedComboRow(page, IDC_LAYOUT_BINDING);
-    RunChange(
-        page, IDC_LAYOUT_BINDING, kFields, {}, PH_Binding,
-        [row](OEMDEV& o, DEVMODEW*) {
-            if (row) {
-                o.nBinding = static_cast<BYTE>(OptionRowIdAt(row));
-            }
-        },
-        [page, &oem] { SelectComboOption(page, IDC_LAYOUT_BINDING, oem.nBinding); });
+    RunPageChange(kLayoutKitPage, page, IDC_LAYOUT_BINDING,
+                  {.fields = kFields,
+                   .hold8 = PH_Binding,
+                   .write =
+                       [row](OEMDEV& o, DEVMODEW*) {
+                           if (row) {
+                               o.nBinding = static_cast<BYTE>(OptionRowIdAt(row));
+                           }
+                       },
+                   .reset = [page, &oem] { SelectComboOption(page, IDC_LAYOUT_BINDING, oem.nBinding); }});
     if (oem.nBinding != kept) {
         bool fixed = FixStapleOp(ctx) != FALSE;
         fixed = FixHolePunchOpDM(Model(), &oem) != FALSE || fixed;
         AfterFixups(page, fixed);
     }
-}
-
-struct CheckDef {
-    int id;
-    FieldSpan field;
-};
-const CheckDef kChecks[] = {
-    {IDC_LAYOUT_BINDING_SHIFT, OEM_FIELD(bBinding)},     {IDC_LAYOUT_ROTATE180, OEM_FIELD(bRotate180)},
-    {IDC_LAYOUT_SKIP_BLANK, OEM_FIELD(bStopBlankPaper)}, {IDC_LAYOUT_IMAGE_SHIFT, OEM_FIELD(bImgShift)},
-    {IDC_LAYOUT_CHAPTER, OEM_FIELD(bChapterMode)},
-};
-
-BYTE& FieldByte(OEMDEV& oem, const FieldSpan& f) { return reinterpret_cast<BYTE*>(&oem)[f.offset]; }
-
-void OnLayoutCheckBox(HWND page, const CheckDef& c, OEMDEV& oem)
-{
-    const BYTE on = Checked(page, c.id) ? 1 : 0;
-    RunChange(
-        page, c.id, {&c.field, 1}, {}, -1, [&c, on](OEMDEV& o, DEVMODEW*) { FieldByte(o, c.field) = on; },
-        [page, &c, &oem] { SetCheck(page, c.id, FieldByte(oem, c.field)); });
 }
 
 void OnLayoutDetailButton(HWND page, const UICONTEXT* ctx, int id)
@@ -479,12 +455,8 @@ void SetActivePaper2(HWND page, const UICONTEXT* ctx)
     }
     FillLists(page, ctx);
     SendDlgItemMessageW(page, IDC_LAYOUT_CHAPTER_PAGES, EM_LIMITTEXT, kChapterTextBytes, 0);
-    SetCheck(page, IDC_LAYOUT_NUP, oem->bNup);
-    SetCheck(page, IDC_LAYOUT_COMBINATION, oem->bLayout);
+    ShowBoundRows(page, kRows, *oem);
     ShowSelections(page, ctx, *oem);
-    for (const CheckDef& c : kChecks) {
-        SetCheck(page, c.id, FieldByte(*oem, c.field));
-    }
     CHAR chapter[kChapterTextBytes + 1] = {};
     GetFieldTextA(oem->szChapterPage, sizeof oem->szChapterPage, chapter, sizeof chapter);
     SetDlgItemTextA(page, IDC_LAYOUT_CHAPTER_PAGES, chapter);
@@ -579,7 +551,7 @@ BOOL Paper2KillActive(HWND page, const UICONTEXT* ctx)
     int failed = 0;
     // With N-up off the type list may hold no choice (a stored type of 0): the page may still be
     // left, the type kept.
-    oem->bNup = Checked(page, IDC_LAYOUT_NUP) ? 1 : 0;
+    ReadBoundRow(page, Row(IDC_LAYOUT_NUP), *oem);
     if (!ReadNupTypeCombo(page, ctx, *oem)) {
         if (oem->bNup) {
             failed = IDC_LAYOUT_NUP_TYPE;
@@ -589,12 +561,9 @@ BOOL Paper2KillActive(HWND page, const UICONTEXT* ctx)
         }
     }
     if (!failed) {
-        oem->bLayout = Checked(page, IDC_LAYOUT_COMBINATION) ? 1 : 0;
+        ReadBoundRow(page, Row(IDC_LAYOUT_COMBINATION), *oem);
         WriteZoomIfAuto(*oem);
-        const BYTE* mode = SelectedComboRow(page, IDC_LAYOUT_COMBINATION_MODE);
-        if (mode) {
-            oem->nLayoutMode = static_cast<BYTE>(OptionRowIdAt(mode));
-        } else if (ModelHas(MF_Engine2in1)) {
+        if (!ReadBoundRow(page, Row(IDC_LAYOUT_COMBINATION_MODE), *oem) && ModelHas(MF_Engine2in1)) {
             failed = IDC_LAYOUT_COMBINATION_MODE;  // a model without the mode hides the list: nothing to choose
         }
     }
@@ -609,9 +578,7 @@ BOOL Paper2KillActive(HWND page, const UICONTEXT* ctx)
         }
     }
     if (!failed) {
-        for (const CheckDef& c : kChecks) {
-            FieldByte(*oem, c.field) = Checked(page, c.id) ? 1 : 0;
-        }
+        ReadBoundRows(page, kRows, *oem);
         if (oem->bChapterMode && !CheckChapterText(page)) {
             failed = IDC_LAYOUT_CHAPTER_PAGES;
         }
@@ -660,27 +627,19 @@ void Paper2Default(HWND page, const UICONTEXT* ctx)
     if (!oem) {
         return;
     }
-    bool changed = false;
+    // The pages per side follow the defaults with the N-up switch or type.
+    const bool nup = oem->bNup != d.bNup || oem->nNup != d.nNup;
+    bool changed = !TakeBoundDefaults(kRows, *oem, d).empty();
     auto take = [&changed](auto& to, const auto& from) { TakeValue(to, from, changed); };
-    if (oem->bNup != d.bNup || oem->nNup != d.nNup) {
-        take(oem->bNup, d.bNup);
-        take(oem->nNup, d.nNup);
+    if (nup) {
         take(oem->byNupPages, d.byNupPages);
     }
-    take(oem->bLayout, d.bLayout);
-    take(oem->nLayoutMode, d.nLayoutMode);
-    take(oem->nDuplex, d.nDuplex);
-    take(oem->bBinding, d.bBinding);
     const BYTE binding = oem->nBinding;
     oem->nBinding = d.nBinding;
     FixBindingEdgeDM(Model(), oem);
     changed = changed || oem->nBinding != binding;
-    take(oem->bRotate180, d.bRotate180);
-    take(oem->bStopBlankPaper, d.bStopBlankPaper);
-    take(oem->bImgShift, d.bImgShift);
     take(oem->byBindingUnit, d.byBindingUnit);
     take(oem->byImageShiftUnit, d.byImageShiftUnit);
-    take(oem->bChapterMode, d.bChapterMode);
     CHAR shown[kChapterTextBytes + 1] = {};
     GetDlgItemTextA(page, IDC_LAYOUT_CHAPTER_PAGES, shown, sizeof shown);
     if (!FieldTextEqualsA(d.szChapterPage, sizeof d.szChapterPage, shown)) {
@@ -694,11 +653,7 @@ void Paper2Default(HWND page, const UICONTEXT* ctx)
         take(oem->bPosterBorder, d.bPosterBorder);
     }
     if (changed) {
-        SetCheck(page, IDC_LAYOUT_NUP, oem->bNup);
-        SetCheck(page, IDC_LAYOUT_COMBINATION, oem->bLayout);
-        for (const CheckDef& c : kChecks) {
-            SetCheck(page, c.id, FieldByte(*oem, c.field));
-        }
+        ShowBoundRows(page, kRows, *oem);
         CHAR chapter[kChapterTextBytes + 1] = {};
         GetFieldTextA(oem->szChapterPage, sizeof oem->szChapterPage, chapter, sizeof chapter);
         SetDlgItemTextA(page, IDC_LAYOUT_CHAPTER_PAGES, chapter);
@@ -883,9 +838,6 @@ BOOL OnCommand(HWND page, WPARAM wParam)
         case IDC_LAYOUT_NUP_STYLE:
             OnNupStyleButton(page, ctx, *oem);
             return TRUE;
-        case IDC_LAYOUT_COMBINATION:
-            OnCombinationCheck(page, *oem);
-            return TRUE;
         case IDC_LAYOUT_BOOKLET:
         case IDC_LAYOUT_BINDING_SHIFT_SET:
         case IDC_LAYOUT_IMAGE_SHIFT_SET:
@@ -896,16 +848,13 @@ BOOL OnCommand(HWND page, WPARAM wParam)
             Paper2Default(page, ctx);
             return TRUE;
         default:
-            return RunCtrlRow(kChecks, id, [&](const CheckDef& c) { OnLayoutCheckBox(page, c, *oem); });
+            return RunBoundCommand(kLayoutKitPage, page, wParam);
         }
     }
     if (code == CBN_SELENDOK) {
         switch (id) {
         case IDC_LAYOUT_NUP_TYPE:
             OnNupTypeChange(page, ctx, *oem);
-            return TRUE;
-        case IDC_LAYOUT_COMBINATION_MODE:
-            OnCombinationModeChange(page, *oem);
             return TRUE;
         case IDC_LAYOUT_PRINT_TYPE:
             OnPrintTypeChange(page, ctx, *oem);
@@ -914,7 +863,7 @@ BOOL OnCommand(HWND page, WPARAM wParam)
             OnBindingEdgeChange(page, ctx, *oem);
             return TRUE;
         default:
-            return FALSE;
+            return RunBoundCommand(kLayoutKitPage, page, wParam);
         }
     }
     if (code == EN_UPDATE && id == IDC_LAYOUT_CHAPTER_PAGES) {

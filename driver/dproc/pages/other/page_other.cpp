@@ -13,6 +13,7 @@
 #include "dproc/constraints/feature_table.h"
 #include "dproc/dialogs/version/version_launchers.h"
 #include "dproc/exports.h"
+#include "dproc/pages/kit_pages.h"
 #include "dproc/pages/other/other_ids.h"
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/page_change.h"
@@ -27,22 +28,25 @@ namespace {
 
 HWND g_toolWnd = nullptr;
 
+// The presentation switch is the page's one control of the settings; the job-control switch is the
+// user's own (the sheet's work area, written to the user's key at apply).
+constexpr BoundRow kRows[] = {
+    {IDC_OTHER_REMOVE_WHITE, "bPPTRmvWhiteBkg", BoundKind::Check, 9220},
+};
+
 // clang-format off
-const DWORD kHelpMap[] = {
+constexpr auto kHelpMap = KitHelpMap(kRows, {
     DOC_PAGE_HELP_HEAD(IDC_PAGE_PREVIEW),
     IDC_PRESET_SEPARATOR, kNoHelpTopic, IDC_OTHER_VERSION, 9230, IDC_OTHER_JOB_CONTROL, 9210,
-    IDC_OTHER_REMOVE_WHITE, 9220, IDC_PAGE_LOGO_LINE, kNoHelpTopic, DOC_PAGE_HELP_TAIL,
-};
-const LONG kLockList[] = {
-    DOC_PAGE_LOCK_HEAD(IDC_PAGE_PREVIEW),
-    IDC_OTHER_JOB_CONTROL, IDC_OTHER_REMOVE_WHITE, IDC_PAGE_DEFAULT, 0,
-};
+    IDC_PAGE_LOGO_LINE, kNoHelpTopic}, {DOC_PAGE_HELP_TAIL});
+constexpr auto kLockList = KitLockList<LockedRowCount(kRows)>(kRows, {
+    DOC_PAGE_LOCK_HEAD(IDC_PAGE_PREVIEW), IDC_OTHER_JOB_CONTROL}, {IDC_PAGE_DEFAULT, 0});
 // clang-format on
 
-const PageDef kPage = {IDD_OTHER_PAGE, PageChain::DocViewFirst, DT_Property_Other, IDH_OTHER_PAGE, kHelpMap, kLockList,
+const PageDef kPage = {IDD_OTHER_PAGE, PageChain::DocViewFirst, DT_Property_Other,
+                       IDH_OTHER_PAGE, kHelpMap.data(),         kLockList.data(),
                        FALSE,          IDC_PAGE_PREVIEW,        &g_toolWnd};
 
-void SetCheck(HWND page, int id, LONG on) { CheckDlgButton(page, id, on ? BST_CHECKED : BST_UNCHECKED); }
 LONG JobControlOf(const UICONTEXT* ctx)
 {
     const SHEETWORK* work = GetSheetWork(ctx);
@@ -73,26 +77,17 @@ void RefreshOtherControls(HWND page, const UICONTEXT* ctx)
 
 void ShowOtherSettings(HWND page, const UICONTEXT* ctx)
 {
-    const OEMDEV* oem = GetSheetOEMDev(ctx);
-    if (oem) {
-        SetCheck(page, IDC_OTHER_REMOVE_WHITE, oem->bPPTRmvWhiteBkg ? 1 : 0);
+    if (const OEMDEV* oem = GetSheetOEMDev(ctx)) {
+        ShowBoundRows(page, kRows, *oem);
     }
-    SetCheck(page, IDC_OTHER_JOB_CONTROL, JobControlOf(ctx) ? 1 : 0);
+    SetBoxCheck(page, IDC_OTHER_JOB_CONTROL, JobControlOf(ctx) != 0);
 }
 
-void OnRemoveWhiteCheck(HWND page, const UICONTEXT* ctx)
-{
-    const OEMDEV* oem = GetSheetOEMDev(ctx);
-    if (!oem) {
-        return;
-    }
-    static const FieldSpan kFields[] = {OEM_FIELD(bPPTRmvWhiteBkg)};
-    const DWORD on = IsDlgButtonChecked(page, IDC_OTHER_REMOVE_WHITE) != BST_UNCHECKED ? 1 : 0;
-    SettingChange change = KitSettingChange(kPage, page, IDC_OTHER_REMOVE_WHITE, kFields, &RefreshOtherControls);
-    change.write = [on](OEMDEV& o, DEVMODEW*) { o.bPPTRmvWhiteBkg = on; };
-    change.reset = [page, oem] { SetCheck(page, IDC_OTHER_REMOVE_WHITE, oem->bPPTRmvWhiteBkg ? 1 : 0); };
-    ApplySettingChange(change);
-}
+}  // namespace
+
+extern const KitPage kOtherKitPage = {kPage, kRows, &RefreshOtherControls};
+
+namespace {
 
 // The job-control switch is not part of the job's settings: no rules, no preset mark.
 void OnJobControlCheck(HWND page, const UICONTEXT* ctx)
@@ -118,11 +113,7 @@ void OtherDefault(HWND page, const UICONTEXT* ctx)
     if (!oem) {
         return;
     }
-    bool changed = false;
-    if (oem->bPPTRmvWhiteBkg != d.bPPTRmvWhiteBkg) {
-        oem->bPPTRmvWhiteBkg = d.bPPTRmvWhiteBkg;
-        changed = true;
-    }
+    bool changed = !TakeBoundDefaults(kRows, *oem, d).empty();
     const MODELINFO* mi = GetModelInfo();
     if (IsExplorerHost() && mi && JobControlOf(ctx) != mi->nExcelJobCtrl) {
         SetJobControl(ctx, mi->nExcelJobCtrl);
@@ -171,9 +162,6 @@ BOOL OnCommand(HWND page, WPARAM wParam)
         return FALSE;
     }
     switch (LOWORD(wParam)) {
-    case IDC_OTHER_REMOVE_WHITE:
-        OnRemoveWhiteCheck(page, ctx);
-        return TRUE;
     case IDC_OTHER_JOB_CONTROL:
         OnJobControlCheck(page, ctx);
         return TRUE;
@@ -186,7 +174,7 @@ BOOL OnCommand(HWND page, WPARAM wParam)
         OtherDefault(page, ctx);
         return TRUE;
     default:
-        return FALSE;
+        return RunBoundCommand(kOtherKitPage, page, wParam);
     }
 }
 

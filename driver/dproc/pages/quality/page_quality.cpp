@@ -6,8 +6,6 @@
 // Every control writes its setting through the change protocol when it changes; leaving the page
 // reads every control again and never refuses.
 #include <cstring>
-#include <functional>
-#include <span>
 
 #include "common/model/color_lists.h"
 #include "common/settings/settings_fixups.h"
@@ -18,6 +16,7 @@
 #include "dproc/dialogs/font/font_launchers.h"
 #include "dproc/dialogs/layout/nup_type_combo.h"
 #include "dproc/exports.h"
+#include "dproc/pages/kit_pages.h"
 #include "dproc/pages/quality/quality_ids.h"
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/owner_draw.h"
@@ -49,36 +48,46 @@ constexpr BYTE kHostIcmMethodItem = 10;
 // ZUNTAR_D's logo for this page: it also moves the font button above the detail button.
 constexpr WORD kLogoKindQuality = 6;
 
+bool IsTwoColorModel() { return ModelHas(MF_2Color); }
+bool IsOneColorModel() { return !IsTwoColorModel(); }
+
+// The colour choice: radio buttons, or on two-colour models the colour and pair lists.
+constexpr BoundHook kOneColorOnly = {.offered = &IsOneColorModel};
+constexpr BoundHook kTwoColorOnly = {.offered = &IsTwoColorModel};
+
+// The controls that show one field of the settings. The resolution and the compression have
+// handlers of their own besides (the fields that follow them).
+constexpr BoundRow kRows[] = {
+    {IDC_QUALITY_FULL_COLOR, "nColorMode", BoundKind::Radio, 6010, true, 0, -1, -1, &kOneColorOnly},
+    {IDC_QUALITY_GRAYSCALE, "nColorMode", BoundKind::Radio, 6010, true, 1, -1, -1, &kOneColorOnly},
+    {IDC_QUALITY_SELECT_COLOR, "nColorMode", BoundKind::Combo, 6500, true, 0, -1, -1, &kTwoColorOnly},
+    {IDC_QUALITY_TWO_COLORS, "nSelectTwoColors", BoundKind::Combo, 6510, true, 0, -1, -1, &kTwoColorOnly},
+    {IDC_QUALITY_RESOLUTION, "byResolution", BoundKind::Combo, 6050},
+    {IDC_QUALITY_TONER_SAVE, "bTonerSave", BoundKind::Check, 6060},
+    {IDC_QUALITY_POINT4, "bPoint4Char", BoundKind::Check, 6061},
+    {IDC_QUALITY_DIMIN_BARCODE, "bDiminBarcode", BoundKind::Check, 6062},
+    {IDC_QUALITY_SEPARATION, "bColorSeparation", BoundKind::Check, 6070},
+    {IDC_QUALITY_COMPRESSION, "nCompressMode", BoundKind::Combo, 6080},
+    {IDC_QUALITY_PATTERN, "nColorPattern", BoundKind::Combo, 6110},
+    {IDC_QUALITY_GLOSSY, "bGlossyMode", BoundKind::Check, 6120},
+};
+
 // clang-format off
-const DWORD kHelpMap[] = {
+constexpr auto kHelpMap = KitHelpMap(kRows, {
     DOC_PAGE_HELP_HEAD(IDC_PAGE_QUALITY_PREVIEW),
-    1292, 6010, 1060, 6010, 1061, 6010, 1832, 6500, 1833, 6500, 2280, 6500,
-    1834, 6510, 1835, 6510, 1295, 6020, 1117, 6030, 1019, 6030, 1028, 6030, 1119, 6040, 1007, 6040,
-    IDC_PRESET_SEPARATOR, kNoHelpTopic, 1165, 6050, 1297, 6050, 1013, 6050, 1167, 6060, 1009, 6060, 2257, 6061,
-    2256, 6061, 2259, 6062, 2258, 6062, 1168, 6070, 1310, 6070, 1299, 6080, 1300, 6080, 1301, 6090, 1129, 6100,
-    1304, 6110, 1307, 6110, 2213, 6120, 1298, 6120, IDC_PAGE_LOGO_LINE, kNoHelpTopic,
-    DOC_PAGE_HELP_TAIL,
-};
-const LONG kLockList[] = {
-    IDC_PAGE_QUALITY_PREVIEW, IDC_PAGE_FUNCTION_ICONS, IDC_PAGE_VIEW, IDC_PRESET_LIST, IDC_PRESET_SAVE,
-    IDC_PRESET_EDIT, IDC_PRESET_SUMMARY, 1292, 1060, 1061, 1832, 1833, 1834, 1835, 1019, 1028, 1165, 1013, 1304,
-    1307, 1298, 1310, 1009, 2256, 2258, 1299, 1300, 1129, IDC_PAGE_DEFAULT, 0,
-};
+    1292, 6010, 1832, 6500, 2280, 6500, 1834, 6510, 1295, 6020, 1117, 6030, 1019, 6030, 1028, 6030,
+    1119, 6040, 1007, 6040, IDC_PRESET_SEPARATOR, kNoHelpTopic, 1165, 6050, 1297, 6050, 1167, 6060, 2257, 6061,
+    2259, 6062, 1168, 6070, 1299, 6080, 1301, 6090, 1129, 6100, 1304, 6110, 2213, 6120,
+    IDC_PAGE_LOGO_LINE, kNoHelpTopic}, {DOC_PAGE_HELP_TAIL});
+constexpr auto kLockList = KitLockList<LockedRowCount(kRows)>(kRows, {
+    DOC_PAGE_LOCK_HEAD(IDC_PAGE_QUALITY_PREVIEW), 1292, 1832, 1834, 1019, 1028, 1165, 1304, 1299, 1129},
+    {IDC_PAGE_DEFAULT, 0});
 // clang-format on
 
-const PageDef kPage = {IDD_QUALITY_PAGE,
-                       PageChain::DocPaperFirst,
-                       DT_Property_6,
-                       6000,
-                       kHelpMap,
-                       kLockList,
-                       FALSE,
-                       IDC_PAGE_QUALITY_PREVIEW,
+const PageDef kPage = {IDD_QUALITY_PAGE, PageChain::DocPaperFirst, DT_Property_6, 6000,
+                       kHelpMap.data(),  kLockList.data(),         FALSE,         IDC_PAGE_QUALITY_PREVIEW,
                        &g_toolWnd};
 
-bool IsTwoColorModel() { return ModelHas(MF_2Color); }
-bool Checked(HWND page, int id) { return IsDlgButtonChecked(page, id) == BST_CHECKED; }
-void SetCheck(HWND page, int id, LONG on) { CheckDlgButton(page, id, on ? BST_CHECKED : BST_UNCHECKED); }
 bool Marked(const BYTE* row) { return reinterpret_cast<const OPTIONHEADP*>(row)->nFlag != 0; }
 UINT RowIcon(const BYTE* row) { return Marked(row) ? reinterpret_cast<const OPTIONHEADP*>(row)->dwIconId : 0; }
 
@@ -153,44 +162,11 @@ void FillLists(HWND page)
     }
 }
 
-// The colour radio buttons from nColorMode: only 0 and 1 set them.
-void ShowColorRadios(HWND page, BYTE mode)
-{
-    if (mode == 0 || mode == 1) {
-        SetCheck(page, IDC_QUALITY_FULL_COLOR, mode == 0);
-        SetCheck(page, IDC_QUALITY_GRAYSCALE, mode == 1);
-    }
-}
-
-struct CheckDef {
-    int id;
-    BYTE OEMDEV::*field;
-    FieldSpan span;
-};
-const CheckDef kChecks[] = {
-    {IDC_QUALITY_GLOSSY, &OEMDEV::bGlossyMode, OEM_FIELD(bGlossyMode)},
-    {IDC_QUALITY_TONER_SAVE, &OEMDEV::bTonerSave, OEM_FIELD(bTonerSave)},
-    {IDC_QUALITY_POINT4, &OEMDEV::bPoint4Char, OEM_FIELD(bPoint4Char)},
-    {IDC_QUALITY_DIMIN_BARCODE, &OEMDEV::bDiminBarcode, OEM_FIELD(bDiminBarcode)},
-    {IDC_QUALITY_SEPARATION, &OEMDEV::bColorSeparation, OEM_FIELD(bColorSeparation)},
-};
-
 // The controls from the settings (activation and Default).
 void ShowSettings(HWND page, const OEMDEV& oem)
 {
-    if (IsTwoColorModel()) {
-        SelectComboOption(page, IDC_QUALITY_SELECT_COLOR, oem.nColorMode);
-        SelectComboOption(page, IDC_QUALITY_TWO_COLORS, oem.nSelectTwoColors);
-    } else {
-        ShowColorRadios(page, oem.nColorMode);
-    }
+    ShowBoundRows(page, kRows, oem);
     SelectColorMatch(page, oem.nColorMatch);
-    SelectComboOption(page, IDC_QUALITY_RESOLUTION, oem.byResolution);
-    for (const CheckDef& c : kChecks) {
-        SetCheck(page, c.id, oem.*c.field);
-    }
-    SelectComboOption(page, IDC_QUALITY_COMPRESSION, oem.nCompressMode);
-    SelectComboOption(page, IDC_QUALITY_PATTERN, oem.nColorPattern);
 }
 
 // ---------------------------------------------------------------- reading
@@ -270,64 +246,27 @@ void RefreshQualityControls(HWND page, const UICONTEXT* ctx)
     ApplyLockList(kPage, page, ctx);
 }
 
+}  // namespace
+
+extern const KitPage kQualityKitPage = {kPage, kRows, &RefreshQualityControls};
+
+namespace {
+
 // ---------------------------------------------------------------- change handlers
-
-// Runs the change protocol for control `ctrl`; TRUE when the settings changed.
-bool RunChange(HWND page, UINT ctrl, std::span<const FieldSpan> fields, std::function<void(OEMDEV&)> write,
-               std::function<void()> reset)
-{
-    SettingChange change = KitSettingChange(kPage, page, ctrl, fields, &RefreshQualityControls);
-    change.write = WriteSettingsOnly(std::move(write));
-    change.reset = std::move(reset);
-    return ApplySettingChangeCompared(change);
-}
-
-void OnColorRadio(HWND page, int clicked, OEMDEV& oem)
-{
-    static const FieldSpan kFields[] = {OEM_FIELD(nColorMode)};
-    const BYTE mode = Checked(page, IDC_QUALITY_FULL_COLOR) ? 0 : 1;
-    RunChange(
-        page, static_cast<UINT>(clicked), kFields, [mode](OEMDEV& o) { o.nColorMode = mode; },
-        [page, &oem] { ShowColorRadios(page, oem.nColorMode); });
-}
 
 void OnColorMatchChange(HWND page, const UICONTEXT* ctx, OEMDEV& oem)
 {
     static const FieldSpan kFields[] = {OEM_FIELD(nColorMatch), {offsetof(OEMDEV, ColorICM.nMethod), 1}};
-    RunChange(
-        page, IDC_QUALITY_COLOR_MATCH, kFields, [page, ctx](OEMDEV& o) { ReadColorMatch(page, ctx, o); },
-        [page, ctx, &oem] {
-            SelectColorMatch(page, oem.nColorMatch);
-            if (!IsUICoreInstance(ctx)) {
-                SetHostItemSel(ctx, kHostIcmMethodItem, static_cast<LONG>(oem.ColorICM.nMethod) - 1);
-            }
-        });
-}
-
-// A combo whose option id is one byte field of the settings.
-struct ComboDef {
-    int id;
-    BYTE OEMDEV::*field;
-    FieldSpan span;
-};
-const ComboDef kCombos[] = {
-    {IDC_QUALITY_SELECT_COLOR, &OEMDEV::nColorMode, OEM_FIELD(nColorMode)},
-    {IDC_QUALITY_TWO_COLORS, &OEMDEV::nSelectTwoColors, OEM_FIELD(nSelectTwoColors)},
-    {IDC_QUALITY_PATTERN, &OEMDEV::nColorPattern, OEM_FIELD(nColorPattern)},
-    {IDC_QUALITY_COMPRESSION, &OEMDEV::nCompressMode, OEM_FIELD(nCompressMode)},
-};
-
-void OnComboChange(HWND page, const ComboDef& c, OEMDEV& oem)
-{
-    const BYTE* row = SelectedComboRow(page, c.id);
-    RunChange(
-        page, static_cast<UINT>(c.id), {&c.span, 1},
-        [row, &c](OEMDEV& o) {
-            if (row) {
-                o.*c.field = static_cast<BYTE>(OptionRowIdAt(row));
-            }
-        },
-        [page, &c, &oem] { SelectComboOption(page, c.id, oem.*c.field); });
+    RunPageChange(kQualityKitPage, page, IDC_QUALITY_COLOR_MATCH,
+                  {.fields = kFields,
+                   .write = [page, ctx](OEMDEV& o, DEVMODEW*) { ReadColorMatch(page, ctx, o); },
+                   .reset =
+                       [page, ctx, &oem] {
+                           SelectColorMatch(page, oem.nColorMatch);
+                           if (!IsUICoreInstance(ctx)) {
+                               SetHostItemSel(ctx, kHostIcmMethodItem, static_cast<LONG>(oem.ColorICM.nMethod) - 1);
+                           }
+                       }});
 }
 
 // A refused resolution puts all four fields back, not only the list's id: the copied values would
@@ -336,17 +275,10 @@ void OnResolutionChange(HWND page, OEMDEV& oem)
 {
     static const FieldSpan kFields[] = {OEM_FIELD(byResolution), OEM_FIELD(nResoH), OEM_FIELD(nResoV),
                                         OEM_FIELD(nResoBit)};
-    RunChange(
-        page, IDC_QUALITY_RESOLUTION, kFields, [page](OEMDEV& o) { ReadResolution(page, o); },
-        [page, &oem] { SelectComboOption(page, IDC_QUALITY_RESOLUTION, oem.byResolution); });
-}
-
-void OnQualityCheckBox(HWND page, const CheckDef& c, OEMDEV& oem)
-{
-    const BYTE on = Checked(page, c.id) ? 1 : 0;
-    RunChange(
-        page, static_cast<UINT>(c.id), {&c.span, 1}, [&c, on](OEMDEV& o) { o.*c.field = on; },
-        [page, &c, &oem] { SetCheck(page, c.id, oem.*c.field); });
+    RunPageChange(kQualityKitPage, page, IDC_QUALITY_RESOLUTION,
+                  {.fields = kFields,
+                   .write = [page](OEMDEV& o, DEVMODEW*) { ReadResolution(page, o); },
+                   .reset = [page, &oem] { SelectComboOption(page, IDC_QUALITY_RESOLUTION, oem.byResolution); }});
 }
 
 // After a dialog of the page: a result of IDOK is a change.
@@ -382,10 +314,11 @@ void QualityDefault(HWND page, const UICONTEXT* ctx)
     if (!oem) {
         return;
     }
-    bool changed = false;
-    auto take = [&changed](auto& to, const auto& from) { TakeValue(to, from, changed); };
-    take(oem->nColorMode, d.nColorMode);
-    take(oem->nColorMatch, d.nColorMatch);
+    // The resolution and the compression bring the fields that follow them when they change.
+    const bool resolution = oem->byResolution != d.byResolution;
+    const bool compression = oem->nCompressMode != d.nCompressMode;
+    bool changed = !TakeBoundDefaults(kRows, *oem, d).empty();
+    TakeValue(oem->nColorMatch, d.nColorMatch, changed);
     // The colour-profile block follows the defaults without counting as a change of the page.
     oem->ColorImage = d.ColorImage;
     oem->ColorChar = d.ColorChar;
@@ -411,26 +344,15 @@ void QualityDefault(HWND page, const UICONTEXT* ctx)
     oem->DestProfile = d.DestProfile;
     oem->bMatchPaperColor = d.bMatchPaperColor;
     oem->nSimCMYKGray = d.nSimCMYKGray;
-    if (oem->byResolution != d.byResolution) {
-        oem->byResolution = d.byResolution;
+    if (resolution) {
         oem->nResoH = d.nResoH;
         oem->nResoV = d.nResoV;
         oem->nResoBit = d.nResoBit;
-        changed = true;
     }
-    take(oem->bTonerSave, d.bTonerSave);
-    take(oem->bPoint4Char, d.bPoint4Char);
-    take(oem->bDiminBarcode, d.bDiminBarcode);
-    take(oem->bColorSeparation, d.bColorSeparation);
-    if (oem->nCompressMode != d.nCompressMode) {
-        oem->nCompressMode = d.nCompressMode;
+    if (compression) {
         oem->nJpegCompressRatio = d.nJpegCompressRatio;
         oem->nJpegSamplingRate = d.nJpegSamplingRate;
-        changed = true;
     }
-    take(oem->nColorPattern, d.nColorPattern);
-    take(oem->nSelectTwoColors, d.nSelectTwoColors);
-    take(oem->bGlossyMode, d.bGlossyMode);
     ShowSettings(page, *oem);
     if (changed) {
         RecheckChangedPage(kPage, page, ctx);
@@ -502,27 +424,9 @@ void ReadQualityPage(HWND page, const UICONTEXT* ctx)
     if (!oem) {
         return;
     }
-    if (IsTwoColorModel()) {
-        if (const BYTE* row = SelectedComboRow(page, IDC_QUALITY_SELECT_COLOR)) {
-            oem->nColorMode = static_cast<BYTE>(OptionRowIdAt(row));
-        }
-        if (const BYTE* row = SelectedComboRow(page, IDC_QUALITY_TWO_COLORS)) {
-            oem->nSelectTwoColors = static_cast<BYTE>(OptionRowIdAt(row));
-        }
-    } else {
-        oem->nColorMode = Checked(page, IDC_QUALITY_FULL_COLOR) ? 0 : 1;
-    }
+    ReadBoundRows(page, kRows, *oem);
     ReadColorMatch(page, ctx, *oem);
     ReadResolution(page, *oem);
-    for (const CheckDef& c : kChecks) {
-        oem->*c.field = Checked(page, c.id) ? 1 : 0;
-    }
-    if (const BYTE* row = SelectedComboRow(page, IDC_QUALITY_COMPRESSION)) {
-        oem->nCompressMode = static_cast<BYTE>(OptionRowIdAt(row));
-    }
-    if (const BYTE* row = SelectedComboRow(page, IDC_QUALITY_PATTERN)) {
-        oem->nColorPattern = static_cast<BYTE>(OptionRowIdAt(row));
-    }
 }
 
 // Reads every control into the settings; the page may be left.
@@ -608,15 +512,12 @@ BOOL OnCommand(HWND page, WPARAM wParam)
         OnColorMatchChange(page, ctx, *oem);
         return TRUE;
     }
-    if (code == CBN_SELENDOK) {
-        if (id == IDC_QUALITY_RESOLUTION) {
-            OnResolutionChange(page, *oem);
-            return TRUE;
-        }
-        return RunCtrlRow(kCombos, id, [&](const ComboDef& c) { OnComboChange(page, c, *oem); });
+    if (code == CBN_SELENDOK && id == IDC_QUALITY_RESOLUTION) {
+        OnResolutionChange(page, *oem);
+        return TRUE;
     }
     if (code != BN_CLICKED) {
-        return FALSE;
+        return RunBoundCommand(kQualityKitPage, page, wParam);
     }
     switch (id) {
     case IDC_QUALITY_FULL_COLOR:
@@ -625,7 +526,7 @@ BOOL OnCommand(HWND page, WPARAM wParam)
         // which clicks it again: that click is the same choice and is not handled twice.
         if (!g_inRadioClick) {
             g_inRadioClick = true;
-            OnColorRadio(page, id, *oem);
+            RunBoundCommand(kQualityKitPage, page, wParam);
             g_inRadioClick = false;
         }
         return TRUE;
@@ -644,7 +545,7 @@ BOOL OnCommand(HWND page, WPARAM wParam)
         QualityDefault(page, ctx);
         return TRUE;
     default:
-        return RunCtrlRow(kChecks, id, [&](const CheckDef& c) { OnQualityCheckBox(page, c, *oem); });
+        return RunBoundCommand(kQualityKitPage, page, wParam);
     }
 }
 

@@ -31,6 +31,7 @@
 #include "dproc/dialogs/watermark/watermark_launchers.h"
 #include "dproc/dialogs/watermark/watermark_view.h"
 #include "dproc/exports.h"
+#include "dproc/pages/kit_pages.h"
 #include "dproc/pages/watermarks_forms/watermarks_forms_ids.h"
 #include "dproc/pages/watermarks_forms/watermarks_forms_page.h"
 #include "dproc/sheet/dlg_controls.h"
@@ -67,35 +68,7 @@ constexpr WORD kLogoKindWatermarksForms = 4;
 // The message that names a chosen file the renderer would not print, and why.
 constexpr int kMsgFormRefused = 312;
 
-// clang-format off
-const DWORD kHelpMap[] = {
-    DOC_PAGE_HELP_HEAD(IDC_PAGE_PREVIEW),
-    1208, 5010, 1280, 5010, 1255, 5350, 1056, 5030, 1054, 5040, 1234, 5050,
-    1202, 5360, 1162, 5362, 2116, 5360, 1164, 5370, 1166, 5372, 2191, 5370, 2113, 5390, 2114, 5392, 2115, 5394,
-    IDC_PRESET_SEPARATOR, kNoHelpTopic, 1205, 5380, 1219, 4020, 1326, 4020, 1276, 4050, 1277, 4060, 1143, 4060,
-    1278, 4070, 1279, 4080, 1210, 4080, 1271, 4030, 1272, 4030, 1274, 4040, 1275, 4040,
-    IDC_PAGE_LOGO_LINE, kNoHelpTopic, DOC_PAGE_HELP_TAIL,
-};
-const LONG kLockList[] = {
-    DOC_PAGE_LOCK_HEAD(IDC_PAGE_PREVIEW),
-    1326, 1272, 1275, 1276, 1205, 1143, 1278, IDC_PAGE_DEFAULT, 1208, 1280, 1056, 1054, 1234,
-    2113, 2114, 1202, 2116, 1164, 0,
-};
-// clang-format on
-
-const PageDef kPage = {IDD_WATERMARKS_FORMS_PAGE,
-                       PageChain::DocPaperFirst,
-                       DT_Property_4,
-                       4000,
-                       kHelpMap,
-                       kLockList,
-                       FALSE,
-                       IDC_PAGE_PREVIEW,
-                       &g_toolWnd};
-
 bool FileForms() { return ModelHas(MF_Overlay); }
-bool Checked(HWND page, int id) { return IsDlgButtonChecked(page, id) == BST_CHECKED; }
-void SetCheck(HWND page, int id, LONG on) { CheckDlgButton(page, id, on ? BST_CHECKED : BST_UNCHECKED); }
 LRESULT ListCount(HWND page, int id) { return SendDlgItemMessageW(page, id, LB_GETCOUNT, 0, 0); }
 LRESULT ListSel(HWND page, int id) { return SendDlgItemMessageW(page, id, LB_GETCURSEL, 0, 0); }
 void ListSelect(HWND page, int id, LONG index)
@@ -110,6 +83,59 @@ WMARKVIEW* ViewOf(const UICONTEXT* ctx)
     return work ? work->pWMarkView : nullptr;
 }
 void ViewFont(HWND page, const OEMDEV& oem) { SetWMarkViewFont(ViewOf(PageContext(page)), oem.WmkInfo); }
+
+// After a change of the header/footer or copy-protect switch: the watermark picture's font and the
+// function icons.
+void ViewFontAfterChange(HWND page, const UICONTEXT* ctx)
+{
+    if (const OEMDEV* oem = GetSheetOEMDev(ctx)) {
+        ViewFont(page, *oem);
+        RepaintIcons(page);
+    }
+}
+
+constexpr BoundHook kViewFont = {.changed = &ViewFontAfterChange};
+// The placement of the form and the switch that makes one are restored by Default only with form
+// files.
+constexpr BoundHook kFileFormsDefault = {.restored = &FileForms};
+
+// The controls that show one field of the settings. The watermark switch has a handler of its own
+// (it takes the list's watermark).
+constexpr BoundRow kRows[] = {
+    {IDC_WO_WATERMARK, "bWmk", BoundKind::Check, 5010},
+    {IDC_WO_HEADER_FOOTER, "bHeadFooter", BoundKind::Check, 5360, true, 0, -1, -1, &kViewFont},
+    {IDC_WO_HF_PRESET, "nHFE_DevSetting", BoundKind::Combo, 5360},
+    {IDC_WO_COPY_PROTECT, "bCopyProtect", BoundKind::Check, 5370, true, 0, -1, -1, &kViewFont},
+    {IDC_WO_DATE_TIME, "DateTimePageNo.bDateTime", BoundKind::Check, 5390},
+    {IDC_WO_PAGE_NUMBER, "DateTimePageNo.bPageNo", BoundKind::Check, 5392},
+    {IDC_WO_OVERLAY, "bOverlay", BoundKind::Check, 5380},
+    {IDC_WO_CREATE_FORM, "bCreateForm", BoundKind::Check, 4050, true, 0, -1, -1, &kFileFormsDefault},
+    {IDC_WO_OVL_PAGES, "nOverlay", BoundKind::Combo, 4030},
+    {IDC_WO_OVL_PLACE, "nFormLaying", BoundKind::Combo, 4040, true, 0, -1, -1, &kFileFormsDefault},
+};
+
+// clang-format off
+constexpr auto kHelpMap = KitHelpMap(kRows, {
+    DOC_PAGE_HELP_HEAD(IDC_PAGE_PREVIEW),
+    1280, 5010, 1255, 5350, 1056, 5030, 1054, 5040, 1234, 5050, 1162, 5362, 1166, 5372, 2191, 5370, 2115, 5394,
+    IDC_PRESET_SEPARATOR, kNoHelpTopic, 1219, 4020, 1326, 4020, 1277, 4060, 1143, 4060, 1278, 4070, 1279, 4080,
+    1210, 4080, 1271, 4030, 1274, 4040, IDC_PAGE_LOGO_LINE, kNoHelpTopic}, {DOC_PAGE_HELP_TAIL});
+constexpr auto kLockList = KitLockList<LockedRowCount(kRows)>(kRows, {
+    DOC_PAGE_LOCK_HEAD(IDC_PAGE_PREVIEW), 1326, 1143, 1278, 1280, 1056, 1054, 1234}, {IDC_PAGE_DEFAULT, 0});
+// clang-format on
+
+const PageDef kPage = {IDD_WATERMARKS_FORMS_PAGE,
+                       PageChain::DocPaperFirst,
+                       DT_Property_4,
+                       4000,
+                       kHelpMap.data(),
+                       kLockList.data(),
+                       FALSE,
+                       IDC_PAGE_PREVIEW,
+                       &g_toolWnd};
+
+const BoundRow& Row(int id) { return *FindBoundRow(kRows, id); }
+void ShowRow(HWND page, int id, const OEMDEV& oem) { ShowBoundRow(page, Row(id), oem); }
 
 void RefreshWOPageCtrls(HWND page, const UICONTEXT* ctx);
 
@@ -433,8 +459,8 @@ void RefreshWOPageCtrls(HWND page, const UICONTEXT* ctx)
         EnableWindow(GetDlgItem(page, id), oem->bWmk ? TRUE : FALSE);
     }
 
-    const bool create = Checked(page, IDC_WO_CREATE_FORM);
-    const bool overlay = Checked(page, IDC_WO_OVERLAY);
+    const bool create = IsBoxChecked(page, IDC_WO_CREATE_FORM);
+    const bool overlay = IsBoxChecked(page, IDC_WO_OVERLAY);
     const LRESULT forms = ListCount(page, IDC_WO_FORM_LIST);
     EnableDlgItemIfVisible(page, IDC_WO_CREATE_FORM, overlay ? FALSE : TRUE);
     EnableDlgItemIfVisible(page, IDC_WO_OVERLAY, !create && forms > 0 ? TRUE : FALSE);
@@ -454,23 +480,30 @@ void FillCombos(HWND page)
     FillOptionCombo(page, IDC_WO_HF_PRESET, GetOptionTable(OT_HFE_SelectDevSetting), kItemHeight);
 }
 
+// The overlay's controls: its switch, the remembered form brought within the list, its combos and
+// the switch that makes a form.
+void ShowOverlayRows(HWND page, const UICONTEXT* ctx, OEMDEV& oem)
+{
+    ShowRow(page, IDC_WO_OVERLAY, oem);
+    ClampOvlFormListPos(page, ctx, oem);
+    ShowRow(page, IDC_WO_OVL_PAGES, oem);
+    ShowRow(page, IDC_WO_OVL_PLACE, oem);
+    ShowRow(page, IDC_WO_CREATE_FORM, oem);
+}
+
 void ShowSettings(HWND page, const UICONTEXT* ctx, OEMDEV& oem)
 {
     FillWMarkList(page, GetSheetWork(ctx));
-    SetCheck(page, IDC_WO_WATERMARK, oem.bWmk);
+    ShowRow(page, IDC_WO_WATERMARK, oem);
     SyncWMarkListSel(page, ctx, oem);
-    SetCheck(page, IDC_WO_HEADER_FOOTER, oem.bHeadFooter);
-    SetCheck(page, IDC_WO_COPY_PROTECT, oem.bCopyProtect);
+    ShowRow(page, IDC_WO_HEADER_FOOTER, oem);
+    ShowRow(page, IDC_WO_COPY_PROTECT, oem);
     FillOvlFormList(page, ctx);
     FillCombos(page);
-    SetCheck(page, IDC_WO_OVERLAY, oem.bOverlay);
-    ClampOvlFormListPos(page, ctx, oem);
-    SelectComboOption(page, IDC_WO_OVL_PAGES, oem.nOverlay);
-    SelectComboOption(page, IDC_WO_OVL_PLACE, oem.nFormLaying);
-    SetCheck(page, IDC_WO_CREATE_FORM, oem.bCreateForm);
-    SetCheck(page, IDC_WO_DATE_TIME, oem.DateTimePageNo.bDateTime);
-    SetCheck(page, IDC_WO_PAGE_NUMBER, oem.DateTimePageNo.bPageNo);
-    SelectComboOption(page, IDC_WO_HF_PRESET, oem.nHFE_DevSetting);
+    ShowOverlayRows(page, ctx, oem);
+    ShowRow(page, IDC_WO_DATE_TIME, oem);
+    ShowRow(page, IDC_WO_PAGE_NUMBER, oem);
+    ShowRow(page, IDC_WO_HF_PRESET, oem);
 }
 
 void SetActiveWOPage(HWND page, const UICONTEXT* ctx)
@@ -567,60 +600,29 @@ void InitWOPage(HWND page, const UICONTEXT* ctx)
 
 // ---------------------------------------------------------------- changes
 
-bool RunChange(HWND page, UINT ctrl, std::span<const FieldSpan> fields, std::function<void(OEMDEV&)> write,
-               std::function<void()> reset)
-{
-    SettingChange change = KitSettingChange(kPage, page, ctrl, fields, &RefreshWOPageCtrls);
-    change.write = WriteSettingsOnly(std::move(write));
-    change.reset = std::move(reset);
-    return ApplySettingChangeCompared(change);
-}
+}  // namespace
 
-struct CheckDef {
-    int id;
-    FieldSpan span;
-    BYTE* (*field)(OEMDEV&);
-    bool viewFont;
-};
-const CheckDef kChecks[] = {
-    {IDC_WO_HEADER_FOOTER, OEM_FIELD(bHeadFooter), [](OEMDEV& o) { return &o.bHeadFooter; }, true},
-    {IDC_WO_COPY_PROTECT, OEM_FIELD(bCopyProtect), [](OEMDEV& o) { return &o.bCopyProtect; }, true},
-    {IDC_WO_OVERLAY, OEM_FIELD(bOverlay), [](OEMDEV& o) { return &o.bOverlay; }, false},
-    {IDC_WO_CREATE_FORM, OEM_FIELD(bCreateForm), [](OEMDEV& o) { return &o.bCreateForm; }, false},
-    {IDC_WO_DATE_TIME, OEM_FIELD(DateTimePageNo.bDateTime), [](OEMDEV& o) { return &o.DateTimePageNo.bDateTime; },
-     false},
-    {IDC_WO_PAGE_NUMBER, OEM_FIELD(DateTimePageNo.bPageNo), [](OEMDEV& o) { return &o.DateTimePageNo.bPageNo; }, false},
-};
+extern const KitPage kWatermarksFormsKitPage = {kPage, kRows, &RefreshWOPageCtrls};
 
-void OnCheck(HWND page, const CheckDef& c, OEMDEV& oem)
-{
-    const BYTE on = Checked(page, c.id) ? 1 : 0;
-    const bool changed = RunChange(
-        page, static_cast<UINT>(c.id), {&c.span, 1}, [&c, on](OEMDEV& o) { *c.field(o) = on; },
-        [page, &c, &oem] { SetCheck(page, c.id, *c.field(oem)); });
-    if (changed && c.viewFont) {
-        ViewFont(page, oem);
-        RepaintIcons(page);
-    }
-}
+namespace {
 
 void OnWatermarkCheck(HWND page, OEMDEV& oem)
 {
     static const FieldSpan kFields[] = {OEM_FIELD(bWmk), OEM_FIELD(wWmkListPos), OEM_FIELD(WmkInfo)};
-    const BYTE on = Checked(page, IDC_WO_WATERMARK) ? 1 : 0;
     const UICONTEXT* ctx = PageContext(page);
-    const bool changed = RunChange(
-        page, IDC_WO_WATERMARK, kFields,
-        [page, ctx, on](OEMDEV& o) {
-            o.bWmk = on;
-            WMINFO found{};
-            const LRESULT sel = ListSel(page, IDC_WO_WMARK_LIST);
-            if (on && FindWMarkInfo(page, GetSheetWork(ctx), sel, &found)) {
-                o.WmkInfo = found;
-                o.wWmkListPos = static_cast<WORD>(sel);
-            }
-        },
-        [page, &oem] { SetCheck(page, IDC_WO_WATERMARK, oem.bWmk); });
+    const bool changed = RunPageChange(kWatermarksFormsKitPage, page, IDC_WO_WATERMARK,
+                                       {.fields = kFields,
+                                        .write =
+                                            [page, ctx](OEMDEV& o, DEVMODEW*) {
+                                                ReadBoundRow(page, Row(IDC_WO_WATERMARK), o);
+                                                WMINFO found{};
+                                                const LRESULT sel = ListSel(page, IDC_WO_WMARK_LIST);
+                                                if (o.bWmk && FindWMarkInfo(page, GetSheetWork(ctx), sel, &found)) {
+                                                    o.WmkInfo = found;
+                                                    o.wWmkListPos = static_cast<WORD>(sel);
+                                                }
+                                            },
+                                        .reset = [page, &oem] { ShowRow(page, IDC_WO_WATERMARK, oem); }});
     if (changed) {
         ViewFont(page, oem);
         RepaintIcons(page);
@@ -681,42 +683,6 @@ void OnFormSelChange(HWND page, const UICONTEXT* ctx, OEMDEV& oem)
     InvalidateDlgWnd(page);
 }
 
-struct ComboDef {
-    int id;
-    FieldSpan span;
-};
-const ComboDef kCombos[] = {
-    {IDC_WO_OVL_PAGES, OEM_FIELD(nOverlay)},
-    {IDC_WO_OVL_PLACE, OEM_FIELD(nFormLaying)},
-    {IDC_WO_HF_PRESET, OEM_FIELD(nHFE_DevSetting)},
-};
-
-LONG ComboField(const OEMDEV& o, int id)
-{
-    return id == IDC_WO_OVL_PAGES ? o.nOverlay : id == IDC_WO_OVL_PLACE ? o.nFormLaying : o.nHFE_DevSetting;
-}
-
-void OnComboChange(HWND page, const ComboDef& c, OEMDEV& oem)
-{
-    const BYTE* row = SelectedComboRow(page, c.id);
-    RunChange(
-        page, static_cast<UINT>(c.id), {&c.span, 1},
-        [row, &c](OEMDEV& o) {
-            if (!row) {
-                return;
-            }
-            const LONG v = OptionRowIdAt(row);
-            if (c.id == IDC_WO_OVL_PAGES) {
-                o.nOverlay = static_cast<BYTE>(v);
-            } else if (c.id == IDC_WO_OVL_PLACE) {
-                o.nFormLaying = static_cast<BYTE>(v);
-            } else {
-                o.nHFE_DevSetting = static_cast<SHORT>(v);
-            }
-        },
-        [page, &c, &oem] { SelectComboOption(page, c.id, ComboField(oem, c.id)); });
-}
-
 // ---------------------------------------------------------------- buttons
 
 LPARAM Param(const UICONTEXT* ctx) { return reinterpret_cast<LPARAM>(ctx); }
@@ -760,8 +726,8 @@ void OnCopyProtectDetail(HWND page, const UICONTEXT* ctx)
 void OnStampDetail(HWND page, const UICONTEXT* ctx, const OEMDEV& oem)
 {
     if (PopupDateTimePageEditDlg(page, Param(ctx)) == IDOK) {
-        SetCheck(page, IDC_WO_DATE_TIME, oem.DateTimePageNo.bDateTime);
-        SetCheck(page, IDC_WO_PAGE_NUMBER, oem.DateTimePageNo.bPageNo);
+        ShowRow(page, IDC_WO_DATE_TIME, oem);
+        ShowRow(page, IDC_WO_PAGE_NUMBER, oem);
         MarkPageChanged(page);
         RefreshWOPageCtrls(page, ctx);
     }
@@ -892,13 +858,13 @@ void OnFormInfo(HWND page, const UICONTEXT* ctx, OEMDEV& oem)
     }
     FillOvlFormList(page, ctx);
     if (ListCount(page, IDC_WO_FORM_LIST) <= 0) {
-        SetCheck(page, IDC_WO_OVERLAY, FALSE);
+        SetBoxCheck(page, IDC_WO_OVERLAY, false);
         oem.bOverlay = 0;
     }
     ClampOvlFormListPos(page, ctx, oem);
-    SelectComboOption(page, IDC_WO_OVL_PAGES, oem.nOverlay);
-    SelectComboOption(page, IDC_WO_OVL_PLACE, oem.nFormLaying);
-    SetCheck(page, IDC_WO_OVERLAY, oem.bOverlay);
+    ShowRow(page, IDC_WO_OVL_PAGES, oem);
+    ShowRow(page, IDC_WO_OVL_PLACE, oem);
+    ShowRow(page, IDC_WO_OVERLAY, oem);
     RecheckChangedPage(kPage, page, ctx);
     RefreshWOPageCtrls(page, ctx);
 }
@@ -953,43 +919,29 @@ void ResetWOPageDefaults(HWND page, const UICONTEXT* ctx)
     if (!oem) {
         return;
     }
-    bool changed = false;
-    auto take = [&changed](auto& to, const auto& from) { TakeValue(to, from, changed); };
-    take(oem->bWmk, d.bWmk);
+    bool changed = !TakeBoundDefaults(kRows, *oem, d).empty();
+    // The lists' choices: the watermark (with its record) and the remembered form, or the device's
+    // form by name.
     if (oem->wWmkListPos != d.wWmkListPos) {
         oem->wWmkListPos = d.wWmkListPos;
         oem->WmkInfo = d.WmkInfo;
         changed = true;
     }
-    take(oem->bHeadFooter, d.bHeadFooter);
-    take(oem->nHFE_DevSetting, d.nHFE_DevSetting);
-    take(oem->bCopyProtect, d.bCopyProtect);
-    RestoreBuiltInWatermarks(GetSheetWork(ctx));
-    FillWMarkList(page, GetSheetWork(ctx));
-    SetCheck(page, IDC_WO_WATERMARK, oem->bWmk);
-    SyncWMarkListSel(page, ctx, *oem);
-    SetCheck(page, IDC_WO_HEADER_FOOTER, oem->bHeadFooter);
-    SetCheck(page, IDC_WO_COPY_PROTECT, oem->bCopyProtect);
-    SelectComboOption(page, IDC_WO_HF_PRESET, oem->nHFE_DevSetting);
-    take(oem->bOverlay, d.bOverlay);
-    take(oem->nFormListPos, d.nFormListPos);
-    take(oem->nOverlay, d.nOverlay);
-    if (FileForms()) {
-        take(oem->nFormLaying, d.nFormLaying);
-        take(oem->bCreateForm, d.bCreateForm);
-    } else if (lstrcmpiA(oem->szOvlFname_PS, d.szOvlFname_PS) != 0) {
+    TakeValue(oem->nFormListPos, d.nFormListPos, changed);
+    if (!FileForms() && lstrcmpiA(oem->szOvlFname_PS, d.szOvlFname_PS) != 0) {
         std::memcpy(oem->szOvlFname_PS, d.szOvlFname_PS, sizeof oem->szOvlFname_PS);
         changed = true;
     }
-    SetCheck(page, IDC_WO_OVERLAY, oem->bOverlay);
-    ClampOvlFormListPos(page, ctx, *oem);
-    SelectComboOption(page, IDC_WO_OVL_PAGES, oem->nOverlay);
-    SelectComboOption(page, IDC_WO_OVL_PLACE, oem->nFormLaying);
-    SetCheck(page, IDC_WO_CREATE_FORM, oem->bCreateForm);
-    take(oem->DateTimePageNo.bDateTime, d.DateTimePageNo.bDateTime);
-    take(oem->DateTimePageNo.bPageNo, d.DateTimePageNo.bPageNo);
-    SetCheck(page, IDC_WO_DATE_TIME, oem->DateTimePageNo.bDateTime);
-    SetCheck(page, IDC_WO_PAGE_NUMBER, oem->DateTimePageNo.bPageNo);
+    RestoreBuiltInWatermarks(GetSheetWork(ctx));
+    FillWMarkList(page, GetSheetWork(ctx));
+    ShowRow(page, IDC_WO_WATERMARK, *oem);
+    SyncWMarkListSel(page, ctx, *oem);
+    ShowRow(page, IDC_WO_HEADER_FOOTER, *oem);
+    ShowRow(page, IDC_WO_COPY_PROTECT, *oem);
+    ShowRow(page, IDC_WO_HF_PRESET, *oem);
+    ShowOverlayRows(page, ctx, *oem);
+    ShowRow(page, IDC_WO_DATE_TIME, *oem);
+    ShowRow(page, IDC_WO_PAGE_NUMBER, *oem);
     if (changed) {
         RecheckChangedPage(kPage, page, ctx);
     }
@@ -1065,11 +1017,8 @@ BOOL OnCommand(HWND page, WPARAM wParam)
         OnFormSelChange(page, ctx, *oem);
         return TRUE;
     }
-    if (code == CBN_SELENDOK) {
-        return RunCtrlRow(kCombos, id, [&](const ComboDef& c) { OnComboChange(page, c, *oem); });
-    }
     if (code != BN_CLICKED) {
-        return FALSE;
+        return RunBoundCommand(kWatermarksFormsKitPage, page, wParam);
     }
     switch (id) {
     case IDC_WO_WATERMARK:
@@ -1112,7 +1061,7 @@ BOOL OnCommand(HWND page, WPARAM wParam)
         ResetWOPageDefaults(page, ctx);
         return TRUE;
     default:
-        return RunCtrlRow(kChecks, id, [&](const CheckDef& c) { OnCheck(page, c, *oem); });
+        return RunBoundCommand(kWatermarksFormsKitPage, page, wParam);
     }
 }
 

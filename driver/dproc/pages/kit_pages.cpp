@@ -1,0 +1,12 @@
+#include "dproc/pages/kit_pages.h"
+
+std::span<const NamedKitPage> KitPagesWithRows()
+{
+    static const NamedKitPage kPages[] = {
+        {"Basic", &kBasicKitPage},          {"Quality", &kQualityKitPage},
+        {"Layout", &kLayoutKitPage},        {"Finishing", &kFinishingKitPage},
+        {"Cover Page", &kCoverPageKitPage}, {"Watermarks/Forms", &kWatermarksFormsKitPage},
+        {"Other", &kOtherKitPage},
+    };
+    return kPages;
+}

@@ -1,0 +1,347 @@
+// The page kit's bound controls: a test page on the Basic page's template whose check, combo, edit
+// and radio group are rows (shown, changed, defaulted, locked and helped by the kit alone), and
+// every page's rows held against the settings field table, its help-id map and its lock list.
+#include <cstring>
+#include <set>
+#include <string>
+
+#include "common/settings/oemdev.h"
+#include "common/settings/settings_defaults.h"
+#include "common/settings/settings_fields.h"
+#include "common/sheet/common_ids.h"
+#include "dproc/dialogs/layout/nup_type_combo.h"
+#include "dproc/pages/basic/basic_ids.h"
+#include "dproc/pages/kit_pages.h"
+#include "dproc/sheet/page_kit.h"
+#include "dproc/sheet/sheet_context.h"
+#include "dproc/tests/page_fixture.h"
+#include "dproc/texts/option_texts.h"
+
+namespace {
+
+using dproctest::PageTest;
+
+HWND g_toolWnd = nullptr;
+
+constexpr DWORD kCheckHelp = 7101;
+constexpr DWORD kComboHelp = 7102;
+constexpr DWORD kEditHelp = 7103;
+constexpr DWORD kRadioHelp = 7104;
+
+// The fixture's rows: the copies edit is left out of the lock list.
+constexpr BoundRow kRows[] = {
+    {IDC_BASIC_JOB_OFFSET, "bTonerSave", BoundKind::Check, kCheckHelp},
+    {IDC_BASIC_OUTPUT_METHOD, "nColorPattern", BoundKind::Combo, kComboHelp},
+    {IDC_BASIC_COPIES, "nPageLoopNum", BoundKind::Edit, kEditHelp, false},
+    {IDC_BASIC_PORTRAIT, "nColorMode", BoundKind::Radio, kRadioHelp, true, 0},
+    {IDC_BASIC_LANDSCAPE, "nColorMode", BoundKind::Radio, kRadioHelp, true, 1},
+};
+constexpr auto kHelpMap = KitHelpMap(kRows, {IDC_BASIC_COLLATE, 7100}, {IDC_PAGE_DEFAULT, 9510, 0, 0});
+constexpr auto kLockList = KitLockList<LockedRowCount(kRows)>(kRows, {IDC_BASIC_COLLATE}, {IDC_PAGE_DEFAULT, 0});
+
+const PageDef kTestPage = {IDD_BASIC_PAGE, PageChain::DocViewFirst, DT_Property_1,
+                           1000,           kHelpMap.data(),         kLockList.data(),
+                           FALSE,          IDC_PAGE_PREVIEW,        &g_toolWnd};
+int g_refreshes = 0;
+const KitPage kTestKit = {kTestPage, kRows, [](HWND, const UICONTEXT*) { ++g_refreshes; }};
+
+void ShowRows(HWND page, const UICONTEXT* ctx)
+{
+    FillOptionCombo(page, IDC_BASIC_OUTPUT_METHOD, GetOptionTable(OT_Pattern), 16);
+    ShowBoundRows(page, kRows, *GetSheetOEMDev(ctx));
+    ApplyLockList(kTestPage, page, ctx);
+}
+
+const PageHooks kTestHooks = {
+    .setActive = &ShowRows,
+    .killActive =
+        [](HWND page, const UICONTEXT* ctx) {
+            ReadBoundRows(page, kRows, *GetSheetOEMDev(ctx));
+            return static_cast<BOOL>(AnswerNotify(page, FALSE));
+        },
+    .command = [](HWND page, WPARAM wParam) -> BOOL {
+        if (LOWORD(wParam) == IDC_PAGE_DEFAULT && HIWORD(wParam) == BN_CLICKED) {
+            const UICONTEXT* ctx = PageContext(page);
+            OEMDEV d{};
+            if (OEMDEV* oem = StartPageDefault(page, ctx, d); oem && !TakeBoundDefaults(kRows, *oem, d).empty()) {
+                ShowBoundRows(page, kRows, *oem);
+                RecheckChangedPage(kTestPage, page, ctx);
+            }
+            return TRUE;
+        }
+        return RunBoundCommand(kTestKit, page, wParam);
+    },
+};
+
+INT_PTR CALLBACK TestPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return RunPageProc(kTestPage, page, message, wParam, lParam, &KitPageSwitch<kTestHooks>);
+}
+
+bool Checked(HWND page, int id) { return IsDlgButtonChecked(page, id) == BST_CHECKED; }
+
+LONG SelectedId(HWND page, int id)
+{
+    const BYTE* row = SelectedComboRow(page, id);
+    return row ? OptionRowIdAt(row) : -1;
+}
+
+// The index of the combo item with option id `value`.
+int ItemOf(HWND page, int id, LONG value)
+{
+    const LRESULT count = SendDlgItemMessageW(page, id, CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        const BYTE* row = ComboItemRow(page, id, i);
+        if (row && OptionRowIdAt(row) == value) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+class BoundRowsTest : public PageTest {
+protected:
+    HWND Open()
+    {
+        HWND page = OpenPage(IDD_BASIC_PAGE, TestPageProc);
+        if (page) {
+            PSHNOTIFY active{};
+            active.hdr.hwndFrom = sheet_;
+            active.hdr.code = PSN_SETACTIVE;
+            SendMessageW(page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&active));
+        }
+        return page;
+    }
+    // Two option ids of the pattern list, the first the settings' own.
+    LONG OtherPattern(HWND page, LONG current)
+    {
+        const LRESULT count = SendDlgItemMessageW(page, IDC_BASIC_OUTPUT_METHOD, CB_GETCOUNT, 0, 0);
+        for (LRESULT i = 0; i < count; ++i) {
+            const BYTE* row = ComboItemRow(page, IDC_BASIC_OUTPUT_METHOD, i);
+            if (row && OptionRowIdAt(row) != current) {
+                return OptionRowIdAt(row);
+            }
+        }
+        return -1;
+    }
+};
+
+// Show: every control from its field, the radio button of the field's value.
+TEST_F(BoundRowsTest, ControlsShowTheirFields)
+{
+    StartPages(nullptr);
+    Oem().bTonerSave = 1;
+    Oem().nPageLoopNum = 42;
+    Oem().nColorMode = 1;
+    HWND page = Open();
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(Checked(page, IDC_BASIC_JOB_OFFSET));
+    EXPECT_EQ(SelectedId(page, IDC_BASIC_OUTPUT_METHOD), Oem().nColorPattern);
+    EXPECT_EQ(GetDlgItemInt(page, IDC_BASIC_COPIES, nullptr, TRUE), 42u);
+    EXPECT_FALSE(Checked(page, IDC_BASIC_PORTRAIT));
+    EXPECT_TRUE(Checked(page, IDC_BASIC_LANDSCAPE));
+    DestroyWindow(page);
+}
+
+// A radio group whose field holds a value none of its buttons has is left as it was.
+TEST_F(BoundRowsTest, RadioGroupWithoutTheValueIsLeftAlone)
+{
+    StartPages(nullptr);
+    Oem().nColorMode = 1;
+    HWND page = Open();
+    ASSERT_NE(page, nullptr);
+    OEMDEV other = Oem();
+    other.nColorMode = 2;
+    ShowBoundRows(page, kRows, other);
+    EXPECT_TRUE(Checked(page, IDC_BASIC_LANDSCAPE));
+    EXPECT_FALSE(Checked(page, IDC_BASIC_PORTRAIT));
+    // Reading it back takes the checked button's value.
+    ReadBoundRows(page, kRows, other);
+    EXPECT_EQ(other.nColorMode, 1);
+    DestroyWindow(page);
+}
+
+// Click and change: each kind writes its field through the change protocol (the page's enable
+// rules run, the sheet is told).
+TEST_F(BoundRowsTest, ChangesWriteTheirFields)
+{
+    StartPages(nullptr);
+    Oem().bTonerSave = 0;
+    Oem().nColorMode = 0;
+    Oem().nPageLoopNum = 1;
+    HWND page = Open();
+    ASSERT_NE(page, nullptr);
+
+    g_refreshes = 0;
+    ASSERT_TRUE(ui_->Click(page, IDC_BASIC_JOB_OFFSET));
+    EXPECT_EQ(Oem().bTonerSave, 1);
+    EXPECT_EQ(g_refreshes, 1);
+    ASSERT_TRUE(ui_->Click(page, IDC_BASIC_JOB_OFFSET));
+    EXPECT_EQ(Oem().bTonerSave, 0);
+
+    const LONG other = OtherPattern(page, Oem().nColorPattern);
+    ASSERT_GE(other, 0);
+    ASSERT_TRUE(ui_->Choose(page, IDC_BASIC_OUTPUT_METHOD, ItemOf(page, IDC_BASIC_OUTPUT_METHOD, other)));
+    EXPECT_EQ(Oem().nColorPattern, other);
+
+    ASSERT_TRUE(ui_->Type(page, IDC_BASIC_COPIES, u"17"));
+    EXPECT_EQ(Oem().nPageLoopNum, 17);
+    // A number the field's type cannot hold is not stored (nor cut to fit).
+    SetDlgItemTextW(page, IDC_BASIC_COPIES, u"70000");
+    EXPECT_EQ(Oem().nPageLoopNum, 17);
+    SetDlgItemTextW(page, IDC_BASIC_COPIES, u"-3");
+    EXPECT_EQ(Oem().nPageLoopNum, -3);
+
+    ASSERT_TRUE(ui_->Click(page, IDC_BASIC_LANDSCAPE));
+    EXPECT_EQ(Oem().nColorMode, 1);
+    EXPECT_FALSE(Checked(page, IDC_BASIC_PORTRAIT));
+    ASSERT_TRUE(ui_->Click(page, IDC_BASIC_PORTRAIT));
+    EXPECT_EQ(Oem().nColorMode, 0);
+
+    // A command the row does not change on is not the kit's.
+    EXPECT_FALSE(RunBoundCommand(kTestKit, page, MAKEWPARAM(IDC_BASIC_OUTPUT_METHOD, CBN_DROPDOWN)));
+    EXPECT_FALSE(RunBoundCommand(kTestKit, page, MAKEWPARAM(IDC_BASIC_COLLATE, BN_CLICKED)));
+    DestroyWindow(page);
+}
+
+// Default: every bound field takes the defaults' value and the controls show it; nothing else of
+// the settings moves.
+TEST_F(BoundRowsTest, DefaultRestoresEveryRow)
+{
+    StartPages(nullptr);
+    HWND page = Open();
+    ASSERT_NE(page, nullptr);
+    OEMDEV defaults{};
+    ASSERT_TRUE(GetSheetDefaultOEMDev(&ctx_, &defaults));
+    Oem().bTonerSave = defaults.bTonerSave ? 0 : 1;
+    Oem().nPageLoopNum = static_cast<SHORT>(defaults.nPageLoopNum + 5);
+    Oem().nColorMode = defaults.nColorMode ? 0 : 1;
+    Oem().nColorPattern = static_cast<BYTE>(OtherPattern(page, defaults.nColorPattern));
+    Oem().bGlossyMode = defaults.bGlossyMode ? 0 : 1;  // no row's
+    ShowBoundRows(page, kRows, Oem());
+    const OEMDEV before = Oem();
+
+    ASSERT_TRUE(ui_->Click(page, IDC_PAGE_DEFAULT));
+    EXPECT_EQ(Oem().bTonerSave, defaults.bTonerSave);
+    EXPECT_EQ(Oem().nPageLoopNum, defaults.nPageLoopNum);
+    EXPECT_EQ(Oem().nColorMode, defaults.nColorMode);
+    EXPECT_EQ(Oem().nColorPattern, defaults.nColorPattern);
+    EXPECT_EQ(Oem().bGlossyMode, before.bGlossyMode);
+    EXPECT_EQ(Checked(page, IDC_BASIC_JOB_OFFSET), defaults.bTonerSave != 0);
+    EXPECT_EQ(GetDlgItemInt(page, IDC_BASIC_COPIES, nullptr, TRUE), static_cast<UINT>(defaults.nPageLoopNum));
+    EXPECT_EQ(SelectedId(page, IDC_BASIC_OUTPUT_METHOD), defaults.nColorPattern);
+    EXPECT_EQ(Checked(page, IDC_BASIC_PORTRAIT), defaults.nColorMode == 0);
+    DestroyWindow(page);
+}
+
+// Lock and help come from the rows: without the right to change, the locked rows are disabled and
+// the row left out of the lock list is not; F1 and the context menu give each row's topic.
+TEST_F(BoundRowsTest, LockAndHelpFromTheRows)
+{
+    StartPages(nullptr);
+    session_->dwPermission = 0;
+    HWND page = Open();
+    ASSERT_NE(page, nullptr);
+    for (int id :
+         {IDC_BASIC_JOB_OFFSET, IDC_BASIC_OUTPUT_METHOD, IDC_BASIC_PORTRAIT, IDC_BASIC_LANDSCAPE, IDC_BASIC_COLLATE}) {
+        SCOPED_TRACE(id);
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, id)));
+    }
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page, IDC_BASIC_COPIES)));
+
+    const struct {
+        UINT message;
+        int ctrl;
+        DWORD topic;
+    } cases[] = {
+        {WM_HELP, IDC_BASIC_JOB_OFFSET, kCheckHelp},      {WM_CONTEXTMENU, IDC_BASIC_OUTPUT_METHOD, kComboHelp},
+        {WM_HELP, IDC_BASIC_COPIES, kEditHelp},           {WM_HELP, IDC_BASIC_LANDSCAPE, kRadioHelp},
+        {WM_CONTEXTMENU, IDC_BASIC_PORTRAIT, kRadioHelp}, {WM_HELP, IDC_BASIC_COLLATE, 7100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ctrl);
+        ui_->Forget();
+        dproctest::AskHelp(page, c.message, c.ctrl);
+        const auto calls = ui_->HelpCalls();
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0].context, c.topic);
+    }
+    DestroyWindow(page);
+}
+
+// An edit of a WCHAR text: shown from the field, read back cut to the field with its terminator.
+TEST_F(BoundRowsTest, TextEditKeepsItsField)
+{
+    StartPages(nullptr);
+    HWND page = Open();
+    ASSERT_NE(page, nullptr);
+    const BoundRow text = {IDC_BASIC_COPIES, "szEasySetName", BoundKind::Edit};
+    OEMDEV oem = Oem();
+    std::memset(oem.szEasySetName, 0, sizeof oem.szEasySetName);
+    std::memcpy(oem.szEasySetName, u"Draft", 5 * sizeof(WCHAR));
+    ShowBoundRow(page, text, oem);
+    WCHAR shown[64] = {};
+    GetDlgItemTextW(page, IDC_BASIC_COPIES, shown, 64);
+    EXPECT_EQ(std::u16string(shown), u"Draft");
+
+    const std::u16string longer(40, u'x');
+    SendDlgItemMessageW(page, IDC_BASIC_COPIES, EM_LIMITTEXT, 0, 0);
+    SetDlgItemTextW(page, IDC_BASIC_COPIES, longer.c_str());
+    std::memset(oem.szEasySetName, 0x7F, sizeof oem.szEasySetName);
+    ASSERT_TRUE(ReadBoundRow(page, text, oem));
+    constexpr size_t kChars = sizeof oem.szEasySetName / sizeof(WCHAR);
+    EXPECT_EQ(std::u16string(oem.szEasySetName), longer.substr(0, kChars - 1));
+    DestroyWindow(page);
+}
+
+// The kit's fit of a field's type to a control's kind.
+TEST(BoundRowFit, TypeFitsKind)
+{
+    const struct {
+        const char* field;
+        BoundKind kind;
+        bool fits;
+    } cases[] = {
+        {"bTonerSave", BoundKind::Check, true},     {"nColorMode", BoundKind::Radio, true},
+        {"nPageLoopNum", BoundKind::Spin, true},    {"szEasySetName", BoundKind::Edit, true},
+        {"szEasySetName", BoundKind::Combo, false}, {"szChapterPage", BoundKind::Edit, false},
+        {"szEasySetName", BoundKind::Spin, false},  {"no such field", BoundKind::Check, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        EXPECT_EQ(IsBoundFieldFit(BoundRow{1, c.field, c.kind}), c.fits);
+    }
+}
+
+// Every page's rows: a field of the table whose type fits the kind, each control once, in the
+// page's help-id map with the row's topic and, when locked, in its lock list.
+TEST(BoundRowPages, RowsFitTheTableAndThePageLists)
+{
+    ASSERT_FALSE(KitPagesWithRows().empty());
+    for (const NamedKitPage& p : KitPagesWithRows()) {
+        SCOPED_TRACE(p.name);
+        const PageDef& def = p.kit->def;
+        std::set<int> ids;
+        for (const BoundRow& row : p.kit->rows) {
+            SCOPED_TRACE(row.id);
+            EXPECT_TRUE(ids.insert(row.id).second) << "a control bound twice";
+            EXPECT_NE(BoundField(row), nullptr) << row.field;
+            EXPECT_TRUE(IsBoundFieldFit(row)) << row.field;
+            int helped = 0;
+            for (const DWORD* pair = def.helpMap; pair && pair[0]; pair += 2) {
+                if (pair[0] == static_cast<DWORD>(row.id)) {
+                    ++helped;
+                    EXPECT_EQ(pair[1], row.help);
+                }
+            }
+            EXPECT_EQ(helped, 1);
+            bool locked = false;
+            for (const LONG* id = def.lockList; id && *id > 0; ++id) {
+                locked = locked || *id == row.id;
+            }
+            EXPECT_EQ(locked, row.lock);
+        }
+    }
+}
+
+}  // namespace
