@@ -15,12 +15,14 @@
 #include "dproc/exports.h"
 #include "dproc/library/model_record.h"
 #include "dproc/sheet/dlg_controls.h"
-#include "dproc/sheet/driver_facts.h"
+#include "dproc/sheet/fixed_stop_icons.h"
 #include "dproc/sheet/msg_box.h"
 #include "dproc/sheet/page_services.h"
 #include "dproc/sheet/sheet_context.h"
+#include "dproc/sheet/sheet_host.h"
 #include "dproc/sheet/stop_icons.h"
 #include "dproc/sheet/text_utils.h"
+#include "dproc/store/driver_facts.h"
 #include "dproc/texts/hint_list.h"
 #include "dproc/texts/msg_tables.h"
 
@@ -838,6 +840,7 @@ LONG WINAPI DoConstraints(BOOL bindOnly, HWND window, HWND, UINT ctrl, LONG list
     }
     g_ctx.canAdminister = (facts & kCstFactAdmin) ? 1 : 0;
     g_ctx.rawOnly = (facts & kCstFactRawOnly) ? 1 : 0;
+    g_ctx.hostNoPoster = HostForbidsPosters(ui) ? 1 : 0;
     const BOOL interactive = ctrlId != 0;
     if (interactive) {
         InvalidateRect(window, nullptr, FALSE);

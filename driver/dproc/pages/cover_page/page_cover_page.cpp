@@ -12,7 +12,6 @@
 #include "dproc/constraints/feature_table.h"
 #include "dproc/devmode/settings_defaults.h"
 #include "dproc/dialogs/per_page/per_page_launchers.h"
-#include "dproc/dialogs/per_page/per_page_lists.h"
 #include "dproc/exports.h"
 #include "dproc/pages/cover_page/cover_page_ids.h"
 #include "dproc/pages/cover_page/owner_items.h"
@@ -27,6 +26,7 @@
 #include "dproc/sheet/sheet_fixups.h"
 #include "dproc/sheet/stop_icons.h"
 #include "dproc/startup/model_loader.h"
+#include "dproc/store/per_page_lists.h"
 #include "dproc/texts/option_texts.h"
 
 namespace {

@@ -26,16 +26,17 @@
 #include "dproc/presets/easyset_list.h"
 #include "dproc/presets/easyset_page.h"
 #include "dproc/sheet/dlg_controls.h"
-#include "dproc/sheet/edit_limits.h"
 #include "dproc/sheet/msg_box.h"
 #include "dproc/sheet/owner_draw.h"
 #include "dproc/sheet/page_change.h"
 #include "dproc/sheet/page_frame.h"
 #include "dproc/sheet/page_kit.h"
+#include "dproc/sheet/res_texts.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/sheet/sheet_fixups.h"
 #include "dproc/sheet/sheet_host.h"
 #include "dproc/startup/model_loader.h"
+#include "dproc/store/edit_limits.h"
 #include "winplat/commctrl.h"
 
 namespace {
