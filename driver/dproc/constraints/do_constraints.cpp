@@ -31,6 +31,8 @@ namespace {
 CstCallContext g_ctx;
 
 constexpr LONG kPerPageSettingCtrl = 1159;
+// The custom paper list; its selected paper binds the custom paper rows.
+constexpr int kCustomPaperListCtrl = 1547;
 // The controls whose change checks the staple and punch replacements of the binding edge and the
 // spooling that authentication rules out.
 constexpr LONG kEdgeFixCtrls[] = {1000, 1020, 1023, 1025, 1040, 1046, 1078, 1081, 1779, 2189, 2190};
@@ -817,14 +819,15 @@ LONG WINAPI DoConstraints(BOOL bindOnly, HWND window, HWND, UINT ctrl, LONG list
     g_ctx.settings = g_ctx.listIndex == -1 ? oem : nullptr;
 
     FeatureBindArgs args;
-    args.window = window;
-    args.ctrlId = ctrlId;
     args.settings = oem;
     args.devOption = dev;
     args.options = GetDevOptionDefs();
     args.model = GetModelInfo();
     args.listIndex = g_ctx.listIndex;
-    args.hasWorkArea = work != nullptr;
+    if (work && ctrlId != 0 && window && GetDlgItem(window, kCustomPaperListCtrl)) {
+        args.customPaper = static_cast<CUSTOMPAPER*>(GetSelCustomPaper(window));
+    }
+    args.sourceTray = dev ? SelectedSourceTray(window) : -1;
     BindFeatureValues(g_ctx.features, args);
     if (ctrlId == kPerPageChangeCtrl) {
         BindPerPageBuffer(window, ctrlId, g_ctx.features, &GetPerPageEditState().buffer);

@@ -14,6 +14,7 @@
 #include "dproc/dialogs/sub_dialogs.h"
 #include "dproc/exports.h"
 #include "dproc/sheet/dlg_controls.h"
+#include "dproc/sheet/feature_ctrl.h"
 #include "dproc/sheet/owner_draw.h"
 #include "dproc/sheet/page_frame.h"
 #include "dproc/sheet/sheet_context.h"

@@ -18,6 +18,7 @@
 #include "dproc/preview/dispatch/preview_dispatch.h"
 #include "dproc/sheet/combo_tips.h"
 #include "dproc/sheet/dlg_controls.h"
+#include "dproc/sheet/feature_ctrl.h"
 #include "dproc/sheet/owner_draw.h"
 #include "dproc/sheet/page_change.h"
 #include "dproc/sheet/page_frame.h"

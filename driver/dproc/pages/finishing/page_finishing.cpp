@@ -26,6 +26,7 @@
 #include "dproc/presets/easyset_list.h"
 #include "dproc/presets/easyset_page.h"
 #include "dproc/sheet/dlg_controls.h"
+#include "dproc/sheet/feature_ctrl.h"
 #include "dproc/sheet/msg_box.h"
 #include "dproc/sheet/owner_draw.h"
 #include "dproc/sheet/page_change.h"

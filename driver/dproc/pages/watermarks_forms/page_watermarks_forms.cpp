@@ -32,6 +32,7 @@
 #include "dproc/pages/watermarks_forms/watermarks_forms_ids.h"
 #include "dproc/pages/watermarks_forms/watermarks_forms_page.h"
 #include "dproc/sheet/dlg_controls.h"
+#include "dproc/sheet/feature_ctrl.h"
 #include "dproc/sheet/font_name_list.h"
 #include "dproc/sheet/msg_box.h"
 #include "dproc/sheet/owner_draw.h"
