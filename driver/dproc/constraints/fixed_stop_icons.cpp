@@ -1,4 +1,4 @@
-#include "dproc/sheet/fixed_stop_icons.h"
+#include "dproc/constraints/fixed_stop_icons.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -12,7 +12,6 @@
 #include "dproc/constraints/cst_eval.h"
 #include "dproc/constraints/cst_xref.h"
 #include "dproc/constraints/do_constraints.h"
-#include "dproc/dialogs/presets/edit_easyset_ids.h"
 #include "dproc/exports.h"
 #include "dproc/library/model_record.h"
 #include "dproc/presets/easyset_list.h"
@@ -34,6 +33,8 @@ constexpr LONG kBookletPrintType = 3;
 constexpr LONG kPerPageSettingCtrl = 1159;
 constexpr SHORT kAutoTrayId = 7;  // "InTrayAuto"
 constexpr int kCustomPaperListCtrl = 1547;
+// The preset edit dialog's list (item data: the preset's EASYSETNODE).
+constexpr int kEditEasySetList = 1907;
 // The watermark lists the fixed icons read: the watermark page's list and the watermark dialog's,
 // whose items lead to records with a byte at offset 4 that is 0 for a watermark the user may
 // change; and the edit-state bits of the watermark dialog.
@@ -163,7 +164,7 @@ LONG ListedPresets(HWND window, bool personal)
 {
     LONG n = 0;
     for (LRESULT k = 0;; ++k) {
-        const auto* node = reinterpret_cast<const EASYSETNODE*>(GetListItemRecord(window, IDC_EDIT_EASYSET_LIST, k));
+        const auto* node = reinterpret_cast<const EASYSETNODE*>(GetListItemRecord(window, kEditEasySetList, k));
         if (!node) {
             return n;
         }
