@@ -375,6 +375,9 @@ LONG ClampListPositions(const UICONTEXT* ctx, OEMDEV* oem)
 
 void ForgetRememberedEasySet(OEMDEV* oem)
 {
+    if (!oem) {
+        return;
+    }
     oem->byEasySetKind = kEasySetUntitled;
     std::memset(oem->szEasySetName, 0, sizeof oem->szEasySetName);
 }

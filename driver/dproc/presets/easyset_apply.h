@@ -14,8 +14,8 @@ constexpr BYTE kEasySetKindPersonal = 2;
 // byEasySetKind of settings that no preset describes.
 constexpr BYTE kEasySetUntitled = 3;
 
-// The settings remember no preset: byEasySetKind kEasySetUntitled, szEasySetName empty. The
-// sheet's preset combo follows through SetEasySetUntitled (easyset_page.h).
+// The settings remember no preset: byEasySetKind kEasySetUntitled, szEasySetName empty (null:
+// nothing). The sheet's preset combo follows through SetEasySetUntitled (easyset_page.h).
 void ForgetRememberedEasySet(OEMDEV* oem);
 
 // Applies the preset to the sheet: the whole preset text is read first (a text that does not read
