@@ -31,7 +31,7 @@ DLLEXPORT BOOL WINAPI GetCompanyName(LPWSTR buffer, DWORD count);
 DLLEXPORT DWORD WINAPI SetUIAesKeyInfo(HANDLE printer);
 
 // Gives the printer `printerName` (opened with full access) the default watermarks as its shared
-// set unless it ever had one (WriteDefWMarkInfo, dialogs/watermark/watermark_store.h). 1 when the
+// set unless it ever had one (WriteDefWMarkInfo, store/watermark_store.h). 1 when the
 // set was kept or written; 0 when the printer cannot be opened or the write failed. The A form takes
 // an ANSI name.
 DLLEXPORT LONG WINAPI Prc_RegDefWMarkW(LPCWSTR printerName);

@@ -27,6 +27,17 @@
 # nothing of any module but those exports. A record, id or routine that two modules share lives in
 # driver/common/<topic>/. Tests, fuzz targets, driver/testsupport/ and driver/readout/ (what the
 # command shows of the driver's internals) are aside.
+#
+# Layers of ZUNTAR_U: the settings core (dproc/devmode/, constraints/, settings_file/ and the
+# stores and bounds of dproc/store/) lies below the user interface. It includes nothing of
+# dproc/dialogs/, pages/ or preview/, nor the preset area's page (presets/easyset_page.h), nor a
+# header of dproc/sheet/ but the four that hold data the core reads: sheet_context.h (the sheet's
+# settings and context), text_utils.h (texts and numbers), input_rules.h (the model's input rules)
+# and page_services.h (the device setting flags and the rule-number reader). The window side of an
+# evaluation still lives in constraints/ and may include sheet/: cst_effects.h and .cpp (what an
+# evaluation does to the window), fixed_stop_icons.h and .cpp (the built-in limits' fixes written
+# into their controls and their stop icons) and do_constraints.cpp (the evaluation of a window's
+# change, which reads what the window selects and hands it to the core).
 set -u
 root=${1:?usage: check_includes.sh SOURCE_ROOT}
 cd "$root" || exit 2
@@ -81,6 +92,14 @@ while IFS= read -r line; do
             if [[ $target =~ ^($modules)$ && $target != "$own" && $own != readout && $h != "$target/exports.h" ]]; then
                 fail "$f:$num: \"$h\" is inside module $target: share it through driver/common/<topic>/, or bind $target through $target/exports.h"
             fi
+            if [[ $f =~ ^driver/dproc/(devmode|constraints|settings_file|store)/ ]]; then
+                if [[ $h =~ ^dproc/(dialogs|pages|preview)/ || $h == dproc/presets/easyset_page.h ]]; then
+                    fail "$f:$num: \"$h\" is the user interface: the settings core stays below it (its data goes to dproc/store/)"
+                elif [[ $h == dproc/sheet/* && ! $h =~ ^dproc/sheet/(sheet_context|text_utils|input_rules|page_services)\.h$ &&
+                        ! $f =~ ^driver/dproc/constraints/((cst_effects|fixed_stop_icons)\.(h|cpp)|do_constraints\.cpp)$ ]]; then
+                    fail "$f:$num: \"$h\" is a window header of the sheet: the settings core stays below the user interface"
+                fi
+            fi
         fi
         if [[ $f == apps/* && $base == driver && $h != readout/readout.h && $h != */exports.h ]]; then
             fail "$f:$num: \"$h\" is private to the driver: the command line uses exports.h and readout/readout.h"
@@ -91,5 +110,5 @@ while IFS= read -r line; do
     fi
 done < <(grep -rn -E '^[[:space:]]*#[[:space:]]*include' --include='*.cpp' --include='*.h' --include='*.hpp' \
              --include='*.inc' --include='*.c' driver platform apps bench tools outside models)
-if [[ $status -eq 0 ]]; then echo "includes: every include from a root; driver code on standard and platform headers only; no module includes another's folder"; fi
+if [[ $status -eq 0 ]]; then echo "includes: every include from a root; driver code on standard and platform headers only; no module includes another's folder; the settings core below the user interface"; fi
 exit $status

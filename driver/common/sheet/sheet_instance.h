@@ -160,7 +160,7 @@ struct SHEETWORK {
     // while a sheet is open): 0 not asked yet, else kCstFactsRead with kCstFactAdmin (the user may
     // administer the printer) and kCstFactRawOnly (the printer spools RAW only) as they hold.
     LONG nCstPrinterFacts;
-    // The printer-resident colour profile lists (dialogs/colour/res_profiles.h): the sheet's three,
+    // The printer-resident colour profile lists (store/res_profiles.h): the sheet's three,
     // in the order RGB source, simulation, destination, then the profile manager's working copies
     // and the device's lists while that dialog is open.
     PROFREF* pRGBSrcProfList;

@@ -8,7 +8,7 @@
 #include "common/system/module_path.h"
 #include "dproc/exports.h"
 #include "dproc/library/module_handles.h"
-#include "dproc/sheet/driver_facts.h"
+#include "dproc/store/driver_facts.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "dproc/constraints/cst_effects.h"
 #include "dproc/constraints/cst_eval.h"
 #include "dproc/constraints/cst_xref.h"
+#include "dproc/constraints/fixed_stop_icons.h"
 #include "dproc/constraints/option_limits.h"
 #include "dproc/constraints/pps_lists.h"
 #include "dproc/constraints/pps_slots.h"
@@ -15,12 +16,13 @@
 #include "dproc/exports.h"
 #include "dproc/library/model_record.h"
 #include "dproc/sheet/dlg_controls.h"
-#include "dproc/sheet/driver_facts.h"
 #include "dproc/sheet/msg_box.h"
 #include "dproc/sheet/page_services.h"
 #include "dproc/sheet/sheet_context.h"
+#include "dproc/sheet/sheet_host.h"
 #include "dproc/sheet/stop_icons.h"
 #include "dproc/sheet/text_utils.h"
+#include "dproc/store/driver_facts.h"
 #include "dproc/texts/hint_list.h"
 #include "dproc/texts/msg_tables.h"
 
@@ -29,6 +31,8 @@ namespace {
 CstCallContext g_ctx;
 
 constexpr LONG kPerPageSettingCtrl = 1159;
+// The custom paper list; its selected paper binds the custom paper rows.
+constexpr int kCustomPaperListCtrl = 1547;
 // The controls whose change checks the staple and punch replacements of the binding edge and the
 // spooling that authentication rules out.
 constexpr LONG kEdgeFixCtrls[] = {1000, 1020, 1023, 1025, 1040, 1046, 1078, 1081, 1779, 2189, 2190};
@@ -815,14 +819,15 @@ LONG WINAPI DoConstraints(BOOL bindOnly, HWND window, HWND, UINT ctrl, LONG list
     g_ctx.settings = g_ctx.listIndex == -1 ? oem : nullptr;
 
     FeatureBindArgs args;
-    args.window = window;
-    args.ctrlId = ctrlId;
     args.settings = oem;
     args.devOption = dev;
     args.options = GetDevOptionDefs();
     args.model = GetModelInfo();
     args.listIndex = g_ctx.listIndex;
-    args.hasWorkArea = work != nullptr;
+    if (work && ctrlId != 0 && window && GetDlgItem(window, kCustomPaperListCtrl)) {
+        args.customPaper = static_cast<CUSTOMPAPER*>(GetSelCustomPaper(window));
+    }
+    args.sourceTray = dev ? SelectedSourceTray(window) : -1;
     BindFeatureValues(g_ctx.features, args);
     if (ctrlId == kPerPageChangeCtrl) {
         BindPerPageBuffer(window, ctrlId, g_ctx.features, &GetPerPageEditState().buffer);
@@ -838,6 +843,7 @@ LONG WINAPI DoConstraints(BOOL bindOnly, HWND window, HWND, UINT ctrl, LONG list
     }
     g_ctx.canAdminister = (facts & kCstFactAdmin) ? 1 : 0;
     g_ctx.rawOnly = (facts & kCstFactRawOnly) ? 1 : 0;
+    g_ctx.hostNoPoster = HostForbidsPosters(ui) ? 1 : 0;
     const BOOL interactive = ctrlId != 0;
     if (interactive) {
         InvalidateRect(window, nullptr, FALSE);

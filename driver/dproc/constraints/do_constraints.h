@@ -30,6 +30,7 @@ struct CstCallContext {
     LONG listsBuilt = 0;  // the sheet's paper lists were filled
     LONG canAdminister = 0;
     LONG rawOnly = 0;
+    LONG hostNoPoster = 0;  // the host of a hosted sheet refuses posters and booklets
     const CSTRULE* rules = nullptr;
     LONG ruleCount = 0;
     FEATUREITEM* features = nullptr;

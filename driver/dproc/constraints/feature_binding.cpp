@@ -11,7 +11,6 @@
 #include "dproc/constraints/feature_defs.h"
 #include "dproc/constraints/feature_table.h"
 #include "dproc/devmode/custom_paper.h"
-#include "dproc/sheet/dlg_controls.h"
 #include "dproc/startup/devproc_binding.h"
 #include "winplat/commctrl.h"
 
@@ -20,7 +19,6 @@ namespace {
 LONG g_trayMediaDlgMode = 0;
 TrayMediaEditState g_trayMediaEdit;
 
-constexpr int kCustomPaperListCtrl = 1547;
 constexpr size_t kColAdjBlockBytes = 11;
 
 struct Binding {
@@ -62,9 +60,7 @@ const char* const kDeviceSheetControls[] = {
 };
 
 // The combo boxes of the paper-source-tray setting dialog: each edits one media field of the tray
-// selected in the dialog's list (whose item data is the tray's SOURCETRAY row).
-constexpr int kTrayDlgListCtrl = 1844;
-constexpr int kTrayDlgSizeCtrl = 1860;
+// selected in the dialog's list (FeatureBindArgs::sourceTray).
 struct TrayDlgBinding {
     const char* key;
     size_t offset;
@@ -78,27 +74,6 @@ const TrayDlgBinding kTrayDlgBindings[] = {
     {"MediaType_Color", offsetof(SOURCETRAY, PaperColor), 5},
     {"MediaType_Hole", offsetof(SOURCETRAY, PaperPrePunched), 4},
 };
-
-// The SOURCETRAY row of the tray selected in the paper-source-tray setting dialog `window`; -1 when
-// the window is not that dialog (the Device Options page has a tray list but no media combo boxes)
-// or no tray is selected.
-LONG SelectedSourceTray(HWND window)
-{
-    HWND list = window && GetDlgItem(window, kTrayDlgSizeCtrl) ? GetDlgItem(window, kTrayDlgListCtrl) : nullptr;
-    const LRESULT item =
-        list ? SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED) : LRESULT{-1};
-    if (item < 0) {
-        return -1;
-    }
-    LVITEMW lv{};
-    lv.mask = LVIF_PARAM;
-    lv.iItem = static_cast<int>(item);
-    if (!SendMessageW(list, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&lv)) || lv.lParam < 0 ||
-        lv.lParam >= kSourceTrayRows) {
-        return -1;
-    }
-    return static_cast<LONG>(lv.lParam);
-}
 
 // The fields of one colour-adjustment block, in order, and their width codes.
 const char* const kColAdjFields[] = {
@@ -423,14 +398,11 @@ void BindFeatureValues(FEATUREITEM* table, const FeatureBindArgs& a)
                           IsNupSheetLandscape(s) == 1 ? "BindingEdge_PRN_Landscape" : "BindingEdge_PRN_Portrait");
     }
     const char* edgeKey = s ? EdgeKeyFor(s, a.model) : "";
-    CUSTOMPAPER* paper = nullptr;
-    if (a.hasWorkArea && a.ctrlId != 0 && a.window && GetDlgItem(a.window, kCustomPaperListCtrl)) {
-        paper = static_cast<CUSTOMPAPER*>(GetSelCustomPaper(a.window));
-    }
+    CUSTOMPAPER* paper = a.customPaper;
     auto* oem = reinterpret_cast<BYTE*>(s);
     auto* dev = reinterpret_cast<BYTE*>(a.devOption);
     const auto fixed = FixedBindings();
-    const LONG tray = dev ? SelectedSourceTray(a.window) : -1;
+    const LONG tray = dev ? a.sourceTray : -1;
     auto devValue = GetDevProcFn<PfnDDProc_FeatureNameValuePtr>(DPS_DDProc_FeatureNameValuePtr);
     for (size_t k = 0; table[k].szFeature[0]; ++k) {
         FEATUREITEM* row = &table[k];

@@ -10,6 +10,8 @@
 #include "common/settings/oemdev.h"
 #include "winplat/windows.h"
 
+struct CUSTOMPAPER;
+
 constexpr int kFeatureShortcuts = 15;
 constexpr int kFeatureListLen = 10;
 constexpr int kFeatureKeyChars = 32;
@@ -105,21 +107,19 @@ DWORD GetFeatureStopIconCtrl(const FEATUREDEF* def, const MODELINFO* mi);
 LONG FindFeatureRowByCtrl(const FEATUREITEM* table, LONG ctrlId);
 // The option with that key in the list of the first row with that feature key, or null.
 OPTIONHEAD* FindFeatureOption(const FEATUREITEM* table, LPCWSTR feature, LPCSTR optionKey);
-// Enables or disables a control as the feature table says: allow 0 disables it; otherwise the
-// first row with that control (low 16 bits) that lists the dialog number (any dialog for 0)
-// decides, enabled unless restricted; no such row: enabled. Returns the state set.
-BOOL EnableFeatureCtrl(HWND dialog, LONG dialogId, LONG ctrlId, const FEATUREITEM* table, BOOL allow);
 
 // What BindFeatureValues needs besides the table.
 struct FeatureBindArgs {
-    HWND window = nullptr;
-    LONG ctrlId = 0;
     OEMDEV* settings = nullptr;  // null: the settings stay unbound
     DEVOPTION* devOption = nullptr;
     const DEVOPTIONDEF* options = nullptr;
     const MODELINFO* model = nullptr;
     LONG listIndex = -1;  // not -1: the settings stay unbound for this call
-    BOOL hasWorkArea = FALSE;
+    // What the window that asks selects (its caller reads them): the custom paper of the custom
+    // paper list, which the custom paper rows bind (null: unbound); the SOURCETRAY row of the tray
+    // dialog's list, whose media the tray rows bind (-1: none).
+    CUSTOMPAPER* customPaper = nullptr;
+    LONG sourceTray = -1;
 };
 // Binds every row to its field in the given settings and device-option block. Device-dependent rows
 // take the field and width the device-dependent library reports for their key (unbound when the

@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "common/model/model_info.h"
+#include "common/settings/devmode_records.h"
 #include "common/settings/oemdev.h"
-#include "dproc/sheet/stop_icons.h"
+#include "dproc/texts/msg_tables.h"
 #include "winplat/windows.h"
 
 // The warning number (CstMessageStr) of a staple or hole-punch option at a binding edge (15 left,
@@ -44,12 +45,9 @@ BOOL CheckHostLimits(HWND window, LONG ctrlId, LPWSTR text, size_t capacity, BOO
 // (ended by a zero entry; `present` set when there are any). 1 when a question line was added.
 BOOL CollectEdgeFixes(HWND window, LONG ctrlId, std::vector<CSTFIXENTRY>& fixes, LPWSTR text, size_t capacity,
                       BOOL* present);
-// Writes each fix into its field and shows it: the staple and punch combo boxes select the item
-// whose item data is the value, the check boxes 1159 and 2266 are set. 1 when a combo box was set.
-BOOL ApplyFixList(HWND window, LONG ctrlId, const CSTFIXENTRY* fixes);
-// The stop icons the engine shows by its built-in conditions (the settings, the model, the device,
-// the host, the administrator right and the state of other pages and dialogs): for each slot whose
-// icon control is in the window and whose condition holds, the slot is shown and the condition's
-// ToolChipStr entries are added to its tip. Also works out whether transparency interleaving can be
-// offered, turning it off in the settings where the media rules it out. 1.
-BOOL SetFixedStopIcons(HWND window, STOPICONINFO* table);
+
+// Entry `number` of a message table as a line of its own at the end of `text`.
+void AddEntryLine(MsgTable table, LONG number, LPWSTR text, size_t capacity);
+// The device has a user-authentication option installed, account tracking on, or the sheet's
+// authentication switches on.
+bool AuthenticationInUse(const DEVOPTION* dev);

@@ -13,7 +13,6 @@
 #include "dproc/constraints/option_limits.h"
 #include "dproc/constraints/pps_slots.h"
 #include "dproc/library/model_record.h"
-#include "dproc/sheet/msg_box.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/texts/msg_tables.h"
 

@@ -13,7 +13,7 @@
 #include "common/system/printer_info.h"
 #include "dproc/devmode/settings_ranges.h"
 #include "dproc/library/model_record.h"
-#include "dproc/sheet/edit_limits.h"
+#include "dproc/store/edit_limits.h"
 
 namespace {
 

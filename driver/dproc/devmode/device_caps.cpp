@@ -12,8 +12,8 @@
 #include "dproc/devmode/paper_list.h"
 #include "dproc/exports.h"
 #include "dproc/library/model_record.h"
-#include "dproc/sheet/edit_limits.h"
 #include "dproc/startup/devproc_binding.h"
+#include "dproc/store/edit_limits.h"
 
 namespace {
 

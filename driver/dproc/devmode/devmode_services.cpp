@@ -18,8 +18,8 @@
 #include "dproc/devmode/settings_ranges.h"
 #include "dproc/exports.h"
 #include "dproc/library/model_record.h"
-#include "dproc/sheet/edit_limits.h"
 #include "dproc/startup/model_settings.h"
+#include "dproc/store/edit_limits.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 // (constraints/feature_defs.h), each judged by its control: a check box takes 0 or 1, a combo box,
 // list or radio group one of the option ids of its list as the model gives it (the runtime feature
 // table; a control whose list the model leaves empty is not shown, and puts no limit), an edit box
-// the limits the page puts on it (sheet/edit_limits.h); the value the settings template gives a
+// the limits the page puts on it (store/edit_limits.h); the value the settings template gives a
 // field (what the sheet starts from) is always taken. Papers also take the printer's custom papers
 // and the print server's forms. The dialogs' own limits hold for what they edit: the user paper
 // sizes, binding and image shift, watermark records, per-page rows and tab paper. Besides: the installed options of the device

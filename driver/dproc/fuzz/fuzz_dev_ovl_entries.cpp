@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "dproc/dialogs/overlay/ovl_form_list.h"
+#include "dproc/store/ovl_form_list.h"
 
 namespace {
 

@@ -5,16 +5,16 @@
 
 #include "common/system/field_text.h"
 #include "common/system/printer_info.h"
-#include "dproc/dialogs/overlay/ovl_form_list.h"
 #include "dproc/exports.h"
 #include "dproc/presets/easyset_oemdev.h"
 #include "dproc/presets/easyset_page.h"
 #include "dproc/settings_file/ini_doc.h"
 #include "dproc/settings_file/settings_docs.h"
-#include "dproc/sheet/driver_facts.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/sheet/sheet_fixups.h"
 #include "dproc/startup/model_loader.h"
+#include "dproc/store/driver_facts.h"
+#include "dproc/store/ovl_form_list.h"
 #include "dproc/texts/disp_tables.h"
 
 namespace {
@@ -371,4 +371,13 @@ LONG ClampListPositions(const UICONTEXT* ctx, OEMDEV* oem)
     const SHEETWORK* work = GetSheetWork(ctx);
     return ClampListPositionsByCount(OverlayCount(work), work && work->pPublicWMarks ? work->dwPublicWMarkCount : 0,
                                      work && work->pPrivateWMarks ? work->dwPrivateWMarkCount : 0, oem);
+}
+
+void ForgetRememberedEasySet(OEMDEV* oem)
+{
+    if (!oem) {
+        return;
+    }
+    oem->byEasySetKind = kEasySetUntitled;
+    std::memset(oem->szEasySetName, 0, sizeof oem->szEasySetName);
 }

@@ -7,10 +7,16 @@
 #include "dproc/presets/easyset_list.h"
 #include "winplat/windows.h"
 
-// Remembered preset kinds (OEMDEV byEasySetKind); kEasySetUntitled (easyset_page.h) is none.
+// Remembered preset kinds (OEMDEV byEasySetKind); kEasySetUntitled is none.
 constexpr BYTE kEasySetKindDefault = 0;
 constexpr BYTE kEasySetKindShared = 1;
 constexpr BYTE kEasySetKindPersonal = 2;
+// byEasySetKind of settings that no preset describes.
+constexpr BYTE kEasySetUntitled = 3;
+
+// The settings remember no preset: byEasySetKind kEasySetUntitled, szEasySetName empty (null:
+// nothing). The sheet's preset combo follows through SetEasySetUntitled (easyset_page.h).
+void ForgetRememberedEasySet(OEMDEV* oem);
 
 // Applies the preset to the sheet: the whole preset text is read first (a text that does not read
 // changes nothing: FALSE with the last error); then the private settings take its OEMDEV section

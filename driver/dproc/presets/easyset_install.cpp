@@ -16,7 +16,7 @@
 #include "dproc/presets/easyset_build.h"
 #include "dproc/presets/easyset_oemdev.h"
 #include "dproc/presets/easyset_store.h"
-#include "dproc/sheet/driver_facts.h"
+#include "dproc/store/driver_facts.h"
 
 namespace {
 

@@ -6,7 +6,6 @@
 
 #include "common/sheet/common_ids.h"
 #include "common/system/printer_info.h"
-#include "dproc/devmode/public_fields.h"
 #include "dproc/dialogs/layout/nup_type_combo.h"
 #include "dproc/dialogs/presets/presets_launchers.h"
 #include "dproc/presets/easyset_apply.h"
@@ -15,15 +14,16 @@
 #include "dproc/presets/sheet_lists.h"
 #include "dproc/sheet/combo_tips.h"
 #include "dproc/sheet/dlg_controls.h"
-#include "dproc/sheet/driver_facts.h"
 #include "dproc/sheet/owner_draw.h"
 #include "dproc/sheet/page_change.h"
 #include "dproc/sheet/page_frame.h"
 #include "dproc/sheet/paper_opt_lists.h"
+#include "dproc/sheet/public_fields.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/sheet/sheet_host.h"
 #include "dproc/startup/model_loader.h"
 #include "dproc/startup/model_settings.h"
+#include "dproc/store/driver_facts.h"
 #include "dproc/texts/disp_tables.h"
 
 namespace {
@@ -530,8 +530,7 @@ void SetEasySetUntitled(HWND window, OEMDEV* oem)
     if (!oem) {
         return;
     }
-    oem->byEasySetKind = kEasySetUntitled;
-    std::memset(oem->szEasySetName, 0, sizeof oem->szEasySetName);
+    ForgetRememberedEasySet(oem);
     const UICONTEXT* ctx = ContextOf(window);
     EASYSETLIST* list = ListOf(ctx);
     if (!list) {

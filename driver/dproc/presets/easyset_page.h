@@ -63,6 +63,3 @@ struct EasySetStoreNames {
     WCHAR driver[MAX_PATH];
 };
 BOOL GetEasySetStoreNames(const UICONTEXT* ctx, EasySetStoreNames* out);
-
-// byEasySetKind of settings that no preset describes.
-constexpr BYTE kEasySetUntitled = 3;

@@ -5,15 +5,15 @@
 #include "common/settings/per_page_store.h"
 #include "common/system/printer_info.h"
 #include "dproc/auth/user_credentials.h"
-#include "dproc/dialogs/colour/res_profiles.h"
-#include "dproc/dialogs/overlay/ovl_form_list.h"
-#include "dproc/dialogs/per_page/per_page_lists.h"
 #include "dproc/dialogs/watermark/watermark_sheet_sets.h"
-#include "dproc/sheet/driver_facts.h"
 #include "dproc/sheet/font_name_list.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/startup/model_loader.h"
 #include "dproc/startup/model_settings.h"
+#include "dproc/store/driver_facts.h"
+#include "dproc/store/ovl_form_list.h"
+#include "dproc/store/per_page_lists.h"
+#include "dproc/store/res_profiles.h"
 
 namespace {
 

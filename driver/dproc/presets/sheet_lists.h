@@ -14,7 +14,7 @@
 // set (at most 30 kept), the user's personal set (20) and their order (50). Each is written back
 // only when it differs from its store, the shared set never from a document sheet of a printer
 // connection, so a sheet that only opened never cuts a longer shared set down nor needs the right
-// to write it. The three printer-resident colour profile lists (dialogs/colour/res_profiles.h) are
+// to write it. The three printer-resident colour profile lists (store/res_profiles.h) are
 // read when they have no block yet, written at every apply and freed with the others; the profile
 // manager's OK writes them too.
 #pragma once

@@ -13,7 +13,7 @@
 #include "dproc/settings_file/section_io.h"
 #include "dproc/settings_file/sprinst.h"
 #include "dproc/settings_file/sprinst_work.h"
-#include "dproc/sheet/driver_facts.h"
+#include "dproc/store/driver_facts.h"
 #include "winplat/spooler.h"
 
 namespace {

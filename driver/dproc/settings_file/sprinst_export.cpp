@@ -6,18 +6,18 @@
 #include "common/system/field_text.h"
 #include "common/system/heap_block.h"
 #include "dproc/devmode/custom_paper.h"
-#include "dproc/dialogs/overlay/ovl_form_list.h"
-#include "dproc/dialogs/per_page/per_page_lists.h"
-#include "dproc/dialogs/watermark/watermark_sets.h"
 #include "dproc/exports.h"
 #include "dproc/presets/easyset_build.h"
 #include "dproc/presets/easyset_oemdev.h"
 #include "dproc/settings_file/settings_docs.h"
 #include "dproc/settings_file/sprinst.h"
 #include "dproc/settings_file/sprinst_work.h"
-#include "dproc/sheet/driver_facts.h"
 #include "dproc/startup/model_loader.h"
 #include "dproc/startup/model_settings.h"
+#include "dproc/store/driver_facts.h"
+#include "dproc/store/ovl_form_list.h"
+#include "dproc/store/per_page_lists.h"
+#include "dproc/store/watermark_sets.h"
 
 namespace {
 

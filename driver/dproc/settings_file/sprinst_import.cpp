@@ -20,17 +20,16 @@
 #include "common/system/user_registry.h"
 #include "dproc/devmode/custom_paper.h"
 #include "dproc/devmode/settings_ranges.h"
-#include "dproc/dialogs/overlay/ovl_form_list.h"
-#include "dproc/dialogs/watermark/watermark_sets.h"
 #include "dproc/exports.h"
 #include "dproc/presets/easyset_apply.h"
 #include "dproc/presets/easyset_oemdev.h"
-#include "dproc/presets/easyset_page.h"
 #include "dproc/settings_file/section_io.h"
 #include "dproc/settings_file/settings_docs.h"
 #include "dproc/settings_file/sprinst_work.h"
 #include "dproc/startup/model_loader.h"
 #include "dproc/startup/model_settings.h"
+#include "dproc/store/ovl_form_list.h"
+#include "dproc/store/watermark_sets.h"
 
 namespace {
 
@@ -245,7 +244,7 @@ LONG PrepareImport(LPCSTR printerName, LPCSTR path, ImportPlan& plan)
     // The legacy user and account fields are never taken from a file; the settings are no longer
     // those of the preset the printer remembered.
     KeepCarriedOnlyFields(*plan.before.Get(), plan.call.oem);
-    SetEasySetUntitled(nullptr, plan.call.oem);
+    ForgetRememberedEasySet(plan.call.oem);
     PlanOverlays(plan);
     return NormaliseSettings(plan);
 }

@@ -10,7 +10,7 @@
 #include "dproc/settings_file/section_io.h"
 #include "dproc/settings_file/setting_rec.h"
 #include "dproc/settings_file/sprinst.h"
-#include "dproc/sheet/driver_facts.h"
+#include "dproc/store/driver_facts.h"
 #include "winplat/spooler.h"
 
 void FreeSettingRecLists(SETTINGREC* rec);

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "dproc/library/module_handles.h"
-#include "dproc/sheet/msg_box.h"
 #include "dproc/sheet/stop_icons.h"
+#include "dproc/texts/msg_tables.h"
 #include "dproc/texts/option_texts.h"
 #include "winplat/commctrl.h"
 

@@ -11,6 +11,7 @@
 #include "dproc/library/module_handles.h"
 #include "dproc/pages/device_options/device_options_ids.h"
 #include "dproc/texts/disp_strings.h"
+#include "winplat/commctrl.h"
 
 namespace {
 
@@ -195,6 +196,33 @@ void* GetSelCustomPaper(HWND dialog)
     }
     const LRESULT sel = SendMessageW(list, LB_GETCURSEL, 0, 0);
     return const_cast<BYTE*>(GetListItemRecord(dialog, IDC_CUSTOM_PAPER_LIST, sel));
+}
+
+namespace {
+
+// The paper-source-tray setting dialog: its tray list (item data: the tray's SOURCETRAY row) and
+// its size combo box, which only that dialog has.
+constexpr int kTrayDlgListCtrl = 1844;
+constexpr int kTrayDlgSizeCtrl = 1860;
+
+}  // namespace
+
+LONG SelectedSourceTray(HWND window)
+{
+    HWND list = window && GetDlgItem(window, kTrayDlgSizeCtrl) ? GetDlgItem(window, kTrayDlgListCtrl) : nullptr;
+    const LRESULT item =
+        list ? SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED) : LRESULT{-1};
+    if (item < 0) {
+        return -1;
+    }
+    LVITEMW lv{};
+    lv.mask = LVIF_PARAM;
+    lv.iItem = static_cast<int>(item);
+    if (!SendMessageW(list, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&lv)) || lv.lParam < 0 ||
+        lv.lParam >= kSourceTrayRows) {
+        return -1;
+    }
+    return static_cast<LONG>(lv.lParam);
 }
 
 BOOL IsAuthOptionSelected(HWND dialog, const DEVOPTIONDEF* options)

@@ -42,6 +42,10 @@ const BYTE* GetListItemRecord(HWND dialog, int id, LRESULT index);
 // The item data of the selected entry of the custom paper list (IDC_CUSTOM_PAPER_LIST); null when
 // the control is missing or nothing is selected.
 void* GetSelCustomPaper(HWND dialog);
+// The SOURCETRAY row of the tray selected in the paper-source-tray setting dialog `window`; -1 when
+// the window is not that dialog (the Device Options page has a tray list but no media combo boxes)
+// or no tray is selected.
+LONG SelectedSourceTray(HWND window);
 // 1 when the option selected in the installable-option list (IDC_DEVOPT_OPTION_LIST) is
 // "DevUserAuthentication" or "DevAccountTrack" of `options` (by option id).
 BOOL IsAuthOptionSelected(HWND dialog, const DEVOPTIONDEF* options);

@@ -22,11 +22,11 @@
 #include "dproc/pages/watermarks_forms/watermarks_forms_ids.h"
 #include "dproc/presets/easyset_list.h"
 #include "dproc/sheet/dlg_controls.h"
-#include "dproc/sheet/driver_facts.h"
 #include "dproc/sheet/owner_draw.h"
 #include "dproc/sheet/paper_opt_lists.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/sheet/text_utils.h"
+#include "dproc/store/driver_facts.h"
 #include "dproc/texts/msg_tables.h"
 
 namespace {

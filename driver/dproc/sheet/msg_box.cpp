@@ -47,20 +47,6 @@ int ShowFormattedBox(HWND owner, int captionEntry, int textEntry, int extraEntry
 
 }  // namespace
 
-void TurnMsgLineBreaks(LPWSTR text)
-{
-    if (!text) {
-        return;
-    }
-    for (; text[0]; ++text) {
-        if (text[0] == u'\\' && text[1] == u'n') {
-            text[0] = u' ';
-            text[1] = u'\n';
-            ++text;
-        }
-    }
-}
-
 void GetMessageStr(int index, LPWSTR buf, int count)
 {
     if (!buf || count <= 0) {

@@ -12,9 +12,6 @@
 // Characters of a message box text: one MessageStr entry.
 constexpr int kMsgBoxTextChars = 290;
 
-// Turns every backslash-"n" pair of the text into a blank and a line feed, in place.
-void TurnMsgLineBreaks(LPWSTR text);
-
 // MessageStr entry `index` into `buf` (cut to count - 1 characters; the rest of `buf` zeroed), with
 // its line breaks turned. A null buffer or count 0 does nothing.
 void GetMessageStr(int index, LPWSTR buf, int count);

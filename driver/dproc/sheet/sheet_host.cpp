@@ -4,7 +4,7 @@
 #include "common/system/field_text.h"
 #include "common/system/key_compare.h"
 #include "dproc/library/model_record.h"
-#include "dproc/sheet/edit_limits.h"
+#include "dproc/sheet/res_texts.h"
 #include "dproc/sheet/sheet_context.h"
 
 namespace {
@@ -311,4 +311,15 @@ void ReadHostDevOptionItems(const UICONTEXT* ctx, DEVOPTION* devOption)
             }
         }
     }
+}
+
+bool HostForbidsPosters(const UICONTEXT* ui)
+{
+    HostedRecord* rec = GetHostedRecord(ui);
+    if (!rec || !rec->pParam) {
+        return false;
+    }
+    const OPTITEM* item =
+        FindHostItem(rec->pParam->pDrvOptItems, rec->pParam->cDrvOptItems, MAKEINTRESOURCEW(kHostItemNoPoster));
+    return item && item->Sel == 1;
 }

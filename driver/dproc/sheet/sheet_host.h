@@ -12,6 +12,7 @@
 #include "winplat/windows.h"
 
 // The host's string ids and mode values that the library uses.
+constexpr WORD kHostItemNoPoster = 419;    // the item that refuses posters and booklets
 constexpr WORD kHostItemFreeMem = 400;     // the free-memory item
 constexpr LONG kFreeMemNone = 11534;       // free memory for memory option 0
 constexpr LONG kFreeMemInstalled = 12582;  // free memory for memory options 1 to 8
@@ -58,3 +59,7 @@ void SyncHostDevOptionItems(const UICONTEXT* ctx, const DEVOPTION* devOption);
 // begins with "Ena" when the item's selection is 1, else with "Dis". The memory card sets nothing;
 // options the model lacks are skipped.
 void ReadHostDevOptionItems(const UICONTEXT* ctx, DEVOPTION* devOption);
+
+// The host's item 419 selects 1: the host of a hosted sheet refuses posters and booklets. False
+// without a hosted record or its parameters.
+bool HostForbidsPosters(const UICONTEXT* ui);

@@ -7,8 +7,8 @@
 #include "common/sheet/common_ids.h"
 #include "dproc/exports.h"
 #include "dproc/sheet/dlg_controls.h"
-#include "dproc/sheet/msg_box.h"
 #include "dproc/sheet/owner_draw.h"
+#include "dproc/texts/msg_tables.h"
 #include "winplat/commctrl.h"
 
 namespace {

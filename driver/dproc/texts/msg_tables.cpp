@@ -119,3 +119,17 @@ int GetMsgText(MsgTable t, int n, LPWSTR out, DWORD cchOut)
     GlobalUnlock(block);
     return lstrlenW(out);
 }
+
+void TurnMsgLineBreaks(LPWSTR text)
+{
+    if (!text) {
+        return;
+    }
+    for (; text[0]; ++text) {
+        if (text[0] == u'\\' && text[1] == u'n') {
+            text[0] = u' ';
+            text[1] = u'\n';
+            ++text;
+        }
+    }
+}

@@ -75,3 +75,6 @@ int FormatMsgText(MsgTable t, int n, LPWSTR out, int cchOut, const A&... args)
     }
     return wnsprintfW(out, cchOut, format, args...);
 }
+
+// Turns every backslash-"n" pair of the text into a blank and a line feed, in place.
+void TurnMsgLineBreaks(LPWSTR text);

@@ -9,8 +9,8 @@
 
 #include "dproc/exports.h"
 #include "dproc/preview/quality/quality_view.h"
-#include "dproc/sheet/edit_limits.h"
 #include "dproc/sheet/owner_draw.h"
+#include "dproc/store/edit_limits.h"
 #include "winplat/commdlg.h"
 
 namespace {

@@ -13,7 +13,7 @@
 
 #include "common/device/mib_records.h"
 #include "common/sheet/sheet_instance.h"
-#include "dproc/dialogs/colour/res_profiles.h"
+#include "dproc/store/res_profiles.h"
 #include "winplat/windows.h"
 
 constexpr DWORD kDevProfMaxRecords = 20;  // records of a device-interface answer that are used

@@ -24,7 +24,7 @@
 #pragma once
 
 #include "common/sheet/sheet_instance.h"
-#include "dproc/dialogs/colour/res_profiles.h"
+#include "dproc/store/res_profiles.h"
 #include "winplat/windows.h"
 
 // The page's dialog procedure.

@@ -19,7 +19,6 @@
 #include "dproc/dialogs/colour/colour_procs.h"
 #include "dproc/dialogs/colour/dev_profiles.h"
 #include "dproc/dialogs/colour/manage_profile_ids.h"
-#include "dproc/dialogs/colour/res_profiles.h"
 #include "dproc/dialogs/kit/list_view_kit.h"
 #include "dproc/dialogs/kit/sub_dlg_frame.h"
 #include "dproc/dialogs/layout/layout_dialog_frame.h"
@@ -35,6 +34,7 @@
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/sheet/stop_icons.h"
 #include "dproc/startup/model_loader.h"
+#include "dproc/store/res_profiles.h"
 #include "dproc/texts/disp_tables.h"
 #include "winplat/commctrl.h"
 

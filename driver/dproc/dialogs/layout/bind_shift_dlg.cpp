@@ -12,11 +12,12 @@
 #include "dproc/exports.h"
 #include "dproc/preview/paper_view/paper_view.h"
 #include "dproc/sheet/dlg_controls.h"
-#include "dproc/sheet/edit_limits.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/sheet/stop_icons.h"
 #include "dproc/sheet/text_utils.h"
 #include "dproc/startup/model_loader.h"
+#include "dproc/store/edit_limits.h"
+#include "dproc/store/layout_bounds.h"
 #include "winplat/commctrl.h"
 
 namespace {

@@ -12,24 +12,13 @@
 #include "dproc/dialogs/sub_dialogs.h"
 #include "dproc/exports.h"
 #include "dproc/sheet/dlg_controls.h"
-#include "dproc/sheet/edit_limits.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/sheet/stop_icons.h"
 #include "dproc/sheet/text_utils.h"
 #include "dproc/startup/model_loader.h"
+#include "dproc/store/edit_limits.h"
+#include "dproc/store/layout_bounds.h"
 #include "winplat/commctrl.h"
-
-void ImgShiftInchLimits(int64_t lower, int64_t upper, int64_t* inchLower, int64_t* inchUpper)
-{
-    if (std::llabs(lower) == std::llabs(upper)) {
-        const int64_t m = std::llabs(upper) * 1000 / 254;
-        *inchLower = lower < 0 ? -m : m;
-        *inchUpper = upper < 0 ? -m : m;
-        return;
-    }
-    *inchLower = (lower * 1000 + 253) / 254;
-    *inchUpper = upper * 1000 / 254;
-}
 
 namespace {
 

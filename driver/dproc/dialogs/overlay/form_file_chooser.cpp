@@ -2,11 +2,11 @@
 
 #include "common/settings/form_records.h"
 #include "dproc/dialogs/overlay/form_file_ids.h"
-#include "dproc/dialogs/overlay/ovl_form_list.h"
-#include "dproc/dialogs/overlay/ovl_store.h"
 #include "dproc/exports.h"
 #include "dproc/library/module_handles.h"
 #include "dproc/sheet/dlg_controls.h"
+#include "dproc/store/ovl_form_list.h"
+#include "dproc/store/ovl_store.h"
 #include "dproc/texts/disp_tables.h"
 #include "winplat/commdlg.h"
 #include "winplat/desktop.h"

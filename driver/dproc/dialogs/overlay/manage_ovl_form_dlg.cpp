@@ -15,7 +15,6 @@
 #include "dproc/dialogs/layout/layout_dialog_frame.h"
 #include "dproc/dialogs/overlay/manage_ovl_form_ids.h"
 #include "dproc/dialogs/overlay/overlay_procs.h"
-#include "dproc/dialogs/overlay/ovl_form_list.h"
 #include "dproc/dialogs/sub_dialogs.h"
 #include "dproc/exports.h"
 #include "dproc/sheet/combo_tips.h"
@@ -28,6 +27,7 @@
 #include "dproc/sheet/text_utils.h"
 #include "dproc/startup/model_loader.h"
 #include "dproc/startup/ui_startup.h"
+#include "dproc/store/ovl_form_list.h"
 #include "dproc/texts/disp_tables.h"
 #include "winplat/commctrl.h"
 

@@ -11,12 +11,10 @@
 #include "dproc/dialogs/layout/layout_dialog_frame.h"
 #include "dproc/dialogs/overlay/overlay_info_ids.h"
 #include "dproc/dialogs/overlay/overlay_procs.h"
-#include "dproc/dialogs/overlay/ovl_form_list.h"
 #include "dproc/dialogs/stamps/stamp_dlg_common.h"
 #include "dproc/dialogs/sub_dialogs.h"
 #include "dproc/exports.h"
 #include "dproc/sheet/dlg_controls.h"
-#include "dproc/sheet/driver_facts.h"
 #include "dproc/sheet/hint_line.h"
 #include "dproc/sheet/msg_box.h"
 #include "dproc/sheet/owner_draw.h"
@@ -25,6 +23,8 @@
 #include "dproc/sheet/stop_icons.h"
 #include "dproc/startup/model_loader.h"
 #include "dproc/startup/model_settings.h"
+#include "dproc/store/driver_facts.h"
+#include "dproc/store/ovl_form_list.h"
 #include "dproc/texts/disp_tables.h"
 
 namespace {

@@ -27,7 +27,6 @@
 #include "dproc/exports.h"
 #include "dproc/sheet/carried_text.h"
 #include "dproc/sheet/dlg_controls.h"
-#include "dproc/sheet/edit_limits.h"
 #include "dproc/sheet/hint_line.h"
 #include "dproc/sheet/input_rules.h"
 #include "dproc/sheet/msg_box.h"
@@ -35,6 +34,8 @@
 #include "dproc/sheet/stop_icons.h"
 #include "dproc/startup/devproc_binding.h"
 #include "dproc/startup/model_loader.h"
+#include "dproc/store/edit_limits.h"
+#include "dproc/store/user_paper_figures.h"
 #include "dproc/texts/disp_tables.h"
 
 // ---------------------------------------------------------------- the figures

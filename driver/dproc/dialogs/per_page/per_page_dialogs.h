@@ -33,12 +33,3 @@ INT_PTR CALLBACK Prc_DlgTabTextDetailsProc(HWND dialog, UINT message, WPARAM wPa
 // The tab labels of the tab paper dialog's picture ("i/N", five places): every tab up to five
 // tabs; for more, the first two and the last two with the third place left empty.
 void GetTabPaperViewLabels(LONG n, WCHAR (&labels)[5][32]);
-// The tab paper settings dialog's limits, millimetres: the space above and below the tabs (from 0),
-// the text's position either way; the tab text details dialog's font size, points.
-constexpr LONG kTabSpaceMax = 50;
-constexpr LONG kTabTextPositionLimit = 10;
-constexpr LONG kTabTextSizeMin = 8;
-constexpr LONG kTabTextSizeMax = 32;
-// The largest gap between tabs, millimetres: 20, one less for each tab past 9 on size 1 (Letter)
-// and past 10 on every other size.
-LONG GetMaxTabGap(const TABPAPER& tab);

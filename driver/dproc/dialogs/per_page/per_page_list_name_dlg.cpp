@@ -9,12 +9,12 @@
 #include "dproc/dialogs/layout/layout_dialog_frame.h"
 #include "dproc/dialogs/per_page/per_page_dialogs.h"
 #include "dproc/dialogs/per_page/per_page_list_name_ids.h"
-#include "dproc/dialogs/per_page/per_page_lists.h"
 #include "dproc/exports.h"
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/input_rules.h"
 #include "dproc/sheet/msg_box.h"
 #include "dproc/sheet/sheet_context.h"
+#include "dproc/store/per_page_lists.h"
 #include "dproc/texts/option_texts.h"
 
 namespace {

@@ -412,22 +412,6 @@ void DrawSheet(HWND dialog, HDC dc, const RECT& r)
 
 }  // namespace
 
-BOOL GetOptionListText(const OPTIONHEAD* rows, LONG id, LPWSTR out, int chars)
-{
-    if (!out || chars <= 0) {
-        return FALSE;
-    }
-    out[0] = 0;
-    for (const OPTIONHEAD* h = rows; h && h->szKey[0] && h->cbRow >= sizeof(OPTIONHEAD);
-         h = reinterpret_cast<const OPTIONHEAD*>(reinterpret_cast<const BYTE*>(h) + h->cbRow)) {
-        if (h->nId == id) {
-            GetOptionRowTextAt(h, OptionTextChars(h->cbRow), out, static_cast<DWORD>(chars));
-            return TRUE;
-        }
-    }
-    return FALSE;
-}
-
 void BuildRowList(HWND dialog, bool columns)
 {
     HWND list = List(dialog);

@@ -5,7 +5,7 @@
 #include "common/settings/per_page_list.h"
 #include "dproc/constraints/pps_slots.h"
 #include "dproc/dialogs/per_page/per_page_editor.h"
-#include "dproc/dialogs/per_page/per_page_lists.h"
+#include "dproc/store/per_page_lists.h"
 #include "dproc/texts/option_texts.h"
 #include "winplat/windows.h"
 

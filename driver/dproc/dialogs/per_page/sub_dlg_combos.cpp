@@ -1,8 +1,8 @@
 #include "dproc/dialogs/per_page/sub_dlg_combos.h"
 
 #include "dproc/constraints/pps_lists.h"
-#include "dproc/dialogs/per_page/per_page_lists.h"
 #include "dproc/sheet/owner_draw.h"
+#include "dproc/store/per_page_lists.h"
 
 INTERSHEETLIST* GetEditedPerPageList()
 {

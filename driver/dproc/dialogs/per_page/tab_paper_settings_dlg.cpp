@@ -14,7 +14,6 @@
 #include "dproc/dialogs/kit/sub_dlg_frame.h"
 #include "dproc/dialogs/layout/layout_dialog_frame.h"
 #include "dproc/dialogs/per_page/per_page_dialogs.h"
-#include "dproc/dialogs/per_page/per_page_lists.h"
 #include "dproc/dialogs/per_page/sub_dlg_combos.h"
 #include "dproc/dialogs/per_page/tab_paper_settings_ids.h"
 #include "dproc/exports.h"
@@ -27,6 +26,8 @@
 #include "dproc/sheet/page_frame.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/startup/model_loader.h"
+#include "dproc/store/per_page_attrs.h"
+#include "dproc/store/per_page_lists.h"
 #include "dproc/texts/disp_tables.h"
 #include "dproc/texts/option_texts.h"
 #include "winplat/commctrl.h"
@@ -546,13 +547,6 @@ void GetTabPaperViewLabels(LONG n, WCHAR (&labels)[5][32])
             wsprintfW(labels[i], u"%d/%d", tab, n);
         }
     }
-}
-
-LONG GetMaxTabGap(const TABPAPER& t)
-{
-    // Each tab past the first that many leaves one millimetre less between tabs.
-    const LONG from = t.nPaperSize == 1 ? 9 : 10;
-    return t.nNumberOfTab > from && t.nNumberOfTab <= 15 ? 20 - (t.nNumberOfTab - from) : 20;
 }
 
 INT_PTR CALLBACK Prc_DlgTabPaperSettingsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)

@@ -7,8 +7,8 @@
 #include "dproc/dialogs/presets/presets_dialogs.h"
 #include "dproc/presets/easyset_page.h"
 #include "dproc/sheet/dlg_controls.h"
-#include "dproc/sheet/driver_facts.h"
 #include "dproc/sheet/sheet_context.h"
+#include "dproc/store/driver_facts.h"
 
 namespace {
 

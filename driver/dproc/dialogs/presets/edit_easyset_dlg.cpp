@@ -25,7 +25,6 @@
 #include "dproc/presets/summary/easyset_summary.h"
 #include "dproc/preview/page_view.h"
 #include "dproc/sheet/dlg_controls.h"
-#include "dproc/sheet/driver_facts.h"
 #include "dproc/sheet/hint_line.h"
 #include "dproc/sheet/input_rules.h"
 #include "dproc/sheet/msg_box.h"
@@ -33,6 +32,7 @@
 #include "dproc/sheet/page_frame.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/sheet/stop_icons.h"
+#include "dproc/store/driver_facts.h"
 #include "dproc/texts/disp_tables.h"
 #include "winplat/commctrl.h"
 

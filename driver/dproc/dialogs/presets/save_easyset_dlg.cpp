@@ -13,12 +13,12 @@
 #include "dproc/presets/easyset_page.h"
 #include "dproc/presets/easyset_store.h"
 #include "dproc/sheet/dlg_controls.h"
-#include "dproc/sheet/driver_facts.h"
 #include "dproc/sheet/hint_line.h"
 #include "dproc/sheet/input_rules.h"
 #include "dproc/sheet/msg_box.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/sheet/stop_icons.h"
+#include "dproc/store/driver_facts.h"
 
 namespace {
 

@@ -13,7 +13,6 @@
 #include "dproc/dialogs/stamps/copy_protect_ids.h"
 #include "dproc/dialogs/stamps/copy_protect_stamps.h"
 #include "dproc/dialogs/stamps/stamp_dlg_common.h"
-#include "dproc/dialogs/stamps/stamp_formats.h"
 #include "dproc/dialogs/stamps/stamps_launchers.h"
 #include "dproc/dialogs/stamps/stamps_procs.h"
 #include "dproc/dialogs/sub_dialogs.h"
@@ -24,6 +23,7 @@
 #include "dproc/sheet/owner_draw.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/sheet/stop_icons.h"
+#include "dproc/store/stamp_formats.h"
 #include "dproc/texts/disp_tables.h"
 #include "winplat/commctrl.h"
 

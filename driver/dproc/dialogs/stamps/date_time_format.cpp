@@ -4,13 +4,13 @@
 // hold one too.
 #include "dproc/dialogs/stamps/date_time_format_ids.h"
 #include "dproc/dialogs/stamps/stamp_dlg_common.h"
-#include "dproc/dialogs/stamps/stamp_formats.h"
 #include "dproc/dialogs/stamps/stamps_procs.h"
 #include "dproc/dialogs/sub_dialogs.h"
 #include "dproc/exports.h"
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/page_frame.h"
 #include "dproc/sheet/sheet_context.h"
+#include "dproc/store/stamp_formats.h"
 #include "dproc/texts/disp_tables.h"
 
 namespace {

@@ -10,7 +10,6 @@
 #include "dproc/dialogs/stamps/header_footer_edit_ids.h"
 #include "dproc/dialogs/stamps/hf_dev_presets.h"
 #include "dproc/dialogs/stamps/stamp_dlg_common.h"
-#include "dproc/dialogs/stamps/stamp_formats.h"
 #include "dproc/dialogs/stamps/stamps_launchers.h"
 #include "dproc/dialogs/stamps/stamps_procs.h"
 #include "dproc/dialogs/sub_dialogs.h"
@@ -20,6 +19,7 @@
 #include "dproc/sheet/page_frame.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/sheet/stop_icons.h"
+#include "dproc/store/stamp_formats.h"
 #include "dproc/texts/disp_tables.h"
 #include "winplat/commctrl.h"
 

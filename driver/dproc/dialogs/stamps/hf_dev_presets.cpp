@@ -13,10 +13,10 @@
 #include "dproc/auth/sheet_login.h"
 #include "dproc/auth/vlnt_client.h"
 #include "dproc/dialogs/stamps/stamp_dlg_common.h"
-#include "dproc/dialogs/stamps/stamp_formats.h"
 #include "dproc/exports.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/startup/model_loader.h"
+#include "dproc/store/stamp_formats.h"
 #include "dproc/texts/option_texts.h"
 
 namespace {

@@ -9,15 +9,6 @@
 #include "common/sheet/sheet_instance.h"
 #include "winplat/windows.h"
 
-// The limits the dialog puts on a watermark's numbers: size in points, angle and position either
-// way; styles and frames are numbered from 1 (wminfo.h).
-constexpr LONG kWmkSizeMin = 7;
-constexpr LONG kWmkSizeMax = 600;
-constexpr LONG kWmkAngleLimit = 180;
-constexpr LONG kWmkPosLimit = 100;
-constexpr LONG kWmkStyles = 4;
-constexpr LONG kWmkFrames = 3;
-
 // The private message the list sends itself when its selection moved to another row.
 constexpr UINT WMARK_DLG_SELCHANGE = 0x600;
 

@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "common/system/heap_block.h"
-#include "dproc/dialogs/watermark/watermark_sets.h"
 #include "dproc/settings_file/setting_rec.h"
 #include "dproc/sheet/sheet_fixups.h"
+#include "dproc/store/watermark_sets.h"
 
 namespace {
 

@@ -27,7 +27,6 @@
 #include "dproc/preview/dispatch/preview_dispatch.h"
 #include "dproc/sheet/combo_tips.h"
 #include "dproc/sheet/dlg_controls.h"
-#include "dproc/sheet/edit_limits.h"
 #include "dproc/sheet/input_rules.h"
 #include "dproc/sheet/msg_box.h"
 #include "dproc/sheet/owner_draw.h"
@@ -35,10 +34,12 @@
 #include "dproc/sheet/page_frame.h"
 #include "dproc/sheet/page_kit.h"
 #include "dproc/sheet/paper_opt_lists.h"
+#include "dproc/sheet/res_texts.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/sheet/sheet_fixups.h"
 #include "dproc/sheet/sheet_host.h"
 #include "dproc/startup/model_loader.h"
+#include "dproc/store/user_paper_figures.h"
 #include "dproc/texts/msg_tables.h"
 
 namespace {

@@ -12,7 +12,6 @@
 #include "dproc/constraints/feature_table.h"
 #include "dproc/devmode/settings_defaults.h"
 #include "dproc/dialogs/per_page/per_page_launchers.h"
-#include "dproc/dialogs/per_page/per_page_lists.h"
 #include "dproc/exports.h"
 #include "dproc/pages/cover_page/cover_page_ids.h"
 #include "dproc/pages/cover_page/owner_items.h"
@@ -20,6 +19,7 @@
 #include "dproc/preview/dispatch/preview_dispatch.h"
 #include "dproc/sheet/combo_tips.h"
 #include "dproc/sheet/dlg_controls.h"
+#include "dproc/sheet/feature_ctrl.h"
 #include "dproc/sheet/owner_draw.h"
 #include "dproc/sheet/page_change.h"
 #include "dproc/sheet/page_frame.h"
@@ -28,6 +28,7 @@
 #include "dproc/sheet/sheet_fixups.h"
 #include "dproc/sheet/stop_icons.h"
 #include "dproc/startup/model_loader.h"
+#include "dproc/store/per_page_lists.h"
 #include "dproc/texts/option_texts.h"
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include "common/settings/oemdev.h"
 #include "common/sheet/sheet_instance.h"
+#include "dproc/store/layout_bounds.h"
 #include "winplat/windows.h"
 
 // The print type that was in force before the user chose Booklet on the Layout page (0: none). The
@@ -16,12 +17,6 @@ void SetPrintTypeBeforeBooklet(LONG printType);
 // With automatic zoom (bScaleAuto), nScale becomes the zoom the output needs when that is above 0
 // (the Layout page's combination and print type, the Finishing page's perfect binding).
 void WriteZoomIfAuto(OEMDEV& oem);
-
-// The most bytes of the chapter page list (szChapterPage without its terminator).
-constexpr size_t kChapterTextBytes = 160;
-// The chapter list: pages 1 to kChapterMaxPage, at most kChapterMaxTotal in all.
-constexpr DWORD kChapterMaxPage = 9999;
-constexpr DWORD kChapterMaxTotal = 30;
 
 // Cuts the 8-bit text `text` (terminated) to at most kChapterTextBytes bytes without splitting a
 // double-byte character of code page `codePage`: 159 bytes when a lead byte starts at byte 159.

@@ -16,6 +16,7 @@
 #include "dproc/pages/kit_pages.h"
 #include "dproc/pages/other/other_ids.h"
 #include "dproc/sheet/dlg_controls.h"
+#include "dproc/sheet/feature_ctrl.h"
 #include "dproc/sheet/page_change.h"
 #include "dproc/sheet/page_frame.h"
 #include "dproc/sheet/page_kit.h"

@@ -16,7 +16,6 @@
 #include "dproc/pages/printer_settings/printer_settings_ids.h"
 #include "dproc/pages/printer_settings/printer_settings_page.h"
 #include "dproc/sheet/dlg_controls.h"
-#include "dproc/sheet/driver_facts.h"
 #include "dproc/sheet/msg_box.h"
 #include "dproc/sheet/page_frame.h"
 #include "dproc/sheet/page_kit.h"
@@ -24,6 +23,7 @@
 #include "dproc/sheet/sheet_host.h"
 #include "dproc/sheet/stop_icons.h"
 #include "dproc/startup/model_loader.h"
+#include "dproc/store/driver_facts.h"
 
 BOOL IsUserCodeAccepted(LPCSTR code)
 {

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "dproc/presets/summary/summary_values.h"
-#include "dproc/sheet/edit_limits.h"
+#include "dproc/sheet/res_texts.h"
 #include "dproc/texts/disp_tables.h"
 #include "winplat/commctrl.h"
 

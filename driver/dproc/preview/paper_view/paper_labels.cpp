@@ -7,10 +7,10 @@
 #include "common/system/field_text.h"
 #include "dproc/preview/paper_view/paper_view.h"
 #include "dproc/preview/paper_view/paper_view_parts.h"
-#include "dproc/sheet/edit_limits.h"
 #include "dproc/sheet/paper_opt_lists.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/startup/model_loader.h"
+#include "dproc/store/edit_limits.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 
 #include "dproc/constraints/feature_table.h"
 #include "dproc/pages/basic/basic_ids.h"
+#include "dproc/sheet/feature_ctrl.h"
 #include "dproc/startup/devproc_binding.h"
 #include "dproc/startup/model_loader.h"
 #include "dproc/tests/devmode_fixture.h"

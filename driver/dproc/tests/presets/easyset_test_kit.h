@@ -10,8 +10,8 @@
 #include "common/system/printer_info.h"
 #include "dproc/presets/easyset_list.h"
 #include "dproc/presets/easyset_store.h"
-#include "dproc/sheet/driver_facts.h"
 #include "dproc/startup/model_settings.h"
+#include "dproc/store/driver_facts.h"
 #include "testkit/testkit.h"
 
 namespace presettest {

@@ -9,7 +9,7 @@
 #include "dproc/exports.h"
 #include "dproc/pages/basic/basic_ids.h"
 #include "dproc/presets/easyset_page.h"
-#include "dproc/sheet/edit_limits.h"
+#include "dproc/sheet/res_texts.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/tests/hosted_sheet.h"
 #include "dproc/tests/page_fixture.h"

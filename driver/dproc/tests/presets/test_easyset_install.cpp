@@ -12,7 +12,7 @@
 #include "dproc/presets/easyset_install.h"
 #include "dproc/settings_file/ini_doc.h"
 #include "dproc/settings_file/settings_docs.h"
-#include "dproc/sheet/driver_facts.h"
+#include "dproc/store/driver_facts.h"
 #include "dproc/tests/page_fixture.h"
 #include "dproc/tests/presets/easyset_test_kit.h"
 

@@ -22,7 +22,7 @@
 #include "dproc/presets/easyset_build.h"
 #include "dproc/presets/easyset_page.h"
 #include "dproc/presets/easyset_store.h"
-#include "dproc/sheet/driver_facts.h"
+#include "dproc/store/driver_facts.h"
 #include "dproc/tests/attached_sheet.h"
 #include "dproc/tests/combo_items.h"
 #include "dproc/tests/dialogs/overlay/ovl_test_files.h"

@@ -7,10 +7,11 @@
 #include "common/settings/per_page_store.h"
 #include "common/system/printer_info.h"
 #include "dproc/auth/user_credentials.h"
+#include "dproc/presets/easyset_apply.h"
 #include "dproc/presets/easyset_page.h"
 #include "dproc/presets/sheet_lists.h"
-#include "dproc/sheet/driver_facts.h"
 #include "dproc/startup/model_settings.h"
+#include "dproc/store/driver_facts.h"
 #include "dproc/tests/page_fixture.h"
 
 namespace {

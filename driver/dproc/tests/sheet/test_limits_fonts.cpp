@@ -4,8 +4,8 @@
 
 #include "dproc/dialogs/presets/edit_easyset_ids.h"
 #include "dproc/library/module_handles.h"
-#include "dproc/sheet/edit_limits.h"
 #include "dproc/sheet/font_name_list.h"
+#include "dproc/sheet/res_texts.h"
 #include "testkit/testkit.h"
 
 namespace {

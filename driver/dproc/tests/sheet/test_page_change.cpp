@@ -12,6 +12,7 @@
 #include "dproc/dialogs/layout/layout_launchers.h"
 #include "dproc/exports.h"
 #include "dproc/pages/basic/basic_ids.h"
+#include "dproc/presets/easyset_apply.h"
 #include "dproc/presets/easyset_page.h"
 #include "dproc/sheet/page_change.h"
 #include "dproc/sheet/sheet_context.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "common/system/key_compare.h"
-#include "dproc/sheet/edit_limits.h"
+#include "dproc/store/edit_limits.h"
 #include "dproc/tests/model_text_fixture.h"
 #include "dproc/texts/option_texts.h"
 #include "vpdc/damage.h"

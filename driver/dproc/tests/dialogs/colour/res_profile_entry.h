@@ -2,7 +2,7 @@
 #pragma once
 
 #include "common/system/field_text.h"
-#include "dproc/dialogs/colour/res_profiles.h"
+#include "dproc/store/res_profiles.h"
 
 namespace colourtest {
 

@@ -14,6 +14,7 @@
 #include "dproc/dialogs/colour/col_adj_sample.h"
 #include "dproc/dialogs/sub_dialogs.h"
 #include "dproc/exports.h"
+#include "dproc/presets/easyset_apply.h"
 #include "dproc/presets/easyset_page.h"
 #include "dproc/tests/page_fixture.h"
 #include "testkit/pictures.h"

@@ -20,6 +20,7 @@
 #include "dproc/pages/basic/basic_ids.h"
 #include "dproc/pages/layout/layout_ids.h"
 #include "dproc/sheet/sheet_context.h"
+#include "dproc/store/layout_bounds.h"
 #include "dproc/tests/dialogs/pjl_listing.h"
 #include "platctl/control.h"
 #include "testsupport/sheet_session.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "dproc/dialogs/overlay/ovl_form_list.h"
+#include "dproc/store/ovl_form_list.h"
 #include "dproc/tests/attached_sheet.h"
 #include "dproc/tests/dialogs/overlay/ovl_test_files.h"
 #include "platctl/control.h"

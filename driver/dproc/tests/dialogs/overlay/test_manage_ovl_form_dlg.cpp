@@ -8,9 +8,9 @@
 
 #include "common/settings/devmode_records.h"
 #include "dproc/dialogs/overlay/manage_ovl_form_ids.h"
-#include "dproc/dialogs/overlay/ovl_form_list.h"
 #include "dproc/pages/watermarks_forms/watermarks_forms_ids.h"
 #include "dproc/sheet/sheet_context.h"
+#include "dproc/store/ovl_form_list.h"
 #include "dproc/tests/dialogs/overlay/ovl_test_files.h"
 #include "testsupport/layout_check.h"
 #include "testsupport/sheet_session.h"

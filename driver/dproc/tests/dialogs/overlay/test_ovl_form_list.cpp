@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "common/settings/form_records.h"
-#include "dproc/dialogs/overlay/ovl_form_list.h"
+#include "dproc/store/ovl_form_list.h"
 #include "dproc/tests/dialogs/overlay/ovl_test_files.h"
 #include "platctl/control.h"
 #include "testkit/testkit.h"

@@ -17,7 +17,7 @@
 #include "dproc/dialogs/per_page/per_page_setting_ids.h"
 #include "dproc/dialogs/per_page/tab_text_details_ids.h"
 #include "dproc/pages/cover_page/cover_page_ids.h"
-#include "dproc/sheet/driver_facts.h"
+#include "dproc/store/driver_facts.h"
 #include "testsupport/sheet_session.h"
 #include "winplat/commctrl.h"
 

@@ -7,12 +7,12 @@
 
 #include "dproc/dialogs/per_page/per_page_dialogs.h"
 #include "dproc/dialogs/per_page/per_page_list_name_ids.h"
-#include "dproc/dialogs/per_page/per_page_lists.h"
 #include "dproc/dialogs/per_page/per_page_punch_ids.h"
 #include "dproc/dialogs/per_page/per_page_staple_ids.h"
 #include "dproc/dialogs/per_page/tab_paper_settings_ids.h"
 #include "dproc/dialogs/per_page/tab_text_details_ids.h"
 #include "dproc/sheet/font_name_list.h"
+#include "dproc/store/per_page_lists.h"
 #include "dproc/tests/dialogs/per_page/per_page_fixture.h"
 
 namespace {

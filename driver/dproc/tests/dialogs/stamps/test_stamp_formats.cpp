@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "dproc/dialogs/stamps/stamp_formats.h"
+#include "dproc/store/stamp_formats.h"
 #include "dproc/texts/option_texts.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "common/system/field_text.h"
-#include "dproc/dialogs/watermark/watermark_sets.h"
 #include "dproc/dialogs/watermark/watermark_sheet_sets.h"
 #include "dproc/exports.h"
+#include "dproc/store/watermark_sets.h"
 #include "dproc/texts/watermark_lists.h"
 #include "platctl/store_control.h"
 #include "testkit/testkit.h"

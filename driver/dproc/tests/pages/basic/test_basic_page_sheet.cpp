@@ -9,6 +9,7 @@
 #include "dproc/dialogs/paper/user_paper_ids.h"
 #include "dproc/pages/basic/basic_ids.h"
 #include "dproc/sheet/sheet_context.h"
+#include "dproc/store/user_paper_figures.h"
 #include "dproc/tests/pages/basic/basic_items.h"
 #include "testsupport/sheet_session.h"
 

@@ -12,7 +12,7 @@
 #include "common/settings/stored_dev_dmode.h"
 #include "common/system/printer_info.h"
 #include "dproc/pages/cover_page/cover_page_ids.h"
-#include "dproc/sheet/driver_facts.h"
+#include "dproc/store/driver_facts.h"
 #include "testsupport/sheet_session.h"
 
 namespace {

@@ -1,11 +1,11 @@
 // The default watermarks' installation into a printer's data, with the export the printer
 // interface calls at a printer's first-time initialization.
-#include "dproc/dialogs/watermark/watermark_store.h"
+#include "dproc/store/watermark_store.h"
 
 #include <cstring>
 
 #include "common/system/scoped_handle.h"
-#include "dproc/dialogs/watermark/watermark_sets.h"
+#include "dproc/store/watermark_sets.h"
 
 #include "dproc/exports.h"
 #include "dproc/texts/watermark_lists.h"

@@ -1,9 +1,9 @@
-#include "dproc/devmode/public_fields.h"
+#include "dproc/sheet/public_fields.h"
 
 #include "common/paper/paper_geometry.h"
 #include "common/system/host_info.h"
 #include "dproc/library/model_record.h"
-#include "dproc/sheet/edit_limits.h"
+#include "dproc/sheet/res_texts.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/sheet/sheet_host.h"
 

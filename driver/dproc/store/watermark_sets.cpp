@@ -1,4 +1,4 @@
-#include "dproc/dialogs/watermark/watermark_sets.h"
+#include "dproc/store/watermark_sets.h"
 
 #include <cstring>
 #include <string>

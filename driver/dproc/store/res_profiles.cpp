@@ -1,4 +1,4 @@
-#include "dproc/dialogs/colour/res_profiles.h"
+#include "dproc/store/res_profiles.h"
 
 #include <algorithm>
 #include <cstring>
@@ -9,9 +9,9 @@
 #include "common/system/printer_info.h"
 #include "common/system/user_registry.h"
 #include "common/system/value_undo.h"
-#include "dproc/sheet/driver_facts.h"
 #include "dproc/startup/model_loader.h"
 #include "dproc/startup/model_settings.h"
+#include "dproc/store/driver_facts.h"
 
 namespace {
 

@@ -22,6 +22,15 @@
 #include "common/sheet/sheet_instance.h"
 #include "winplat/windows.h"
 
+// The limits the watermark dialog and the settings core put on a watermark's numbers: size in
+// points, angle and position either way; styles and frames are numbered from 1 (wminfo.h).
+constexpr LONG kWmkSizeMin = 7;
+constexpr LONG kWmkSizeMax = 600;
+constexpr LONG kWmkAngleLimit = 180;
+constexpr LONG kWmkPosLimit = 100;
+constexpr LONG kWmkStyles = 4;
+constexpr LONG kWmkFrames = 3;
+
 // The printer's shared watermarks: their number, with a new buffer of (number + 1) records in *out
 // (zero-filled; the caller frees it with LocalFree). 0 and *out null without a count, when a record
 // cannot be read or is not exactly 449 bytes (the whole set is dropped), or without `out`. A stored

@@ -1,4 +1,4 @@
-#include "dproc/dialogs/overlay/ovl_form_list.h"
+#include "dproc/store/ovl_form_list.h"
 
 #include <cstring>
 #include <new>
@@ -11,11 +11,11 @@
 #include "common/system/port_address.h"
 #include "common/system/user_registry.h"
 #include "ddproc/exports.h"
-#include "dproc/dialogs/overlay/ovl_store.h"
-#include "dproc/sheet/driver_facts.h"
 #include "dproc/sheet/text_utils.h"
 #include "dproc/startup/devproc_binding.h"
 #include "dproc/startup/model_settings.h"
+#include "dproc/store/driver_facts.h"
+#include "dproc/store/ovl_store.h"
 #include "winplat/desktop.h"
 
 namespace {

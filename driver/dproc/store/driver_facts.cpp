@@ -1,4 +1,4 @@
-#include "dproc/sheet/driver_facts.h"
+#include "dproc/store/driver_facts.h"
 
 #include <string>
 

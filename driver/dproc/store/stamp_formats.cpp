@@ -1,4 +1,4 @@
-#include "dproc/dialogs/stamps/stamp_formats.h"
+#include "dproc/store/stamp_formats.h"
 
 #include <cstdio>
 #include <iterator>

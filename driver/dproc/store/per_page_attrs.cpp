@@ -1,11 +1,11 @@
-// The attributes of a per-page row as the editor offers them, their value lists, and the tab
-// numbers of a list's tab rows.
+// The attributes of a per-page row as the editor offers them, their value lists, the tab numbers
+// of a list's tab rows and the largest gap between tabs.
 #include <algorithm>
 #include <iterator>
 
 #include "common/model/model_info.h"
-#include "dproc/dialogs/per_page/per_page_editor.h"
 #include "dproc/startup/model_loader.h"
+#include "dproc/store/per_page_attrs.h"
 #include "dproc/texts/option_texts.h"
 
 namespace {
@@ -215,4 +215,27 @@ void FormatTabNumberCell(const ISPERPAGE& row, LONG tabNumber, LONG tabCount, LP
     }
     wnsprintfW(out, chars, row.TabText.nTabPos != 0 ? u"%d/%d" : u"*%d/%d", static_cast<int>(tabNumber),
                static_cast<int>(tabCount));
+}
+
+BOOL GetOptionListText(const OPTIONHEAD* rows, LONG id, LPWSTR out, int chars)
+{
+    if (!out || chars <= 0) {
+        return FALSE;
+    }
+    out[0] = 0;
+    for (const OPTIONHEAD* h = rows; h && h->szKey[0] && h->cbRow >= sizeof(OPTIONHEAD);
+         h = reinterpret_cast<const OPTIONHEAD*>(reinterpret_cast<const BYTE*>(h) + h->cbRow)) {
+        if (h->nId == id) {
+            GetOptionRowTextAt(h, OptionTextChars(h->cbRow), out, static_cast<DWORD>(chars));
+            return TRUE;
+        }
+    }
+    return FALSE;
+}
+
+LONG GetMaxTabGap(const TABPAPER& t)
+{
+    // Each tab past the first that many leaves one millimetre less between tabs.
+    const LONG from = t.nPaperSize == 1 ? 9 : 10;
+    return t.nNumberOfTab > from && t.nNumberOfTab <= 15 ? 20 - (t.nNumberOfTab - from) : 20;
 }

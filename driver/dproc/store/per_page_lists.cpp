@@ -1,4 +1,4 @@
-#include "dproc/dialogs/per_page/per_page_lists.h"
+#include "dproc/store/per_page_lists.h"
 
 #include <iterator>
 

@@ -17,7 +17,7 @@ constexpr DWORD kMaxInterSheetRows = 20;
 constexpr DWORD kPerPageListIconId = 32516;
 
 // The default tab paper a new list gets (DefTabPaper): the model's tab paper of the user's default
-// paper (../../devmode/settings_defaults.h, set when the model loads: Letter for the U.S. and
+// paper (../devmode/settings_defaults.h, set when the model loads: Letter for the U.S. and
 // Canada, else A4), or, when the model has no tab paper of that size, the built-in A4 tab paper
 // (9, 2100 x 2970, tab offset 1860, 5 tabs, spaces 34 and 34, gap 10, text position 0).
 TABPAPER GetDefTabPaper();
