@@ -13,7 +13,7 @@
 #include "dproc/dialogs/auth/account_track_setting_ids.h"
 #include "dproc/dialogs/auth/auth_dialogs.h"
 #include "dproc/dialogs/auth/user_authentication_setting_ids.h"
-#include "dproc/dialogs/layout/layout_dialog_frame.h"
+#include "dproc/dialogs/kit/sub_dlg_frame.h"
 #include "dproc/dialogs/sub_dialogs.h"
 #include "dproc/exports.h"
 #include "dproc/sheet/dlg_controls.h"
@@ -317,7 +317,7 @@ const InitAuthDlg kAccountDlg = {IDD_ACCOUNT_TRACK_SETTING,
 INT_PTR RunInitAuthDlg(const InitAuthDlg& d, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     // The device-dependent hook sees every message first.
-    if (INT_PTR hooked = 0; RunLayoutDlgDevHook(d.templateId, dialog, message, wParam, lParam, &hooked)) {
+    if (INT_PTR hooked = 0; RunDlgDevHook(d.templateId, dialog, message, wParam, lParam, &hooked)) {
         return hooked;
     }
     if (message == WM_DESTROY) {

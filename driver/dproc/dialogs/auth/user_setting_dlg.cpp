@@ -7,7 +7,7 @@
 #include "common/sheet/common_ids.h"
 #include "dproc/dialogs/auth/auth_dialogs.h"
 #include "dproc/dialogs/auth/user_setting_ids.h"
-#include "dproc/dialogs/layout/layout_dialog_frame.h"
+#include "dproc/dialogs/kit/sub_dlg_frame.h"
 #include "dproc/dialogs/sub_dialogs.h"
 #include "dproc/exports.h"
 #include "dproc/sheet/dlg_controls.h"
@@ -199,7 +199,7 @@ void OnDefault(HWND dialog, const UICONTEXT* ctx, OEMDEV& oem)
 INT_PTR CALLBACK Prc_DlgUserSettingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     INT_PTR hooked = 0;
-    if (RunLayoutDlgDevHook(IDD_USER_SETTING, dialog, message, wParam, lParam, &hooked)) {
+    if (RunDlgDevHook(IDD_USER_SETTING, dialog, message, wParam, lParam, &hooked)) {
         return hooked;
     }
     if (message == WM_COMMAND && GetWindowLongPtrW(dialog, DWLP_USER) == 0) {
@@ -251,8 +251,7 @@ INT_PTR CALLBACK Prc_DlgUserSettingProc(HWND dialog, UINT message, WPARAM wParam
     }
     case WM_HELP:
     case WM_CONTEXTMENU:
-        ShowLayoutDlgHelp(kHelpMap, message, wParam, lParam);
-        return TRUE;
+        return AnswerSubDlgHelp(kHelpMap, message, wParam, lParam);
     default:
         return FALSE;
     }

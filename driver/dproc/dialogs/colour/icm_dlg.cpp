@@ -9,7 +9,8 @@
 
 #include "dproc/constraints/do_constraints.h"
 #include "dproc/dialogs/colour/icm_ids.h"
-#include "dproc/dialogs/layout/layout_dialog_frame.h"
+#include "dproc/dialogs/kit/dlg_values.h"
+#include "dproc/dialogs/kit/sub_dlg_frame.h"
 #include "dproc/dialogs/sub_dialogs.h"
 #include "dproc/exports.h"
 #include "dproc/sheet/dlg_controls.h"
@@ -105,7 +106,7 @@ void ShowBoth(HWND dialog, const OEMDEV& oem)
 
 void InitDialog(HWND dialog, const UICONTEXT* ctx)
 {
-    RelabelLayoutDlg(dialog, ctx, IDD_ICM, DT_Dlg_ICM);
+    RelabelSubDlg(dialog, ctx, IDD_ICM, DT_Dlg_ICM);
     CreateStopIconTips(dialog);
     StoreStopIconRect(dialog, GetStopIconTbl());
     DoConstraints(FALSE, dialog, nullptr, 0, -1);
@@ -113,7 +114,7 @@ void InitDialog(HWND dialog, const UICONTEXT* ctx)
     if (const OEMDEV* oem = GetSheetOEMDev(ctx)) {
         ShowBoth(dialog, *oem);
     }
-    LockLayoutDlg(dialog, ctx, kLockList);
+    LockSubDlg(dialog, ctx, kLockList);
 }
 
 // A radio button of one group clicked: the new value is checked by the rules; a refusal puts the
@@ -199,7 +200,7 @@ BOOL OnCommand(HWND dialog, WPARAM wParam)
 INT_PTR CALLBACK Prc_DlgICMProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     INT_PTR result = FALSE;
-    if (RunLayoutDlgPrologue(IDD_ICM, dialog, message, wParam, lParam, &result)) {
+    if (EnterSubDlgProc({.templateId = IDD_ICM, .drawAfterInit = true}, dialog, message, wParam, lParam, &result)) {
         return result;
     }
     switch (message) {
@@ -218,8 +219,7 @@ INT_PTR CALLBACK Prc_DlgICMProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
     }
     case WM_HELP:
     case WM_CONTEXTMENU:
-        ShowLayoutDlgHelp(kHelpMap, message, wParam, lParam);
-        return TRUE;
+        return AnswerSubDlgHelp(kHelpMap, message, wParam, lParam);
     default:
         return FALSE;
     }

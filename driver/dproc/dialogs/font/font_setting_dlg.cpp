@@ -11,7 +11,8 @@
 #include "common/system/module_path.h"
 #include "dproc/constraints/do_constraints.h"
 #include "dproc/dialogs/font/font_setting_ids.h"
-#include "dproc/dialogs/layout/layout_dialog_frame.h"
+#include "dproc/dialogs/kit/dlg_values.h"
+#include "dproc/dialogs/kit/sub_dlg_frame.h"
 #include "dproc/dialogs/layout/nup_type_combo.h"
 #include "dproc/dialogs/sub_dialogs.h"
 #include "dproc/exports.h"
@@ -231,7 +232,7 @@ void ApplyLimitRule(HWND dialog, const UICONTEXT* ctx)
     EnableWindow(GetDlgItem(dialog, IDC_FONTSET_PRN_FONT), used < kFontSubstitutionSlots || has);
 }
 
-void Lock(HWND dialog, const UICONTEXT* ctx) { LockLayoutDlg(dialog, ctx, kLockList); }
+void Lock(HWND dialog, const UICONTEXT* ctx) { LockSubDlg(dialog, ctx, kLockList); }
 
 void ShowSettings(HWND dialog, const UICONTEXT* ctx, const OEMDEV& oem)
 {
@@ -274,7 +275,7 @@ void ShrinkForHostedSheet(HWND dialog)
 
 void InitDialog(HWND dialog, const UICONTEXT* ctx)
 {
-    RelabelLayoutDlg(dialog, ctx, IDD_FONT_SETTING, DT_Dlg_FontSetting);
+    RelabelSubDlg(dialog, ctx, IDD_FONT_SETTING, DT_Dlg_FontSetting);
     DoConstraints(FALSE, dialog, nullptr, 0, -1);
     DispHintControl(dialog, ctx, IDD_FONT_SETTING);
     const bool own = IsUICoreInstance(ctx) != FALSE;
@@ -573,7 +574,8 @@ void RebuildFontSubTable(OEMDEV& oem, const FontSubChoice* faces, int count)
 INT_PTR CALLBACK Prc_DlgFontSettingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     INT_PTR result = FALSE;
-    if (RunLayoutDlgPrologue(IDD_FONT_SETTING, dialog, message, wParam, lParam, &result)) {
+    if (EnterSubDlgProc({.templateId = IDD_FONT_SETTING, .drawAfterInit = true}, dialog, message, wParam, lParam,
+                        &result)) {
         return result;
     }
     ComboTipsDlgHook(dialog, message, wParam, lParam);
@@ -605,8 +607,7 @@ INT_PTR CALLBACK Prc_DlgFontSettingProc(HWND dialog, UINT message, WPARAM wParam
     }
     case WM_HELP:
     case WM_CONTEXTMENU:
-        ShowLayoutDlgHelp(kHelpMap, message, wParam, lParam);
-        return TRUE;
+        return AnswerSubDlgHelp(kHelpMap, message, wParam, lParam);
     default:
         return FALSE;
     }

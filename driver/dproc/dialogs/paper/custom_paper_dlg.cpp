@@ -20,7 +20,6 @@
 #include "dproc/devmode/settings_defaults.h"
 #include "dproc/dialogs/kit/edit_spin_rows.h"
 #include "dproc/dialogs/kit/sub_dlg_frame.h"
-#include "dproc/dialogs/layout/layout_dialog_frame.h"
 #include "dproc/dialogs/paper/custom_paper.h"
 #include "dproc/dialogs/paper/custom_paper_ids.h"
 #include "dproc/dialogs/paper/user_paper.h"
@@ -832,7 +831,7 @@ INT_PTR OnCommand(HWND dialog, WPARAM wParam)
 INT_PTR CALLBACK Prc_DlgCustomPaperProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     INT_PTR hooked = 0;
-    if (RunLayoutDlgDevHook(IDD_CUSTOM_PAPER, dialog, message, wParam, lParam, &hooked)) {
+    if (RunDlgDevHook(IDD_CUSTOM_PAPER, dialog, message, wParam, lParam, &hooked)) {
         return hooked;
     }
     switch (message) {
@@ -849,6 +848,6 @@ INT_PTR CALLBACK Prc_DlgCustomPaperProc(HWND dialog, UINT message, WPARAM wParam
         OnDestroy(dialog);
         return FALSE;
     default:
-        return AnswerDlgHelpOrWindow(kHelpMap, message, wParam, lParam);
+        return AnswerSubDlgHelp(kHelpMap, message, wParam, lParam);
     }
 }

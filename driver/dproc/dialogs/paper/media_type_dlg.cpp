@@ -10,7 +10,8 @@
 #include "common/system/key_compare.h"
 #include "dproc/constraints/do_constraints.h"
 #include "dproc/constraints/feature_table.h"
-#include "dproc/dialogs/layout/layout_dialog_frame.h"
+#include "dproc/dialogs/kit/dlg_values.h"
+#include "dproc/dialogs/kit/sub_dlg_frame.h"
 #include "dproc/dialogs/paper/media_type_ids.h"
 #include "dproc/dialogs/paper/tray_media_list.h"
 #include "dproc/dialogs/sub_dialogs.h"
@@ -293,7 +294,7 @@ void UpdateAttrControls(HWND dialog, const LONG* lockList)
             EnableWindow(GetDlgItem(dialog, kAttrs[a].combo), FALSE);
         }
     }
-    LockLayoutDlg(dialog, Ctx(dialog), lockList);
+    LockSubDlg(dialog, Ctx(dialog), lockList);
 }
 
 // The device list: the block's tray rows, first taken over from the device information the sheet
@@ -677,7 +678,7 @@ BOOL InitByTray(HWND dialog, const UICONTEXT* ctx)
     OEMDEV* oem = GetSheetOEMDev(ctx);
     g_state.docProc = Subclass(dialog, IDC_MT_DOC_LIST);
     g_state.devProc = Subclass(dialog, IDC_MT_DEV_LIST);
-    RelabelLayoutDlg(dialog, ctx, IDD_MEDIA_TYPE, DT_Dlg_MediaType);
+    RelabelSubDlg(dialog, ctx, IDD_MEDIA_TYPE, DT_Dlg_MediaType);
     SetTrayMediaDlgMode(2);
     FillAttrCombos(dialog);
     BuildDocumentList(dialog);
@@ -822,7 +823,7 @@ BOOL InitAuto(HWND dialog, const UICONTEXT* ctx)
 {
     g_state = {};
     g_state.devProc = Subclass(dialog, IDC_MT_DEV_LIST);
-    RelabelLayoutDlg(dialog, ctx, IDD_MEDIA_TYPE_AUTO, DT_Dlg_MediaTypeAuto);
+    RelabelSubDlg(dialog, ctx, IDD_MEDIA_TYPE_AUTO, DT_Dlg_MediaTypeAuto);
     SetTrayMediaDlgMode(1);
     DoConstraints(FALSE, dialog, nullptr, 0, -1);
     DispHintControl(dialog, ctx, IDD_MEDIA_TYPE_AUTO);
@@ -914,7 +915,7 @@ namespace {
 BOOL MediaDlgPrologue(UINT templateId, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, void (*onDestroy)(HWND),
                       INT_PTR* result)
 {
-    if (RunLayoutDlgDevHook(templateId, dialog, message, wParam, lParam, result)) {
+    if (RunDlgDevHook(templateId, dialog, message, wParam, lParam, result)) {
         return TRUE;
     }
     ComboTipsDlgHook(dialog, message, wParam, lParam);
@@ -941,8 +942,7 @@ INT_PTR MediaDlgCommonMessage(const DWORD* helpMap, HWND dialog, UINT message, W
         return OnMeasureItem(reinterpret_cast<MEASUREITEMSTRUCT*>(lParam));
     case WM_HELP:
     case WM_CONTEXTMENU:
-        ShowLayoutDlgHelp(helpMap, message, wParam, lParam);
-        return TRUE;
+        return AnswerSubDlgHelp(helpMap, message, wParam, lParam);
     default:
         return FALSE;
     }

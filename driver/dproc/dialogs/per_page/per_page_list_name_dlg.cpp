@@ -6,7 +6,8 @@
 
 #include "dproc/constraints/do_constraints.h"
 #include "dproc/constraints/pps_lists.h"
-#include "dproc/dialogs/layout/layout_dialog_frame.h"
+#include "dproc/dialogs/kit/dlg_values.h"
+#include "dproc/dialogs/kit/sub_dlg_frame.h"
 #include "dproc/dialogs/per_page/per_page_dialogs.h"
 #include "dproc/dialogs/per_page/per_page_list_name_ids.h"
 #include "dproc/dialogs/per_page/per_page_lists.h"
@@ -52,7 +53,7 @@ BOOL OnInit(HWND dialog, const UICONTEXT* ctx)
     if (list) {
         g_backup = *list;
     }
-    RelabelLayoutDlg(dialog, ctx, IDD_PER_PAGE_LIST_NAME, DT_Dlg_PerPageEditListName);
+    RelabelSubDlg(dialog, ctx, IDD_PER_PAGE_LIST_NAME, DT_Dlg_PerPageEditListName);
     LimitEditByRule(dialog, ctx, IDC_PPLN_NAME, kNameChars);
     SendDlgItemMessageW(dialog, IDC_PPLN_NAME, EM_LIMITTEXT, kNameChars, 0);
     SetDlgItemTextW(dialog, IDC_PPLN_NAME, list ? list->szListName : u"");
@@ -136,7 +137,7 @@ void GetPerPageDefaultListName(int number, LPWSTR out, int chars)
 INT_PTR CALLBACK Prc_DlgPerPageEditListNameProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     INT_PTR hooked = 0;
-    if (RunLayoutDlgDevHook(IDD_PER_PAGE_LIST_NAME, dialog, message, wParam, lParam, &hooked)) {
+    if (RunDlgDevHook(IDD_PER_PAGE_LIST_NAME, dialog, message, wParam, lParam, &hooked)) {
         return hooked;
     }
     if (message == WM_INITDIALOG) {
@@ -171,8 +172,7 @@ INT_PTR CALLBACK Prc_DlgPerPageEditListNameProc(HWND dialog, UINT message, WPARA
         }
     case WM_HELP:
     case WM_CONTEXTMENU:
-        ShowLayoutDlgHelp(kHelpMap, message, wParam, lParam);
-        return TRUE;
+        return AnswerSubDlgHelp(kHelpMap, message, wParam, lParam);
     default:
         return FALSE;
     }

@@ -2,6 +2,7 @@
 // format, for copy protect or for the date/time stamp (SHEETWORK::nDateTimeFormatTarget). It keeps
 // its own settings copy for Cancel (the sub-dialog backups), because it opens inside dialogs that
 // hold one too.
+#include "dproc/dialogs/kit/sub_dlg_frame.h"
 #include "dproc/dialogs/stamps/date_time_format_ids.h"
 #include "dproc/dialogs/stamps/stamp_dlg_common.h"
 #include "dproc/dialogs/stamps/stamp_formats.h"
@@ -9,7 +10,6 @@
 #include "dproc/dialogs/sub_dialogs.h"
 #include "dproc/exports.h"
 #include "dproc/sheet/dlg_controls.h"
-#include "dproc/sheet/page_frame.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/texts/disp_tables.h"
 
@@ -108,10 +108,11 @@ const DispTableDef kDispTable_Dlg_DateTimeFormat = {g_rows, nullptr};
 INT_PTR CALLBACK Prc_DlgDateTimeFormatProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     INT_PTR hooked = 0;
-    if (StampDlgHooks(IDD_DATE_TIME_FORMAT, dialog, message, wParam, lParam, &hooked)) {
+    if (EnterSubDlgProc({.templateId = IDD_DATE_TIME_FORMAT, .ownReadyState = true}, dialog, message, wParam, lParam,
+                        &hooked)) {
         return hooked;
     }
-    if (StampDlgHelp(kHelpMap, message, wParam, lParam)) {
+    if (AnswerSubDlgHelp(kHelpMap, message, wParam, lParam)) {
         return TRUE;
     }
     if (message == WM_INITDIALOG) {

@@ -17,7 +17,6 @@
 #include "dproc/exports.h"
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/owner_draw.h"
-#include "dproc/sheet/page_frame.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/sheet/stop_icons.h"
 #include "dproc/texts/disp_tables.h"
