@@ -165,11 +165,9 @@ BOOL IsValidEmailAddress(LPCSTR text)
 INT_PTR CALLBACK Prc_DlgEmailAddressSettingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     // The device-dependent hook sees every message first.
-    if (INT_PTR hooked = 0; RunDlgDevHook(IDD_EMAIL_ADDRESS_SETTING, dialog, message, wParam, lParam, &hooked)) {
+    if (INT_PTR hooked = 0; EnterSubDlgProc({.templateId = IDD_EMAIL_ADDRESS_SETTING, .ownReadyState = true}, dialog,
+                                            message, wParam, lParam, &hooked)) {
         return hooked;
-    }
-    if (SubDlgBackupHook(dialog, message, wParam, lParam)) {
-        return TRUE;
     }
     switch (message) {
     case WM_INITDIALOG:

@@ -194,22 +194,17 @@ void OnDefault(HWND dialog, const UICONTEXT* ctx, OEMDEV& oem)
     Enable(dialog, ctx, oem);
 }
 
+// The kit's frame; the password edits wiped when the dialog goes.
+const SubDlgFrame kFrame = {.templateId = IDD_USER_SETTING,
+                            .onDestroy = [](HWND dialog) { WipePasswordEdits(dialog, kPasswordEdits); }};
+
 }  // namespace
 
 INT_PTR CALLBACK Prc_DlgUserSettingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     INT_PTR hooked = 0;
-    if (RunDlgDevHook(IDD_USER_SETTING, dialog, message, wParam, lParam, &hooked)) {
+    if (EnterSubDlgProc(kFrame, dialog, message, wParam, lParam, &hooked)) {
         return hooked;
-    }
-    if (message == WM_COMMAND && GetWindowLongPtrW(dialog, DWLP_USER) == 0) {
-        return FALSE;
-    }
-    if (message == WM_DESTROY) {
-        WipePasswordEdits(dialog, kPasswordEdits);
-    }
-    if (SubDlgBackupHook(dialog, message, wParam, lParam)) {
-        return TRUE;
     }
     switch (message) {
     case WM_INITDIALOG:

@@ -194,7 +194,8 @@ void OnInitDialog(HWND dialog, LPARAM lParam)
 INT_PTR CALLBACK Prc_DlgAcquisitionSettingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     INT_PTR hooked = 0;
-    if (RunDlgDevHook(IDD_ACQUISITION_SETTING, dialog, message, wParam, lParam, &hooked)) {
+    if (EnterSubDlgProc({.templateId = IDD_ACQUISITION_SETTING, .editsNoSettings = true}, dialog, message, wParam,
+                        lParam, &hooked)) {
         return hooked;
     }
     switch (message) {

@@ -831,7 +831,8 @@ INT_PTR OnCommand(HWND dialog, WPARAM wParam)
 INT_PTR CALLBACK Prc_DlgCustomPaperProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     INT_PTR hooked = 0;
-    if (RunDlgDevHook(IDD_CUSTOM_PAPER, dialog, message, wParam, lParam, &hooked)) {
+    if (EnterSubDlgProc({.templateId = IDD_CUSTOM_PAPER, .editsNoSettings = true}, dialog, message, wParam, lParam,
+                        &hooked)) {
         return hooked;
     }
     switch (message) {

@@ -404,11 +404,9 @@ constexpr int kSpins[] = {IDC_USER_PAPER_WIDTH_SPIN, IDC_USER_PAPER_LENGTH_SPIN,
 INT_PTR CALLBACK Prc_DlgUserPaperProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     INT_PTR hooked = 0;
-    if (RunDlgDevHook(IDD_USER_PAPER, dialog, message, wParam, lParam, &hooked)) {
+    if (EnterSubDlgProc({.templateId = IDD_USER_PAPER, .ownReadyState = true}, dialog, message, wParam, lParam,
+                        &hooked)) {
         return hooked;
-    }
-    if (SubDlgBackupHook(dialog, message, wParam, lParam)) {
-        return TRUE;
     }
     switch (message) {
     case WM_INITDIALOG: {

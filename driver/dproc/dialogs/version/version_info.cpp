@@ -83,7 +83,8 @@ void FillVersionInfo(HWND window, const DISPSTRING* table)
 INT_PTR CALLBACK Prc_DlgVersionInfoProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     INT_PTR hooked = 0;
-    if (RunDlgDevHook(IDD_VERSION_INFO, dialog, message, wParam, lParam, &hooked)) {
+    if (EnterSubDlgProc({.templateId = IDD_VERSION_INFO, .editsNoSettings = true}, dialog, message, wParam, lParam,
+                        &hooked)) {
         return hooked;
     }
     switch (message) {
