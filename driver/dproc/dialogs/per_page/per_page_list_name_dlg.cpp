@@ -137,17 +137,14 @@ void GetPerPageDefaultListName(int number, LPWSTR out, int chars)
 INT_PTR CALLBACK Prc_DlgPerPageEditListNameProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     INT_PTR hooked = 0;
-    if (RunDlgDevHook(IDD_PER_PAGE_LIST_NAME, dialog, message, wParam, lParam, &hooked)) {
+    // The dialog puts back its own copy of the list at Cancel; nothing but WM_INITDIALOG before it.
+    if (EnterSubDlgProc({.templateId = IDD_PER_PAGE_LIST_NAME, .keepsOwnBackup = true, .idleUntilInit = true}, dialog,
+                        message, wParam, lParam, &hooked)) {
         return hooked;
     }
-    if (message == WM_INITDIALOG) {
-        return OnInit(dialog, reinterpret_cast<const UICONTEXT*>(lParam));
-    }
-    // Before WM_INITDIALOG no context is stored: commands are ignored.
-    if (GetWindowLongPtrW(dialog, DWLP_USER) == 0) {
-        return FALSE;
-    }
     switch (message) {
+    case WM_INITDIALOG:
+        return OnInit(dialog, reinterpret_cast<const UICONTEXT*>(lParam));
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
         case IDOK:

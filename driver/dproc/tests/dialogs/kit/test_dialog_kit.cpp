@@ -176,56 +176,57 @@ TEST_F(DialogKitTest, EachUserActionFromOpeningToEnd)
     TurnMsgLineBreaks(refusal);
     ASSERT_NE(refusal[0], 0);
 
-    // What every opening brings: WM_INITDIALOG, the edit filled, the first focus.
-    const std::vector<ExpectedMsg> opening = {AnyOf(WM_INITDIALOG), Command(kScaleEdit, EN_UPDATE),
-                                              Command(kScaleEdit, EN_CHANGE)};
-    auto with = [&](std::initializer_list<ExpectedMsg> rest) {
+    // What every opening brings: the window made, WM_INITDIALOG, the edit filled, the first focus.
+    const std::vector<ExpectedMsg> opening = {AnyOf(WM_NCCREATE),
+                                              AnyOf(WM_CREATE),
+                                              AnyOf(WM_SETFONT),
+                                              AnyOf(WM_INITDIALOG),
+                                              Command(kScaleEdit, EN_UPDATE),
+                                              Command(kScaleEdit, EN_CHANGE),
+                                              Command(kScaleEdit, EN_SETFOCUS)};
+    auto life = [&](std::initializer_list<ExpectedMsg> rest) {
         std::vector<ExpectedMsg> all = opening;
         all.insert(all.end(), rest);
         all.push_back(AnyOf(WM_DESTROY));
         return all;
     };
-    const ExpectedMsg typed[] = {Command(kScaleEdit, EN_SETFOCUS), Command(kScaleEdit, EN_UPDATE),
-                                 Command(kScaleEdit, EN_CHANGE)};
+    const ExpectedMsg update = Command(kScaleEdit, EN_UPDATE);
+    const ExpectedMsg change = Command(kScaleEdit, EN_CHANGE);
+    const ExpectedMsg leave = Command(kScaleEdit, EN_KILLFOCUS);
     // clang-format off
     const std::vector<KitCase> cases = {
         {"OK with the value as opened",
          [](HWND d, UiScript& u) { EXPECT_TRUE(u.Click(d, IDOK)); },
-         with({Command(IDOK, BN_CLICKED)}), IDOK, kOpened, nullptr},
+         life({leave, Command(IDOK, BN_CLICKED)}), IDOK, kOpened, nullptr},
         {"a value typed, then OK: stored",
          [](HWND d, UiScript& u) {
              EXPECT_TRUE(u.Type(d, kScaleEdit, u"150"));
              EXPECT_TRUE(u.Click(d, IDOK));
          },
-         with({typed[0], typed[1], typed[2], typed[1], typed[2], typed[1], typed[2], Command(kScaleEdit, EN_KILLFOCUS),
-               Command(IDOK, BN_CLICKED)}),
-         IDOK, 150, nullptr},
+         life({update, change, update, change, update, change, leave, Command(IDOK, BN_CLICKED)}), IDOK, 150, nullptr},
         {"a value typed, then Cancel: the backup put back",
          [](HWND d, UiScript& u) {
              EXPECT_TRUE(u.Type(d, kScaleEdit, u"150"));
              EXPECT_EQ(SettingsOf(d)->nScale, 150);
              EXPECT_TRUE(u.Click(d, IDCANCEL));
          },
-         with({typed[0], typed[1], typed[2], typed[1], typed[2], typed[1], typed[2], Command(kScaleEdit, EN_KILLFOCUS),
-               Command(IDCANCEL, BN_CLICKED)}),
-         IDCANCEL, kOpened, nullptr},
+         life({update, change, update, change, update, change, leave, Command(IDCANCEL, BN_CLICKED)}), IDCANCEL,
+         kOpened, nullptr},
         {"a value typed, then Esc: the backup put back",
          [](HWND d, UiScript& u) {
              EXPECT_TRUE(u.Type(d, kScaleEdit, u"90"));
              u.Press(VK_ESCAPE);
          },
-         with({typed[0], typed[1], typed[2], typed[1], typed[2], Command(IDCANCEL, BN_CLICKED)}),
-         IDCANCEL, kOpened, nullptr},
-        {"a refused OK: its message shown, the dialog open, the focus on the value",
+         life({update, change, update, change, Command(IDCANCEL, BN_CLICKED), leave}), IDCANCEL, kOpened, nullptr},
+        {"a refused OK: its message shown, the dialog open, the focus back on the value",
          [](HWND d, UiScript& u) {
              EXPECT_TRUE(u.Type(d, kScaleEdit, u"999"));
              EXPECT_TRUE(u.Click(d, IDOK));
              EXPECT_TRUE(IsWindow(d)) << "still open";
              EXPECT_EQ(GetFocus(), GetDlgItem(d, kScaleEdit));
          },
-         with({typed[0], typed[1], typed[2], typed[1], typed[2], typed[1], typed[2], Command(kScaleEdit, EN_KILLFOCUS),
-               Command(IDOK, BN_CLICKED), AnyOf(WM_ENTERIDLE, testkit::kOptional), Command(kScaleEdit, EN_SETFOCUS),
-               Command(IDCANCEL, BN_CLICKED)}),
+         life({update, change, update, change, update, change, leave, Command(IDOK, BN_CLICKED), AnyOf(WM_NEXTDLGCTL),
+               Command(kScaleEdit, EN_SETFOCUS), Command(IDCANCEL, BN_CLICKED), leave}),
          IDCANCEL, kOpened,
          [&](UiScript& u, HWND) {
              const auto boxes = u.MessageBoxes();
@@ -239,32 +240,30 @@ TEST_F(DialogKitTest, EachUserActionFromOpeningToEnd)
              EXPECT_EQ(GetFocus(), GetDlgItem(d, kDefaultButton));
              EXPECT_TRUE(u.Click(d, IDOK));
          },
-         with({Command(kDefaultButton, BN_CLICKED), Command(kScaleEdit, EN_UPDATE), Command(kScaleEdit, EN_CHANGE),
-               Command(IDOK, BN_CLICKED)}),
-         IDOK, kDefault, nullptr},
+         life({leave, Command(kDefaultButton, BN_CLICKED), update, change, Command(IDOK, BN_CLICKED)}), IDOK, kDefault,
+         nullptr},
         {"Default, then Cancel: the opening put back",
          [](HWND d, UiScript& u) {
              EXPECT_TRUE(u.Click(d, kDefaultButton));
              EXPECT_TRUE(u.Click(d, IDCANCEL));
          },
-         with({Command(kDefaultButton, BN_CLICKED), Command(kScaleEdit, EN_UPDATE), Command(kScaleEdit, EN_CHANGE),
-               Command(IDCANCEL, BN_CLICKED)}),
-         IDCANCEL, kOpened, nullptr},
+         life({leave, Command(kDefaultButton, BN_CLICKED), update, change, Command(IDCANCEL, BN_CLICKED)}), IDCANCEL,
+         kOpened, nullptr},
         {"F1 on the value: its topic from the map",
          [](HWND d, UiScript&) { dproctest::AskHelp(d, WM_HELP, kScaleEdit); },
-         with({AnyOf(WM_HELP), Command(IDCANCEL, BN_CLICKED)}), IDCANCEL, kOpened,
+         life({AnyOf(WM_HELP), Command(IDCANCEL, BN_CLICKED), leave}), IDCANCEL, kOpened,
          [](UiScript& u, HWND) {
              EXPECT_EQ(HelpShown(u), (std::vector<std::pair<UINT, INT_PTR>>{{HELP_WM_HELP, kScaleTopic}}));
          }},
         {"the context menu on Default: a control without a topic",
          [](HWND d, UiScript&) { dproctest::AskHelp(d, WM_CONTEXTMENU, kDefaultButton); },
-         with({AnyOf(WM_CONTEXTMENU), Command(IDCANCEL, BN_CLICKED)}), IDCANCEL, kOpened,
+         life({AnyOf(WM_CONTEXTMENU), Command(IDCANCEL, BN_CLICKED), leave}), IDCANCEL, kOpened,
          [](UiScript& u, HWND) {
              EXPECT_EQ(HelpShown(u), (std::vector<std::pair<UINT, INT_PTR>>{{HELP_CONTEXTMENU, -1}}));
          }},
         {"the Help button: the dialog's context",
          [](HWND d, UiScript& u) { EXPECT_TRUE(u.Click(d, IDHELP)); },
-         with({Command(IDHELP, BN_CLICKED), Command(IDCANCEL, BN_CLICKED)}), IDCANCEL, kOpened,
+         life({leave, Command(IDHELP, BN_CLICKED), Command(IDCANCEL, BN_CLICKED)}), IDCANCEL, kOpened,
          [](UiScript& u, HWND) {
              EXPECT_EQ(HelpShown(u), (std::vector<std::pair<UINT, INT_PTR>>{{HELP_CONTEXT, kHelpContext}}));
          }},
@@ -285,8 +284,9 @@ TEST_F(DialogKitTest, TheDeviceHookComesFirst)
     const std::vector<KitCase> cases = {
         {"F1 taken by the hook: no help",
          [](HWND d, UiScript&) { dproctest::AskHelp(d, WM_HELP, kScaleEdit); },
-         {AnyOf(WM_INITDIALOG), Command(kScaleEdit, EN_UPDATE), Command(kScaleEdit, EN_CHANGE), AnyOf(WM_HELP),
-          Command(IDCANCEL, BN_CLICKED), AnyOf(WM_DESTROY)},
+         {AnyOf(WM_NCCREATE), AnyOf(WM_CREATE), AnyOf(WM_SETFONT), AnyOf(WM_INITDIALOG), Command(kScaleEdit, EN_UPDATE),
+          Command(kScaleEdit, EN_CHANGE), Command(kScaleEdit, EN_SETFOCUS), AnyOf(WM_HELP),
+          Command(IDCANCEL, BN_CLICKED), Command(kScaleEdit, EN_KILLFOCUS), AnyOf(WM_DESTROY)},
          IDCANCEL,
          kOpened,
          [](UiScript& u, HWND) { EXPECT_TRUE(u.HelpCalls().empty()); }},
