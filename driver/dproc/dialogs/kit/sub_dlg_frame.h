@@ -24,8 +24,8 @@ struct SubDlgFrame {
                                      // commands without settings
     bool idleUntilInit;              // every message but WM_INITDIALOG and WM_MEASUREITEM ignored until
                                      // WM_INITDIALOG stored the context
-    bool ownReadyState;              // a dialog whose own state says when it is ready (it stores no
-                                     // context): commands are not held back for the context
+    bool ownReadyState;              // a dialog whose own handlers tell when it is ready: commands are
+                                     // not held back until the context is stored
 };
 
 // The device-dependent hook (DDProc_DlgProc of ZUNTAR_D, when bound) for template `templateId`:
