@@ -41,7 +41,8 @@ BOOL EnterSubDlgProc(const SubDlgFrame& frame, HWND dialog, UINT message, WPARAM
     // Before WM_INITDIALOG no context is stored: commands are ignored.
     const bool waits = frame.idleUntilInit ? message != WM_INITDIALOG && message != WM_MEASUREITEM
                                            : (message == WM_COMMAND && !frame.ownReadyState) ||
-                                                 (frame.drawAfterInit && message == WM_DRAWITEM);
+                                                 (frame.drawAfterInit && message == WM_DRAWITEM) ||
+                                                 (frame.notifyAfterInit && message == WM_NOTIFY);
     if (waits && GetWindowLongPtrW(dialog, DWLP_USER) == 0) {
         *result = FALSE;
         return TRUE;

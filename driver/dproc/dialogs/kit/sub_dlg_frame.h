@@ -19,6 +19,7 @@ struct SubDlgFrame {
     bool comboTips;                  // the combo-item tips of its combo boxes
     void (*onDestroy)(HWND dialog);  // its own clean-up at WM_DESTROY, before the backup is dropped; may be null
     bool drawAfterInit;              // WM_DRAWITEM ignored too until WM_INITDIALOG stored the context
+    bool notifyAfterInit;            // WM_NOTIFY ignored too until WM_INITDIALOG stored the context
     bool editsNoSettings;            // a dialog of its own data: no gate, no backup, commands without settings
     bool keepsOwnBackup;             // a dialog that puts back its own copy at Cancel: no settings backup,
                                      // commands without settings

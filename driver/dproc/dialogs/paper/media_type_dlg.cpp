@@ -908,31 +908,6 @@ int CopyDeviceTrayMedia(OEMDEV* oem, const SOURCETRAY* trays, int count, const b
 
 namespace {
 
-// What the two procedures share. The device-dependent hook first, then the combo tips; commands and
-// notifications are ignored until WM_INITDIALOG stored the context; WM_DESTROY runs `onDestroy`
-// before the settings backup is dropped. TRUE, with the result in `result`, when the message is
-// done; otherwise the procedure's own switch follows, then MediaDlgCommonMessage.
-BOOL MediaDlgPrologue(UINT templateId, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, void (*onDestroy)(HWND),
-                      INT_PTR* result)
-{
-    if (RunDlgDevHook(templateId, dialog, message, wParam, lParam, result)) {
-        return TRUE;
-    }
-    ComboTipsDlgHook(dialog, message, wParam, lParam);
-    if ((message == WM_COMMAND || message == WM_NOTIFY) && GetWindowLongPtrW(dialog, DWLP_USER) == 0) {
-        *result = FALSE;
-        return TRUE;
-    }
-    if (message == WM_DESTROY) {
-        onDestroy(dialog);
-    }
-    if (SubDlgBackupHook(dialog, message, wParam, lParam)) {
-        *result = TRUE;
-        return TRUE;
-    }
-    return FALSE;
-}
-
 INT_PTR MediaDlgCommonMessage(const DWORD* helpMap, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
@@ -954,12 +929,19 @@ void EndAuto(HWND dialog)
     SetTrayMediaDlgMode(0);
 }
 
+// The kit's frame of the two procedures: the combo tips, commands and notifications held back until
+// WM_INITDIALOG stored the context, each dialog's own end at WM_DESTROY before the backup is dropped.
+const SubDlgFrame kMediaTypeFrame = {
+    .templateId = IDD_MEDIA_TYPE, .comboTips = true, .onDestroy = EndByTray, .notifyAfterInit = true};
+const SubDlgFrame kMediaTypeAutoFrame = {
+    .templateId = IDD_MEDIA_TYPE_AUTO, .comboTips = true, .onDestroy = EndAuto, .notifyAfterInit = true};
+
 }  // namespace
 
 INT_PTR CALLBACK Prc_DlgMediaTypeProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     INT_PTR result = 0;
-    if (MediaDlgPrologue(IDD_MEDIA_TYPE, dialog, message, wParam, lParam, &EndByTray, &result)) {
+    if (EnterSubDlgProc(kMediaTypeFrame, dialog, message, wParam, lParam, &result)) {
         return result;
     }
     switch (message) {
@@ -992,7 +974,7 @@ INT_PTR CALLBACK Prc_DlgMediaTypeProc(HWND dialog, UINT message, WPARAM wParam, 
 INT_PTR CALLBACK Prc_DlgMediaTypeAutoProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     INT_PTR result = 0;
-    if (MediaDlgPrologue(IDD_MEDIA_TYPE_AUTO, dialog, message, wParam, lParam, &EndAuto, &result)) {
+    if (EnterSubDlgProc(kMediaTypeAutoFrame, dialog, message, wParam, lParam, &result)) {
         return result;
     }
     switch (message) {
