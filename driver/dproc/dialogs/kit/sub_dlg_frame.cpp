@@ -50,6 +50,11 @@ BOOL EnterSubDlgProc(const SubDlgFrame& frame, HWND dialog, UINT message, WPARAM
     if (message == WM_DESTROY && frame.onDestroy) {
         frame.onDestroy(dialog);
     }
+    if (frame.onCancel && message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) {
+        frame.onCancel(dialog);
+        *result = TRUE;
+        return TRUE;
+    }
     if (!frame.keepsOwnBackup && SubDlgBackupHook(dialog, message, wParam, lParam)) {
         *result = TRUE;
         return TRUE;

@@ -25,6 +25,8 @@ struct SubDlgFrame {
                                      // commands without settings
     bool idleUntilInit;              // every message but WM_INITDIALOG and WM_MEASUREITEM ignored until
                                      // WM_INITDIALOG stored the context
+    void (*onCancel)(HWND dialog);   // its own Cancel in place of the backup's (it ends with CancelSubDlg);
+                                     // may be null
     bool ownReadyState;              // a dialog whose own handlers tell when it is ready: commands are
                                      // not held back until the context is stored
 };

@@ -546,21 +546,9 @@ BOOL SelectOvlPagesCombo(HWND dialog, const UICONTEXT* ctx)
 INT_PTR CALLBACK Prc_DlgOverlayInfoProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     INT_PTR hooked = 0;
-    if (RunDlgDevHook(IDD_OVERLAY_INFO, dialog, message, wParam, lParam, &hooked)) {
+    if (EnterSubDlgProc({.templateId = IDD_OVERLAY_INFO, .onCancel = OnCancel}, dialog, message, wParam, lParam,
+                        &hooked)) {
         return hooked;
-    }
-    if (message == WM_COMMAND && GetWindowLongPtrW(dialog, DWLP_USER) == 0) {
-        return FALSE;
-    }
-    if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) {
-        OnCancel(dialog);
-        return TRUE;
-    }
-    if (SubDlgBackupHook(dialog, message, wParam, lParam)) {
-        if (message == WM_INITDIALOG) {
-            return OnInit(dialog, reinterpret_cast<const UICONTEXT*>(lParam));
-        }
-        return TRUE;
     }
     switch (message) {
     case WM_INITDIALOG:
