@@ -33,6 +33,9 @@ BOOL EnterSubDlgProc(const SubDlgFrame& frame, HWND dialog, UINT message, WPARAM
         return TRUE;
     }
     if (frame.editsNoSettings) {
+        if (message == WM_DESTROY && frame.onDestroy) {
+            frame.onDestroy(dialog);
+        }
         return FALSE;
     }
     if (frame.comboTips) {

@@ -20,7 +20,8 @@ struct SubDlgFrame {
     void (*onDestroy)(HWND dialog);  // its own clean-up at WM_DESTROY, before the backup is dropped; may be null
     bool drawAfterInit;              // WM_DRAWITEM ignored too until WM_INITDIALOG stored the context
     bool notifyAfterInit;            // WM_NOTIFY ignored too until WM_INITDIALOG stored the context
-    bool editsNoSettings;            // a dialog of its own data: no gate, no backup, commands without settings
+    bool editsNoSettings;            // a dialog of its own data: no combo tips, no gate, no backup (only
+                                     // the hook and `onDestroy`), commands without settings
     bool keepsOwnBackup;             // a dialog that puts back its own copy at Cancel: no settings backup,
                                      // commands without settings
     bool idleUntilInit;              // every message but WM_INITDIALOG and WM_MEASUREITEM ignored until
