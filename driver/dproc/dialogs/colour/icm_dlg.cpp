@@ -149,25 +149,28 @@ void OnDefault(HWND dialog, const UICONTEXT* ctx, OEMDEV& oem)
     ShowBoth(dialog, oem);
 }
 
-void OnOk(HWND dialog, const UICONTEXT* ctx, OEMDEV& oem)
+// OK: the two choices stored (and the host's items set when the host is not ZUNTAR_C); never
+// refused.
+OkRefusal OnOk(HWND dialog)
 {
+    const UICONTEXT* ctx = ContextOf(dialog);
+    OEMDEV& oem = *GetSheetOEMDev(ctx);
     ReadChoice(dialog, kMethodGroup, oem.ColorICM.nMethod);
     ReadChoice(dialog, kIntentGroup, oem.ColorICM.nIntent);
     if (!IsUICoreInstance(ctx)) {
         SetHostItemSel(ctx, kHostIcmMethodItem, static_cast<LONG>(oem.ColorICM.nMethod) - 1);
         SetHostItemSel(ctx, kHostIcmIntentItem, static_cast<LONG>(oem.ColorICM.nIntent) - 1);
     }
-    ConfirmSubDlg(dialog);
+    return kOkAccepted;
 }
 
-BOOL OnCommand(HWND dialog, WPARAM wParam)
+BOOL OnCommand(HWND dialog, WORD id, WORD code)
 {
     const UICONTEXT* ctx = ContextOf(dialog);
     OEMDEV* oem = GetSheetOEMDev(ctx);
-    if (!oem || HIWORD(wParam) != BN_CLICKED) {
+    if (code != BN_CLICKED) {
         return FALSE;
     }
-    const int id = LOWORD(wParam);
     for (const Choice& c : kMethods) {
         if (c.id == id) {
             OnChoiceClicked(dialog, ctx, id, kMethodGroup, oem->ColorICM.nMethod);
@@ -180,47 +183,32 @@ BOOL OnCommand(HWND dialog, WPARAM wParam)
             return TRUE;
         }
     }
-    switch (id) {
-    case IDC_ICM_DEFAULT:
+    if (id == IDC_ICM_DEFAULT) {
         OnDefault(dialog, ctx, *oem);
         return TRUE;
-    case IDOK:
-        OnOk(dialog, ctx, *oem);
-        return TRUE;
-    case 9:
-        ShowDriverHelp(dialog, HELP_CONTEXT, kHelpContext);
-        return TRUE;
-    default:
-        return FALSE;
     }
+    return FALSE;
 }
+
+BOOL OnInit(HWND dialog, const UICONTEXT* ctx)
+{
+    InitDialog(dialog, ctx);
+    return TRUE;
+}
+
+// Its Default runs without the sheet's defaults too (the rules and the hint again): a command of
+// its own, not the kit's Default.
+const SubDlgClass kDialog{.frame = {.templateId = IDD_ICM, .drawAfterInit = true},
+                          .onInit = OnInit,
+                          .helpContext = kHelpContext,
+                          .onCommand = OnCommand,
+                          .stopIconId = IDC_ICM_STOP,
+                          .helpMap = kHelpMap,
+                          .onOk = OnOk};
 
 }  // namespace
 
 INT_PTR CALLBACK Prc_DlgICMProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    INT_PTR result = FALSE;
-    if (EnterSubDlgProc({.templateId = IDD_ICM, .drawAfterInit = true}, dialog, message, wParam, lParam, &result)) {
-        return result;
-    }
-    switch (message) {
-    case WM_INITDIALOG:
-        InitDialog(dialog, reinterpret_cast<const UICONTEXT*>(lParam));
-        return TRUE;
-    case WM_COMMAND:
-        return OnCommand(dialog, wParam);
-    case WM_DRAWITEM: {
-        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-        if (item && item->CtlID == IDC_ICM_STOP) {
-            ReqDrawStopInfoIcon(dialog, IDC_ICM_STOP, item, GetStopIconTbl());
-            return TRUE;
-        }
-        return FALSE;
-    }
-    case WM_HELP:
-    case WM_CONTEXTMENU:
-        return AnswerSubDlgHelp(kHelpMap, message, wParam, lParam);
-    default:
-        return FALSE;
-    }
+    return RunSubDlgProc(kDialog, dialog, message, wParam, lParam);
 }
