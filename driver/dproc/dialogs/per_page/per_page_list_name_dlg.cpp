@@ -112,6 +112,36 @@ void OnDefault(HWND dialog)
     SetFocusToDlgItem(dialog, IDC_PPLN_DEFAULT);
 }
 
+BOOL OnCommand(HWND dialog, WORD id, WORD code)
+{
+    switch (id) {
+    case IDOK:
+        OnOk(dialog);
+        return TRUE;
+    case IDCANCEL:
+        OnCancel(dialog);
+        return TRUE;
+    case IDC_PPLN_DEFAULT:
+        OnDefault(dialog);
+        return TRUE;
+    case IDC_PPLN_NAME:
+        if (code == EN_UPDATE) {
+            return CheckEditChange(dialog, GetDlgUIContext(dialog), IDC_PPLN_NAME, FALSE, 0, 0, kNameRuleLimit);
+        }
+        return FALSE;
+    default:
+        return FALSE;
+    }
+}
+
+// The dialog puts back its own copy of the list at Cancel; nothing but WM_INITDIALOG before it.
+const SubDlgClass kDialog{
+    .frame = {.templateId = IDD_PER_PAGE_LIST_NAME, .keepsOwnBackup = true, .idleUntilInit = true},
+    .onInit = OnInit,
+    .helpContext = IDH_PER_PAGE_LIST_NAME,
+    .onCommand = OnCommand,
+    .helpMap = kHelpMap};
+
 }  // namespace
 
 void GetPerPageDefaultListName(int number, LPWSTR out, int chars)
@@ -136,41 +166,5 @@ void GetPerPageDefaultListName(int number, LPWSTR out, int chars)
 
 INT_PTR CALLBACK Prc_DlgPerPageEditListNameProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    INT_PTR hooked = 0;
-    // The dialog puts back its own copy of the list at Cancel; nothing but WM_INITDIALOG before it.
-    if (EnterSubDlgProc({.templateId = IDD_PER_PAGE_LIST_NAME, .keepsOwnBackup = true, .idleUntilInit = true}, dialog,
-                        message, wParam, lParam, &hooked)) {
-        return hooked;
-    }
-    switch (message) {
-    case WM_INITDIALOG:
-        return OnInit(dialog, reinterpret_cast<const UICONTEXT*>(lParam));
-    case WM_COMMAND:
-        switch (LOWORD(wParam)) {
-        case IDOK:
-            OnOk(dialog);
-            return TRUE;
-        case IDCANCEL:
-            OnCancel(dialog);
-            return TRUE;
-        case 9:
-            ShowDriverHelp(dialog, HELP_CONTEXT, IDH_PER_PAGE_LIST_NAME);
-            return TRUE;
-        case IDC_PPLN_DEFAULT:
-            OnDefault(dialog);
-            return TRUE;
-        case IDC_PPLN_NAME:
-            if (HIWORD(wParam) == EN_UPDATE) {
-                return CheckEditChange(dialog, GetDlgUIContext(dialog), IDC_PPLN_NAME, FALSE, 0, 0, kNameRuleLimit);
-            }
-            return FALSE;
-        default:
-            return FALSE;
-        }
-    case WM_HELP:
-    case WM_CONTEXTMENU:
-        return AnswerSubDlgHelp(kHelpMap, message, wParam, lParam);
-    default:
-        return FALSE;
-    }
+    return RunSubDlgProc(kDialog, dialog, message, wParam, lParam);
 }
