@@ -574,11 +574,10 @@ void RebuildFontSubTable(OEMDEV& oem, const FontSubChoice* faces, int count)
 INT_PTR CALLBACK Prc_DlgFontSettingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     INT_PTR result = FALSE;
-    if (EnterSubDlgProc({.templateId = IDD_FONT_SETTING, .drawAfterInit = true}, dialog, message, wParam, lParam,
-                        &result)) {
+    if (EnterSubDlgProc({.templateId = IDD_FONT_SETTING, .comboTips = true, .drawAfterInit = true}, dialog, message,
+                        wParam, lParam, &result)) {
         return result;
     }
-    ComboTipsDlgHook(dialog, message, wParam, lParam);
     switch (message) {
     case WM_INITDIALOG:
         InitDialog(dialog, reinterpret_cast<const UICONTEXT*>(lParam));

@@ -527,11 +527,10 @@ INT_PTR RunCpePageProc(const CpePageClass& cls, HWND page, UINT message, WPARAM 
 INT_PTR CALLBACK Prc_DlgCopyProtectEditProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     INT_PTR hooked = 0;
-    if (EnterSubDlgProc({.templateId = IDD_COPY_PROTECT_EDIT, .ownReadyState = true}, dialog, message, wParam, lParam,
-                        &hooked)) {
+    if (EnterSubDlgProc({.templateId = IDD_COPY_PROTECT_EDIT, .comboTips = true, .ownReadyState = true}, dialog,
+                        message, wParam, lParam, &hooked)) {
         return hooked;
     }
-    ComboTipsDlgHook(dialog, message, wParam, lParam);
     switch (message) {
     case WM_INITDIALOG:
         if (!InitEdit(dialog, reinterpret_cast<const UICONTEXT*>(lParam))) {

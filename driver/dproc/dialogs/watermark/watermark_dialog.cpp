@@ -1143,11 +1143,10 @@ INT_PTR CALLBACK Prc_DlgWatermarkProc(HWND dialog, UINT message, WPARAM wParam, 
     if (message == WM_DESTROY) {
         Destroy(dialog);
     }
-    if (EnterSubDlgProc({.templateId = IDD_WATERMARK, .ownReadyState = true}, dialog, message, wParam, lParam,
-                        &hooked)) {
+    if (EnterSubDlgProc({.templateId = IDD_WATERMARK, .comboTips = true, .ownReadyState = true}, dialog, message,
+                        wParam, lParam, &hooked)) {
         return hooked;
     }
-    ComboTipsDlgHook(dialog, message, wParam, lParam);
     if (AnswerSubDlgHelp(kHelpMap, message, wParam, lParam)) {
         return TRUE;
     }
