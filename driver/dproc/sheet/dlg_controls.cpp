@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "common/model/dev_options.h"
+#include "common/sheet/common_ids.h"
 #include "common/system/field_text.h"
 #include "common/system/module_path.h"
 #include "dproc/dialogs/colour/manage_profile_ids.h"
@@ -283,4 +284,14 @@ BOOL ShellOpen(HWND window, LPCWSTR address)
 BOOL ShowDriverHelp(HWND window, UINT command, ULONG_PTR data)
 {
     return ShowHelpBesideModule(GetPrcModuleInst(), window, command, data);
+}
+
+void InvalidateDlgWnd(HWND page)
+{
+    InvalidateRect(page, nullptr, FALSE);
+    for (int id : {IDC_PAGE_PREVIEW, IDC_PAGE_QUALITY_PREVIEW, IDC_PAGE_PRINTER_PREVIEW}) {
+        if (HWND preview = GetDlgItem(page, id)) {
+            InvalidateRect(preview, nullptr, FALSE);
+        }
+    }
 }

@@ -63,3 +63,10 @@ BOOL IsProfileNameUnique(HWND dialog);
 BOOL ShellOpen(HWND window, LPCWSTR address);
 // WinHelpW on "ZUNTAR__.HLP" in the directory of this library.
 BOOL ShowDriverHelp(HWND window, UINT command, ULONG_PTR data);
+// A help-id map's context ({control id, help context} pairs ended by {0, 0}) for a control without a
+// topic.
+constexpr DWORD kNoHelpTopic = 0xFFFFFFFF;
+
+// Invalidates the page or dialog and its preview control without erasing, so that the preview
+// repaints.
+void InvalidateDlgWnd(HWND page);

@@ -251,3 +251,15 @@ HPALETTE CreateDibPalette(const BITMAPINFOHEADER* header)
     }
     return CreatePalette(pal);
 }
+
+void DrawItemFocusIfDue(const DRAWITEMSTRUCT* item)
+{
+    if (!item) {
+        return;
+    }
+    const bool focusChange = (item->itemAction & ODA_FOCUS) != 0;
+    const bool focused = (item->itemState & ODS_FOCUS) && GetFocus() == item->hwndItem;
+    if (focusChange || focused) {
+        DrawItemFocusRect(item, 0);
+    }
+}

@@ -44,6 +44,9 @@ void DrawItemTextAt(const DRAWITEMSTRUCT* item, int x, LPCWSTR text);
 
 // DrawFocusRect of the item's rectangle inflated by `inflate`.
 void DrawItemFocusRect(const DRAWITEMSTRUCT* item, int inflate);
+// The focus rule after a list or combo item was drawn: its focus rectangle when the action is a
+// focus change, or when the item has the focus state and its control the keyboard focus.
+void DrawItemFocusIfDue(const DRAWITEMSTRUCT* item);
 // Fills the item's rectangle inflated by `inflate`: COLOR_HIGHLIGHT when selected, else
 // COLOR_WINDOW; a disabled item that is not a list-box item takes COLOR_INACTIVECAPTION and
 // COLOR_BTNFACE instead.

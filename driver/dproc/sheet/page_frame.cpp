@@ -442,18 +442,6 @@ BOOL DispatchPageDrawItem(const PageDef& def, HWND page, const DRAWITEMSTRUCT* i
     return TRUE;
 }
 
-void DrawItemFocusIfDue(const DRAWITEMSTRUCT* item)
-{
-    if (!item) {
-        return;
-    }
-    const bool focusChange = (item->itemAction & ODA_FOCUS) != 0;
-    const bool focused = (item->itemState & ODS_FOCUS) && GetFocus() == item->hwndItem;
-    if (focusChange || focused) {
-        DrawItemFocusRect(item, 0);
-    }
-}
-
 BOOL PaintPageLogo(const PageDef& def, HWND page)
 {
     if (def.chain == PageChain::Version) {
@@ -492,16 +480,6 @@ void ApplyLockList(const PageDef& def, HWND page, const UICONTEXT* ctx)
     const BOOL allowed = def.deviceSheet ? IsDevChangeAllowed(ctx) : IsDocChangeAllowed(ctx);
     for (const LONG* id = def.lockList; !allowed && id && *id > 0; ++id) {
         EnableDlgItemIfVisible(page, static_cast<int>(*id), FALSE);
-    }
-}
-
-void InvalidateDlgWnd(HWND page)
-{
-    InvalidateRect(page, nullptr, FALSE);
-    for (int id : {IDC_PAGE_PREVIEW, IDC_PAGE_QUALITY_PREVIEW, IDC_PAGE_PRINTER_PREVIEW}) {
-        if (HWND preview = GetDlgItem(page, id)) {
-            InvalidateRect(preview, nullptr, FALSE);
-        }
     }
 }
 

@@ -19,6 +19,8 @@
 #include <span>
 
 #include "common/sheet/sheet_instance.h"
+#include "dproc/sheet/dlg_controls.h"
+#include "dproc/sheet/owner_draw.h"
 #include "dproc/texts/disp_tables.h"
 #include "winplat/windows.h"
 
@@ -46,9 +48,8 @@ enum class PageChain : BYTE {
 // The steps of a chain, PS_Page not included.
 std::span<const PageStep> GetPageChainSteps(PageChain chain);
 
-// A help-id map: {control id, help context} pairs ended by {0, 0}; a context of kNoHelpTopic means
-// the control has no topic.
-constexpr DWORD kNoHelpTopic = 0xFFFFFFFF;
+// A help-id map: {control id, help context} pairs ended by {0, 0}; a context of kNoHelpTopic
+// (dlg_controls.h) means the control has no topic.
 
 // What a page is.
 struct PageDef {
@@ -107,9 +108,6 @@ INT_PTR SkeletonPageSwitch(const PageDef& def, HWND page, UINT message, WPARAM w
 // the preview and the function-icon panel, and an empty combo box (item -1: the focus rectangle
 // only). TRUE when the control was one of them.
 BOOL DispatchPageDrawItem(const PageDef& def, HWND page, const DRAWITEMSTRUCT* item);
-// The focus rule after a list or combo item was drawn: its focus rectangle when the action is a
-// focus change, or when the item has the focus state and its control the keyboard focus.
-void DrawItemFocusIfDue(const DRAWITEMSTRUCT* item);
 // WM_PAINT: ZUNTAR_D's logo (DrawLogoImage, kind 1; the Version page: DrawLogoVersionTab) when
 // bound, else nothing but the background. TRUE.
 BOOL PaintPageLogo(const PageDef& def, HWND page);
@@ -121,8 +119,6 @@ void ShowPageHelp(const PageDef& def, UINT message, WPARAM wParam, LPARAM lParam
 // Disables every control of the page's lock list when the user may not change the page's
 // settings; nothing otherwise.
 void ApplyLockList(const PageDef& def, HWND page, const UICONTEXT* ctx);
-// Invalidates the page and its preview control without erasing, so that the preview repaints.
-void InvalidateDlgWnd(HWND page);
 
 // Tests watch the prologue: the observer hears every step as it runs (the hook only when ZUNTAR_D
 // is bound), and PS_Page before the page's own switch. Null: none.

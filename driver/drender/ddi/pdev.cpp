@@ -13,3 +13,13 @@ void InitPdevSignature(PDEV* pdev)
     pdev->wSignature2 = kPdevSignature;
     pdev->pSelfDMode = &pdev->selfDMode;
 }
+
+void FillCurPageAttr(const PDEV* pdev, PAGEATTR* attr)
+{
+    if (!pdev || !attr) {
+        return;
+    }
+    PageAttr_FromSettings(&pdev->selfDMode.docDMode.oemDev, attr);
+    attr->bySessionStarted = pdev->bySessionStarted;
+    attr->byTab = kPageTabNone;
+}

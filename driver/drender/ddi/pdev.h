@@ -254,6 +254,9 @@ bool IsValidPdev(const PDEV* pdev);
 // Sets up a zero-filled PDEV of kPdevSize bytes as the PDEV set-up does before anything else:
 // both signature words, the size and the pointer to the embedded settings.
 void InitPdevSignature(PDEV* pdev);
+// The current page's record (job/page_attr.h): the PDEV's settings, its session-started flag and no
+// tab action.
+void FillCurPageAttr(const PDEV* pdev, PAGEATTR* attr);
 
 static_assert(sizeof(PDEV) == kPdevSize && alignof(PDEV) == 8);
 

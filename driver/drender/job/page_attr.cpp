@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-#include "drender/ddi/pdev.h"
-
 namespace {
 
 // One field copied between the settings block and the page attribute record (same width on
@@ -85,14 +83,4 @@ void PageAttr_ToSettings(OEMDEV* settings, const PAGEATTR* attr)
     for (const auto& f : kPageAttrFields) {
         std::memcpy(to + f.settingsOffset, from + f.attrOffset, f.size);
     }
-}
-
-void FillCurPageAttr(const PDEV* pdev, PAGEATTR* attr)
-{
-    if (!pdev || !attr) {
-        return;
-    }
-    PageAttr_FromSettings(&pdev->selfDMode.docDMode.oemDev, attr);
-    attr->bySessionStarted = pdev->bySessionStarted;
-    attr->byTab = kPageTabNone;
 }

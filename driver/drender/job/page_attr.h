@@ -8,8 +8,6 @@
 #include "common/settings/oemdev.h"
 #include "winplat/windows.h"
 
-struct PDEV;
-
 // 516 bytes, fields at their natural alignment. The printer interface reads the session byte and
 // the tab byte of the current page through a copy of the PDEV, so their places are fixed.
 struct PAGEATTR {
@@ -76,5 +74,3 @@ static_assert(offsetof(PAGEATTR, bySessionStarted) == 514 && offsetof(PAGEATTR, 
 // own and the reserved bytes become 0), and back.
 void PageAttr_FromSettings(const OEMDEV* settings, PAGEATTR* attr);
 void PageAttr_ToSettings(OEMDEV* settings, const PAGEATTR* attr);
-// The current page's record: the PDEV's settings, its session-started flag and no tab action.
-void FillCurPageAttr(const PDEV* pdev, PAGEATTR* attr);

@@ -7,6 +7,7 @@
 
 #include "common/system/printer_info.h"
 #include "duicore/devmode/devmode_bundle.h"
+#include "duicore/startup/uicore_startup.h"
 
 namespace {
 
@@ -120,6 +121,7 @@ bool FindCachedBundle(const BundleKey& key, SELFDMODE* out)
 
 void KeepBundle(const BundleKey& key, const SELFDMODE& bundle)
 {
+    SetUiCoreDetachCleanup(ClearBundleCache);  // what is kept goes at detach
     std::lock_guard<std::mutex> g(g_lock);
     // The entry of the same key (another thread built it meanwhile), else an empty one, else the
     // least recently used.

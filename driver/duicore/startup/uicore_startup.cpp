@@ -1,5 +1,6 @@
 #include "duicore/startup/uicore_startup.h"
 
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -11,7 +12,6 @@
 #include "common/system/first_use.h"
 #include "common/system/host_info.h"
 #include "common/system/module_path.h"
-#include "duicore/devmode/bundle_cache.h"
 
 namespace {
 
@@ -106,9 +106,13 @@ void Attach(HINSTANCE module)
     g_authTexts.Arm();
 }
 
+std::atomic<void (*)()> g_detachCleanup{nullptr};
+
 void Detach()
 {
-    ClearBundleCache();
+    if (void (*cleanup)() = g_detachCleanup.load()) {
+        cleanup();
+    }
     FreeModelTables();
     FreeKeySettings();
     if (g_uiProc) {
@@ -119,6 +123,8 @@ void Detach()
 }
 
 }  // namespace
+
+void SetUiCoreDetachCleanup(void (*cleanup)()) { g_detachCleanup.store(cleanup); }
 
 BOOL UiCoreDllMain(HINSTANCE module, DWORD reason, LPVOID)
 {

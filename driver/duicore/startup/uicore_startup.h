@@ -14,6 +14,9 @@
 // (common/model/auth_result_msgs.h) for theirs (EnsureAuthResultTexts). All of it is freed again at
 // detach. Always TRUE.
 BOOL UiCoreDllMain(HINSTANCE module, DWORD reason, LPVOID reserved);
+// The clean-up that runs first at detach, set by the owner of a process-wide store above the
+// start-up (the settings bundle cache sets it when it first keeps a bundle); the last one set runs.
+void SetUiCoreDetachCleanup(void (*cleanup)());
 
 // Reads the device options and the media lists of ZUNTAR_D.VPD beside the module when the attach
 // left them to their first reader and they have not been read yet (nothing without a model record);

@@ -10,7 +10,6 @@
 #include "dproc/constraints/do_constraints.h"
 #include "dproc/dialogs/auth/auth_dialogs.h"
 #include "dproc/dialogs/kit/sub_dlg_frame.h"
-#include "dproc/dialogs/layout/layout_dialog_frame.h"
 #include "dproc/exports.h"
 #include "dproc/sheet/carried_text.h"
 #include "dproc/sheet/dlg_controls.h"
@@ -200,8 +199,7 @@ INT_PTR AuthDlgCommonMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
     }
     case WM_HELP:
     case WM_CONTEXTMENU:
-        ShowLayoutDlgHelp(help, message, wParam, lParam);
-        return TRUE;
+        return AnswerSubDlgHelp(help, message, wParam, lParam);
     default:
         return FALSE;
     }

@@ -7,7 +7,7 @@
 #include "dproc/constraints/do_constraints.h"
 #include "dproc/dialogs/auth/auth_dialogs.h"
 #include "dproc/dialogs/auth/email_address_setting_ids.h"
-#include "dproc/dialogs/layout/layout_dialog_frame.h"
+#include "dproc/dialogs/kit/sub_dlg_frame.h"
 #include "dproc/dialogs/sub_dialogs.h"
 #include "dproc/exports.h"
 #include "dproc/sheet/dlg_controls.h"
@@ -165,11 +165,9 @@ BOOL IsValidEmailAddress(LPCSTR text)
 INT_PTR CALLBACK Prc_DlgEmailAddressSettingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     // The device-dependent hook sees every message first.
-    if (INT_PTR hooked = 0; RunLayoutDlgDevHook(IDD_EMAIL_ADDRESS_SETTING, dialog, message, wParam, lParam, &hooked)) {
+    if (INT_PTR hooked = 0; EnterSubDlgProc({.templateId = IDD_EMAIL_ADDRESS_SETTING, .ownReadyState = true}, dialog,
+                                            message, wParam, lParam, &hooked)) {
         return hooked;
-    }
-    if (SubDlgBackupHook(dialog, message, wParam, lParam)) {
-        return TRUE;
     }
     switch (message) {
     case WM_INITDIALOG:

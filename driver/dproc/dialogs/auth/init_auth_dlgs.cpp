@@ -13,7 +13,7 @@
 #include "dproc/dialogs/auth/account_track_setting_ids.h"
 #include "dproc/dialogs/auth/auth_dialogs.h"
 #include "dproc/dialogs/auth/user_authentication_setting_ids.h"
-#include "dproc/dialogs/layout/layout_dialog_frame.h"
+#include "dproc/dialogs/kit/sub_dlg_frame.h"
 #include "dproc/dialogs/sub_dialogs.h"
 #include "dproc/exports.h"
 #include "dproc/sheet/dlg_controls.h"
@@ -290,8 +290,6 @@ void AccountDefault(HWND dialog, const UICONTEXT* ctx, OEMDEV& oem)
 
 // What tells the two dialogs apart.
 struct InitAuthDlg {
-    UINT templateId;
-    const int* passwords;
     BOOL (*init)(HWND, const UICONTEXT*);
     BOOL (*ok)(HWND, const UICONTEXT*, OEMDEV&);
     void (*reset)(HWND, const UICONTEXT*, OEMDEV&);
@@ -299,32 +297,34 @@ struct InitAuthDlg {
     std::span<const AuthEditLimit> edits;
     const DWORD* help;
     DWORD helpId;
+    SubDlgFrame frame;  // the kit's prologue: its template, the password edits wiped at WM_DESTROY
 };
 
-const InitAuthDlg kUserDlg = {
-    IDD_USER_AUTHENTICATION_SETTING, kUserPassword, UserInit, UserOk, UserDefault, UserRadio, kUserEdits, kUserHelp,
-    IDH_USER_AUTHENTICATION_SETTING};
-const InitAuthDlg kAccountDlg = {IDD_ACCOUNT_TRACK_SETTING,
-                                 kAccountPassword,
-                                 AccountInit,
+const InitAuthDlg kUserDlg = {UserInit,
+                              UserOk,
+                              UserDefault,
+                              UserRadio,
+                              kUserEdits,
+                              kUserHelp,
+                              IDH_USER_AUTHENTICATION_SETTING,
+                              {.templateId = IDD_USER_AUTHENTICATION_SETTING,
+                               .onDestroy = [](HWND dialog) { WipePasswordEdits(dialog, kUserPassword); },
+                               .ownReadyState = true}};
+const InitAuthDlg kAccountDlg = {AccountInit,
                                  AccountOk,
                                  AccountDefault,
                                  nullptr,
                                  kAccountEdits,
                                  kAccountHelp,
-                                 IDH_ACCOUNT_TRACK_SETTING};
+                                 IDH_ACCOUNT_TRACK_SETTING,
+                                 {.templateId = IDD_ACCOUNT_TRACK_SETTING,
+                                  .onDestroy = [](HWND dialog) { WipePasswordEdits(dialog, kAccountPassword); },
+                                  .ownReadyState = true}};
 
 INT_PTR RunInitAuthDlg(const InitAuthDlg& d, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    // The device-dependent hook sees every message first.
-    if (INT_PTR hooked = 0; RunLayoutDlgDevHook(d.templateId, dialog, message, wParam, lParam, &hooked)) {
+    if (INT_PTR hooked = 0; EnterSubDlgProc(d.frame, dialog, message, wParam, lParam, &hooked)) {
         return hooked;
-    }
-    if (message == WM_DESTROY) {
-        WipePasswordEdits(dialog, d.passwords);
-    }
-    if (SubDlgBackupHook(dialog, message, wParam, lParam)) {
-        return TRUE;
     }
     if (message == WM_INITDIALOG) {
         return d.init(dialog, reinterpret_cast<const UICONTEXT*>(lParam));

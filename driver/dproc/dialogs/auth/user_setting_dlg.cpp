@@ -7,7 +7,7 @@
 #include "common/sheet/common_ids.h"
 #include "dproc/dialogs/auth/auth_dialogs.h"
 #include "dproc/dialogs/auth/user_setting_ids.h"
-#include "dproc/dialogs/layout/layout_dialog_frame.h"
+#include "dproc/dialogs/kit/sub_dlg_frame.h"
 #include "dproc/dialogs/sub_dialogs.h"
 #include "dproc/exports.h"
 #include "dproc/sheet/dlg_controls.h"
@@ -194,66 +194,44 @@ void OnDefault(HWND dialog, const UICONTEXT* ctx, OEMDEV& oem)
     Enable(dialog, ctx, oem);
 }
 
+BOOL OnCommand(HWND dialog, WORD id, WORD code)
+{
+    const UICONTEXT* ctx = GetDlgUIContext(dialog);
+    OEMDEV* oem = GetSheetOEMDev(ctx);
+    switch (id) {
+    case IDOK:
+        return OnOk(dialog, ctx, *oem);
+    case IDC_US_DEFAULT:
+        OnDefault(dialog, ctx, *oem);
+        return TRUE;
+    default:
+        return code == EN_UPDATE && FilterAuthEdit(dialog, ctx, id, kEdits);
+    }
+}
+
+// The hint icon, and the note's icon only beside a note.
+BOOL DrawOwnItem(HWND dialog, const DRAWITEMSTRUCT* item)
+{
+    if (item->CtlID == IDC_PAGE_HINT_ICON || (item->CtlID == IDC_USER_SETTING_NOTE_ICON &&
+                                              GetWindowTextLengthW(GetDlgItem(dialog, IDC_USER_SETTING_NOTE)) > 0)) {
+        DrawHintIcon(dialog, item);
+        return TRUE;
+    }
+    return item->CtlID == IDC_USER_SETTING_NOTE_ICON;
+}
+
+// The password edits wiped when the dialog goes.
+const SubDlgClass kDialog{.frame = {.templateId = IDD_USER_SETTING,
+                                    .onDestroy = [](HWND dialog) { WipePasswordEdits(dialog, kPasswordEdits); }},
+                          .onInit = OnInit,
+                          .helpContext = IDH_USER_SETTING,
+                          .onCommand = OnCommand,
+                          .drawOwn = DrawOwnItem,
+                          .helpMap = kHelpMap};
+
 }  // namespace
 
 INT_PTR CALLBACK Prc_DlgUserSettingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    INT_PTR hooked = 0;
-    if (RunLayoutDlgDevHook(IDD_USER_SETTING, dialog, message, wParam, lParam, &hooked)) {
-        return hooked;
-    }
-    if (message == WM_COMMAND && GetWindowLongPtrW(dialog, DWLP_USER) == 0) {
-        return FALSE;
-    }
-    if (message == WM_DESTROY) {
-        WipePasswordEdits(dialog, kPasswordEdits);
-    }
-    if (SubDlgBackupHook(dialog, message, wParam, lParam)) {
-        return TRUE;
-    }
-    switch (message) {
-    case WM_INITDIALOG:
-        return OnInit(dialog, reinterpret_cast<const UICONTEXT*>(lParam));
-    case WM_COMMAND: {
-        const UICONTEXT* ctx = GetDlgUIContext(dialog);
-        OEMDEV* oem = GetSheetOEMDev(ctx);
-        const WORD id = LOWORD(wParam);
-        if (!oem) {
-            return FALSE;
-        }
-        switch (id) {
-        case IDOK:
-            return OnOk(dialog, ctx, *oem);
-        case IDC_US_DEFAULT:
-            OnDefault(dialog, ctx, *oem);
-            return TRUE;
-        case IDHELP:
-            ShowDriverHelp(dialog, HELP_CONTEXT, IDH_USER_SETTING);
-            return TRUE;
-        default:
-            break;
-        }
-        return HIWORD(wParam) == EN_UPDATE && FilterAuthEdit(dialog, ctx, id, kEdits);
-    }
-    case WM_DRAWITEM: {
-        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-        // The note's icon only beside a note.
-        if (item && (item->CtlID == IDC_PAGE_HINT_ICON ||
-                     (item->CtlID == IDC_USER_SETTING_NOTE_ICON &&
-                      GetWindowTextLengthW(GetDlgItem(dialog, IDC_USER_SETTING_NOTE)) > 0))) {
-            DrawHintIcon(dialog, item);
-            return TRUE;
-        }
-        if (item && item->CtlID == IDC_USER_SETTING_NOTE_ICON) {
-            return TRUE;
-        }
-        return FALSE;
-    }
-    case WM_HELP:
-    case WM_CONTEXTMENU:
-        ShowLayoutDlgHelp(kHelpMap, message, wParam, lParam);
-        return TRUE;
-    default:
-        return FALSE;
-    }
+    return RunSubDlgProc(kDialog, dialog, message, wParam, lParam);
 }

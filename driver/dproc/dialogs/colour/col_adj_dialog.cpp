@@ -11,14 +11,14 @@
 #include "dproc/dialogs/colour/colour_launchers.h"
 #include "dproc/dialogs/colour/dl_manager.h"
 #include "dproc/dialogs/colour/icc_prof_page.h"
-#include "dproc/dialogs/layout/layout_dialog_frame.h"
+#include "dproc/dialogs/kit/dlg_values.h"
+#include "dproc/dialogs/kit/sub_dlg_frame.h"
 #include "dproc/dialogs/stamps/copy_protect_common.h"
 #include "dproc/dialogs/sub_dialogs.h"
 #include "dproc/exports.h"
 #include "dproc/presets/easyset_page.h"
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/msg_box.h"
-#include "dproc/sheet/page_frame.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/startup/model_loader.h"
 #include "dproc/store/res_profiles.h"
@@ -278,7 +278,7 @@ bool InitDialog(HWND dialog, const UICONTEXT* ctx)
         MakeStandAloneFigure(dialog, ctx);
     }
     DoConstraints(0, dialog, nullptr, 0, -1);
-    LockLayoutDlg(dialog, ctx, kLockList);
+    LockSubDlg(dialog, ctx, kLockList);
     if (g_work.hColAdjMatchPage) {
         DoConstraints(0, g_work.hColAdjMatchPage, nullptr, 0, -1);
     }
@@ -730,14 +730,14 @@ void RefreshColorAdjustState(HWND, const UICONTEXT* ctx)
         SendMessageW(g_work.hColAdjEachPage, WM_COLADJ_ENABLE, standAlone, 0);
     }
     if (!IsDocChangeAllowed(ctx)) {
-        LockLayoutDlg(dialog, ctx, kLockList);
+        LockSubDlg(dialog, ctx, kLockList);
     }
 }
 
 INT_PTR CALLBACK Prc_DlgColorAdjustProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     INT_PTR hooked = 0;
-    if (RunLayoutDlgDevHook(IDD_COLOR_ADJUST, dialog, message, wParam, lParam, &hooked)) {
+    if (RunDlgDevHook(IDD_COLOR_ADJUST, dialog, message, wParam, lParam, &hooked)) {
         return hooked;
     }
     if (message == WM_INITDIALOG) {
@@ -757,8 +757,7 @@ INT_PTR CALLBACK Prc_DlgColorAdjustProc(HWND dialog, UINT message, WPARAM wParam
         return OnTabNotify(dialog, ctx, reinterpret_cast<const NMHDR*>(lParam));
     case WM_HELP:
     case WM_CONTEXTMENU:
-        ShowLayoutDlgHelp(kHelpMap, message, wParam, lParam);
-        return TRUE;
+        return AnswerSubDlgHelp(kHelpMap, message, wParam, lParam);
     case WM_DESTROY:
         TearDownPages(dialog, ctx, true);
         DropSubDlgBackup(dialog);

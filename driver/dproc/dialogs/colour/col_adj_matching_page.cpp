@@ -9,7 +9,8 @@
 #include "dproc/dialogs/colour/col_adj_matching_ids.h"
 #include "dproc/dialogs/colour/col_adj_protocol.h"
 #include "dproc/dialogs/colour/col_adj_sample.h"
-#include "dproc/dialogs/layout/layout_dialog_frame.h"
+#include "dproc/dialogs/kit/dlg_values.h"
+#include "dproc/dialogs/kit/sub_dlg_frame.h"
 #include "dproc/dialogs/stamps/copy_protect_common.h"
 #include "dproc/dialogs/stamps/stamp_dlg_common.h"
 #include "dproc/exports.h"
@@ -17,7 +18,6 @@
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/msg_box.h"
 #include "dproc/sheet/owner_draw.h"
-#include "dproc/sheet/page_frame.h"
 #include "dproc/sheet/res_texts.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/sheet/stop_icons.h"
@@ -437,10 +437,10 @@ void EnableColAdjMatchingPage(HWND page, BOOL show)
 INT_PTR CALLBACK Prc_DlgColAdjMatchingProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
 {
     INT_PTR hooked = 0;
-    if (RunLayoutDlgDevHook(IDD_COLOR_ADJUST_MATCHING, page, message, wParam, lParam, &hooked)) {
+    if (RunDlgDevHook(IDD_COLOR_ADJUST_MATCHING, page, message, wParam, lParam, &hooked)) {
         return hooked;
     }
-    if (StampDlgHelp(kHelpMap, message, wParam, lParam)) {
+    if (AnswerSubDlgHelp(kHelpMap, message, wParam, lParam)) {
         return TRUE;
     }
     switch (message) {

@@ -10,7 +10,8 @@
 #include "dproc/constraints/feature_table.h"
 #include "dproc/dialogs/colour/col_adj_dialog.h"
 #include "dproc/dialogs/colour/color_adjust_ids.h"
-#include "dproc/dialogs/layout/layout_dialog_frame.h"
+#include "dproc/dialogs/kit/dlg_values.h"
+#include "dproc/dialogs/kit/sub_dlg_frame.h"
 #include "dproc/dialogs/stamps/copy_protect_common.h"
 #include "dproc/dialogs/stamps/stamp_dlg_common.h"
 #include "dproc/exports.h"
@@ -18,7 +19,6 @@
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/msg_box.h"
 #include "dproc/sheet/owner_draw.h"
-#include "dproc/sheet/page_frame.h"
 #include "dproc/sheet/res_texts.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/sheet/stop_icons.h"
@@ -83,7 +83,7 @@ void Relabel(HWND page, const UICONTEXT* ctx, LONG templateId, DispTableId table
 void LockPage(HWND page, const UICONTEXT* ctx, const LONG* lockList)
 {
     if (!IsDocChangeAllowed(ctx)) {
-        LockLayoutDlg(page, ctx, lockList);
+        LockSubDlg(page, ctx, lockList);
     }
 }
 
@@ -606,11 +606,11 @@ LRESULT SaveEach(HWND page, const UICONTEXT* ctx)
 bool PageHooks(UINT templateId, const DWORD* helpMap, HWND page, UINT message, WPARAM wParam, LPARAM lParam,
                INT_PTR* result)
 {
-    if (RunLayoutDlgDevHook(templateId, page, message, wParam, lParam, result)) {
+    if (RunDlgDevHook(templateId, page, message, wParam, lParam, result)) {
         return true;
     }
     if (message == WM_HELP || message == WM_CONTEXTMENU) {
-        ShowLayoutDlgHelp(helpMap, message, wParam, lParam);
+        AnswerSubDlgHelp(helpMap, message, wParam, lParam);
         *result = TRUE;
         return true;
     }

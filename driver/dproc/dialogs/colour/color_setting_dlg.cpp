@@ -8,7 +8,7 @@
 #include "dproc/dialogs/colour/colour_launchers.h"
 #include "dproc/dialogs/colour/colour_procs.h"
 #include "dproc/dialogs/colour/dl_manager.h"
-#include "dproc/dialogs/layout/layout_dialog_frame.h"
+#include "dproc/dialogs/kit/sub_dlg_frame.h"
 #include "dproc/dialogs/sub_dialogs.h"
 #include "dproc/exports.h"
 #include "dproc/sheet/combo_tips.h"
@@ -101,8 +101,8 @@ INT_PTR CALLBACK Prc_DlgColorSettingProc(HWND dialog, UINT message, WPARAM wPara
     }
     const MODELINFO* mi = GetModelInfo();
     INT_PTR hooked = 0;
-    if (RunLayoutDlgDevHook(ColorSettingHookId(mi ? mi->aFeature[MF_ColorSetting] : 0), dialog, message, wParam, lParam,
-                            &hooked)) {
+    if (RunDlgDevHook(ColorSettingHookId(mi ? mi->aFeature[MF_ColorSetting] : 0), dialog, message, wParam, lParam,
+                      &hooked)) {
         return hooked;
     }
     switch (message) {
@@ -115,7 +115,7 @@ INT_PTR CALLBACK Prc_DlgColorSettingProc(HWND dialog, UINT message, WPARAM wPara
         return 0;
     case WM_HELP:
     case WM_CONTEXTMENU:
-        ShowLayoutDlgHelp(kHelpMap, message, wParam, lParam);
+        AnswerSubDlgHelp(kHelpMap, message, wParam, lParam);
         return 0;
     case WM_COMMAND:
         return OnCommand(dialog, wParam);

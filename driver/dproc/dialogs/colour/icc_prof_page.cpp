@@ -10,7 +10,8 @@
 #include "dproc/dialogs/colour/col_adj_dialog.h"
 #include "dproc/dialogs/colour/col_adj_protocol.h"
 #include "dproc/dialogs/colour/icc_prof_ids.h"
-#include "dproc/dialogs/layout/layout_dialog_frame.h"
+#include "dproc/dialogs/kit/dlg_values.h"
+#include "dproc/dialogs/kit/sub_dlg_frame.h"
 #include "dproc/exports.h"
 #include "dproc/presets/easyset_page.h"
 #include "dproc/sheet/dlg_controls.h"
@@ -355,7 +356,7 @@ void SelectAll(HWND page, const UICONTEXT* ctx)
 
 void Refresh(HWND page, const UICONTEXT* ctx)
 {
-    RelabelLayoutDlg(page, ctx, IDD_COLOR_ADJUST_ICC_PROFILE, DT_Dlg_ColorAdjust_IccProf);
+    RelabelSubDlg(page, ctx, IDD_COLOR_ADJUST_ICC_PROFILE, DT_Dlg_ColorAdjust_IccProf);
     FillProfList(page, ctx, kRGBChoice);
     FillProfList(page, ctx, kDestChoice);
     FillProfList(page, ctx, kSimChoice);
@@ -654,13 +655,13 @@ void EnableColAdjIccProfPage(HWND page, BOOL show)
         EnableDlgItemIfVisible(page, id, each && control && IsWindowEnabled(control));
     }
     EnableDlgItemIfVisible(page, IDC_COLADJ_ICC_DEFAULT, each);
-    LockLayoutDlg(page, ctx, kLockList);
+    LockSubDlg(page, ctx, kLockList);
 }
 
 INT_PTR CALLBACK Prc_DlgColAdjIccProfProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
 {
     INT_PTR result = FALSE;
-    if (RunLayoutDlgDevHook(IDD_COLOR_ADJUST_ICC_PROFILE, page, message, wParam, lParam, &result)) {
+    if (RunDlgDevHook(IDD_COLOR_ADJUST_ICC_PROFILE, page, message, wParam, lParam, &result)) {
         return result;
     }
     switch (message) {
@@ -679,8 +680,7 @@ INT_PTR CALLBACK Prc_DlgColAdjIccProfProc(HWND page, UINT message, WPARAM wParam
         return FALSE;
     case WM_HELP:
     case WM_CONTEXTMENU:
-        ShowLayoutDlgHelp(kHelpMap, message, wParam, lParam);
-        return TRUE;
+        return AnswerSubDlgHelp(kHelpMap, message, wParam, lParam);
     default:
         break;
     }

@@ -9,7 +9,8 @@
 
 #include "dproc/constraints/do_constraints.h"
 #include "dproc/dialogs/colour/icm_ids.h"
-#include "dproc/dialogs/layout/layout_dialog_frame.h"
+#include "dproc/dialogs/kit/dlg_values.h"
+#include "dproc/dialogs/kit/sub_dlg_frame.h"
 #include "dproc/dialogs/sub_dialogs.h"
 #include "dproc/exports.h"
 #include "dproc/sheet/dlg_controls.h"
@@ -105,7 +106,7 @@ void ShowBoth(HWND dialog, const OEMDEV& oem)
 
 void InitDialog(HWND dialog, const UICONTEXT* ctx)
 {
-    RelabelLayoutDlg(dialog, ctx, IDD_ICM, DT_Dlg_ICM);
+    RelabelSubDlg(dialog, ctx, IDD_ICM, DT_Dlg_ICM);
     CreateStopIconTips(dialog);
     StoreStopIconRect(dialog, GetStopIconTbl());
     DoConstraints(FALSE, dialog, nullptr, 0, -1);
@@ -113,7 +114,7 @@ void InitDialog(HWND dialog, const UICONTEXT* ctx)
     if (const OEMDEV* oem = GetSheetOEMDev(ctx)) {
         ShowBoth(dialog, *oem);
     }
-    LockLayoutDlg(dialog, ctx, kLockList);
+    LockSubDlg(dialog, ctx, kLockList);
 }
 
 // A radio button of one group clicked: the new value is checked by the rules; a refusal puts the
@@ -148,25 +149,28 @@ void OnDefault(HWND dialog, const UICONTEXT* ctx, OEMDEV& oem)
     ShowBoth(dialog, oem);
 }
 
-void OnOk(HWND dialog, const UICONTEXT* ctx, OEMDEV& oem)
+// OK: the two choices stored (and the host's items set when the host is not ZUNTAR_C); never
+// refused.
+OkRefusal OnOk(HWND dialog)
 {
+    const UICONTEXT* ctx = ContextOf(dialog);
+    OEMDEV& oem = *GetSheetOEMDev(ctx);
     ReadChoice(dialog, kMethodGroup, oem.ColorICM.nMethod);
     ReadChoice(dialog, kIntentGroup, oem.ColorICM.nIntent);
     if (!IsUICoreInstance(ctx)) {
         SetHostItemSel(ctx, kHostIcmMethodItem, static_cast<LONG>(oem.ColorICM.nMethod) - 1);
         SetHostItemSel(ctx, kHostIcmIntentItem, static_cast<LONG>(oem.ColorICM.nIntent) - 1);
     }
-    ConfirmSubDlg(dialog);
+    return kOkAccepted;
 }
 
-BOOL OnCommand(HWND dialog, WPARAM wParam)
+BOOL OnCommand(HWND dialog, WORD id, WORD code)
 {
     const UICONTEXT* ctx = ContextOf(dialog);
     OEMDEV* oem = GetSheetOEMDev(ctx);
-    if (!oem || HIWORD(wParam) != BN_CLICKED) {
+    if (code != BN_CLICKED) {
         return FALSE;
     }
-    const int id = LOWORD(wParam);
     for (const Choice& c : kMethods) {
         if (c.id == id) {
             OnChoiceClicked(dialog, ctx, id, kMethodGroup, oem->ColorICM.nMethod);
@@ -179,48 +183,32 @@ BOOL OnCommand(HWND dialog, WPARAM wParam)
             return TRUE;
         }
     }
-    switch (id) {
-    case IDC_ICM_DEFAULT:
+    if (id == IDC_ICM_DEFAULT) {
         OnDefault(dialog, ctx, *oem);
         return TRUE;
-    case IDOK:
-        OnOk(dialog, ctx, *oem);
-        return TRUE;
-    case 9:
-        ShowDriverHelp(dialog, HELP_CONTEXT, kHelpContext);
-        return TRUE;
-    default:
-        return FALSE;
     }
+    return FALSE;
 }
+
+BOOL OnInit(HWND dialog, const UICONTEXT* ctx)
+{
+    InitDialog(dialog, ctx);
+    return TRUE;
+}
+
+// Its Default runs without the sheet's defaults too (the rules and the hint again): a command of
+// its own, not the kit's Default.
+const SubDlgClass kDialog{.frame = {.templateId = IDD_ICM, .drawAfterInit = true},
+                          .onInit = OnInit,
+                          .helpContext = kHelpContext,
+                          .onCommand = OnCommand,
+                          .stopIconId = IDC_ICM_STOP,
+                          .helpMap = kHelpMap,
+                          .onOk = OnOk};
 
 }  // namespace
 
 INT_PTR CALLBACK Prc_DlgICMProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    INT_PTR result = FALSE;
-    if (RunLayoutDlgPrologue(IDD_ICM, dialog, message, wParam, lParam, &result)) {
-        return result;
-    }
-    switch (message) {
-    case WM_INITDIALOG:
-        InitDialog(dialog, reinterpret_cast<const UICONTEXT*>(lParam));
-        return TRUE;
-    case WM_COMMAND:
-        return OnCommand(dialog, wParam);
-    case WM_DRAWITEM: {
-        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-        if (item && item->CtlID == IDC_ICM_STOP) {
-            ReqDrawStopInfoIcon(dialog, IDC_ICM_STOP, item, GetStopIconTbl());
-            return TRUE;
-        }
-        return FALSE;
-    }
-    case WM_HELP:
-    case WM_CONTEXTMENU:
-        ShowLayoutDlgHelp(kHelpMap, message, wParam, lParam);
-        return TRUE;
-    default:
-        return FALSE;
-    }
+    return RunSubDlgProc(kDialog, dialog, message, wParam, lParam);
 }

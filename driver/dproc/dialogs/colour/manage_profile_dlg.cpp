@@ -19,9 +19,9 @@
 #include "dproc/dialogs/colour/colour_procs.h"
 #include "dproc/dialogs/colour/dev_profiles.h"
 #include "dproc/dialogs/colour/manage_profile_ids.h"
+#include "dproc/dialogs/kit/dlg_values.h"
 #include "dproc/dialogs/kit/list_view_kit.h"
 #include "dproc/dialogs/kit/sub_dlg_frame.h"
-#include "dproc/dialogs/layout/layout_dialog_frame.h"
 #include "dproc/dialogs/sub_dialogs.h"
 #include "dproc/exports.h"
 #include "dproc/sheet/carried_text.h"
@@ -376,7 +376,7 @@ void UpdateEnables(HWND dialog)
     for (const auto& r : rules) {
         EnableDlgItemIfVisible(dialog, r.id, r.on ? TRUE : FALSE);
     }
-    LockLayoutDlg(dialog, Context(dialog), kLockList);
+    LockSubDlg(dialog, Context(dialog), kLockList);
 }
 
 void AfterEdit(HWND dialog)
@@ -598,7 +598,7 @@ BOOL OnInit(HWND dialog, const UICONTEXT* ctx)
     if (!oem || !work) {
         return TRUE;
     }
-    RelabelLayoutDlg(dialog, ctx, IDD_MANAGE_PROFILE, DT_Dlg_ManageProfile);
+    RelabelSubDlg(dialog, ctx, IDD_MANAGE_PROFILE, DT_Dlg_ManageProfile);
     HWND toolWnd = CreateToolWnd(dialog);
     StoreStopIconRect(dialog, GetStopIconTbl());
     // New entries get the model's default location (Cancel puts the setting back).

@@ -11,7 +11,8 @@
 #include "common/system/module_path.h"
 #include "dproc/constraints/do_constraints.h"
 #include "dproc/dialogs/font/font_setting_ids.h"
-#include "dproc/dialogs/layout/layout_dialog_frame.h"
+#include "dproc/dialogs/kit/dlg_values.h"
+#include "dproc/dialogs/kit/sub_dlg_frame.h"
 #include "dproc/dialogs/layout/nup_type_combo.h"
 #include "dproc/dialogs/sub_dialogs.h"
 #include "dproc/exports.h"
@@ -231,7 +232,7 @@ void ApplyLimitRule(HWND dialog, const UICONTEXT* ctx)
     EnableWindow(GetDlgItem(dialog, IDC_FONTSET_PRN_FONT), used < kFontSubstitutionSlots || has);
 }
 
-void Lock(HWND dialog, const UICONTEXT* ctx) { LockLayoutDlg(dialog, ctx, kLockList); }
+void Lock(HWND dialog, const UICONTEXT* ctx) { LockSubDlg(dialog, ctx, kLockList); }
 
 void ShowSettings(HWND dialog, const UICONTEXT* ctx, const OEMDEV& oem)
 {
@@ -274,7 +275,7 @@ void ShrinkForHostedSheet(HWND dialog)
 
 void InitDialog(HWND dialog, const UICONTEXT* ctx)
 {
-    RelabelLayoutDlg(dialog, ctx, IDD_FONT_SETTING, DT_Dlg_FontSetting);
+    RelabelSubDlg(dialog, ctx, IDD_FONT_SETTING, DT_Dlg_FontSetting);
     DoConstraints(FALSE, dialog, nullptr, 0, -1);
     DispHintControl(dialog, ctx, IDD_FONT_SETTING);
     const bool own = IsUICoreInstance(ctx) != FALSE;
@@ -410,15 +411,11 @@ void OnOk(HWND dialog, const UICONTEXT* ctx, OEMDEV& oem)
     ConfirmSubDlg(dialog);
 }
 
-BOOL OnCommand(HWND dialog, WPARAM wParam)
+BOOL OnCommand(HWND dialog, WORD id, WORD code)
 {
     const UICONTEXT* ctx = ContextOf(dialog);
     OEMDEV* oem = GetSheetOEMDev(ctx);
-    if (!oem) {
-        return FALSE;
-    }
-    const int id = LOWORD(wParam);
-    switch (MAKELONG(id, HIWORD(wParam))) {
+    switch (MAKELONG(id, code)) {
     case MAKELONG(IDC_FONTSET_FACES, LBN_SELCHANGE):
         if (IsUICoreInstance(ctx)) {
             ShowSelectedFace(dialog);
@@ -440,9 +437,6 @@ BOOL OnCommand(HWND dialog, WPARAM wParam)
         return TRUE;
     case MAKELONG(IDOK, BN_CLICKED):
         OnOk(dialog, ctx, *oem);
-        return TRUE;
-    case MAKELONG(9, BN_CLICKED):
-        ShowDriverHelp(dialog, HELP_CONTEXT, kHelpContext);
         return TRUE;
     default:
         return FALSE;
@@ -570,44 +564,48 @@ void RebuildFontSubTable(OEMDEV& oem, const FontSubChoice* faces, int count)
     oem.SubFontEntryNum = static_cast<WORD>(rows);
 }
 
+namespace {
+
+BOOL OnInit(HWND dialog, const UICONTEXT* ctx)
+{
+    InitDialog(dialog, ctx);
+    return TRUE;
+}
+
+// The face list's and the download list's rows.
+BOOL MeasureRow(HWND, MEASUREITEMSTRUCT* m)
+{
+    if (!m || (m->CtlID != IDC_FONTSET_DOWNLOAD && m->CtlID != IDC_FONTSET_FACES)) {
+        return FALSE;
+    }
+    m->itemHeight = kItemHeight;
+    return TRUE;
+}
+
+BOOL DrawOwnItem(HWND dialog, const DRAWITEMSTRUCT* item)
+{
+    if (item->CtlID == IDC_FONTSET_FACES) {
+        DrawFaceItem(dialog, item);
+        return TRUE;
+    }
+    if (item->CtlID == IDC_FONTSET_DOWNLOAD) {
+        DrawDownloadItem(item);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+const SubDlgClass kDialog{.frame = {.templateId = IDD_FONT_SETTING, .comboTips = true, .drawAfterInit = true},
+                          .onInit = OnInit,
+                          .helpContext = kHelpContext,
+                          .onCommand = OnCommand,
+                          .onMeasure = MeasureRow,
+                          .drawOwn = DrawOwnItem,
+                          .helpMap = kHelpMap};
+
+}  // namespace
+
 INT_PTR CALLBACK Prc_DlgFontSettingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    INT_PTR result = FALSE;
-    if (RunLayoutDlgPrologue(IDD_FONT_SETTING, dialog, message, wParam, lParam, &result)) {
-        return result;
-    }
-    ComboTipsDlgHook(dialog, message, wParam, lParam);
-    switch (message) {
-    case WM_INITDIALOG:
-        InitDialog(dialog, reinterpret_cast<const UICONTEXT*>(lParam));
-        return TRUE;
-    case WM_COMMAND:
-        return OnCommand(dialog, wParam);
-    case WM_MEASUREITEM: {
-        auto* m = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
-        if (!m || (m->CtlID != IDC_FONTSET_DOWNLOAD && m->CtlID != IDC_FONTSET_FACES)) {
-            return FALSE;
-        }
-        m->itemHeight = kItemHeight;
-        return TRUE;
-    }
-    case WM_DRAWITEM: {
-        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-        if (item && item->CtlID == IDC_FONTSET_FACES) {
-            DrawFaceItem(dialog, item);
-            return TRUE;
-        }
-        if (item && item->CtlID == IDC_FONTSET_DOWNLOAD) {
-            DrawDownloadItem(item);
-            return TRUE;
-        }
-        return FALSE;
-    }
-    case WM_HELP:
-    case WM_CONTEXTMENU:
-        ShowLayoutDlgHelp(kHelpMap, message, wParam, lParam);
-        return TRUE;
-    default:
-        return FALSE;
-    }
+    return RunSubDlgProc(kDialog, dialog, message, wParam, lParam);
 }

@@ -1,6 +1,7 @@
 #include "dproc/dialogs/kit/shift_dlg_frame.h"
 
-#include "dproc/dialogs/layout/layout_dialog_frame.h"
+#include "dproc/dialogs/kit/dlg_values.h"
+#include "dproc/dialogs/kit/sub_dlg_frame.h"
 #include "dproc/dialogs/sub_dialogs.h"
 #include "dproc/exports.h"
 #include "dproc/sheet/dlg_controls.h"
@@ -15,7 +16,7 @@ bool StartShiftDlg(ShiftDlgState& state, HWND dialog, const UICONTEXT* ctx, UINT
     if (!GetSheetOEMDev(ctx)) {
         return false;
     }
-    RelabelLayoutDlg(dialog, ctx, templateId, table);
+    RelabelSubDlg(dialog, ctx, templateId, table);
     state.toolWnd = CreateToolWnd(dialog);
     StoreStopIconRect(dialog, GetStopIconTbl());
     return true;
@@ -24,11 +25,9 @@ bool StartShiftDlg(ShiftDlgState& state, HWND dialog, const UICONTEXT* ctx, UINT
 INT_PTR RunShiftDlgProc(const ShiftDlgClass& cls, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     INT_PTR hooked = 0;
-    if (RunLayoutDlgDevHook(cls.templateId, dialog, message, wParam, lParam, &hooked)) {
+    if (EnterSubDlgProc({.templateId = cls.templateId, .ownReadyState = true}, dialog, message, wParam, lParam,
+                        &hooked)) {
         return hooked;
-    }
-    if (SubDlgBackupHook(dialog, message, wParam, lParam)) {
-        return TRUE;
     }
     ShiftDlgState& state = *cls.state;
     const bool open = state.ready && state.dialog == dialog;
@@ -62,8 +61,7 @@ INT_PTR RunShiftDlgProc(const ShiftDlgClass& cls, HWND dialog, UINT message, WPA
                    : FALSE;
     case WM_HELP:
     case WM_CONTEXTMENU:
-        ShowLayoutDlgHelp(cls.helpMap, message, wParam, lParam);
-        return TRUE;
+        return AnswerSubDlgHelp(cls.helpMap, message, wParam, lParam);
     case WM_DESTROY:
         if (state.dialog == dialog) {
             state = ShiftDlgState{};

@@ -1,22 +1,41 @@
 #include "dproc/dialogs/kit/sub_dlg_frame.h"
 
 #include "common/sheet/common_ids.h"
+#include "ddproc/exports.h"
 #include "dproc/dialogs/kit/edit_spin_rows.h"
-#include "dproc/dialogs/layout/layout_dialog_frame.h"
 #include "dproc/dialogs/sub_dialogs.h"
 #include "dproc/exports.h"
 #include "dproc/sheet/combo_tips.h"
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/hint_line.h"
+#include "dproc/sheet/msg_box.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/sheet/stop_icons.h"
+#include "dproc/startup/devproc_binding.h"
+
+BOOL RunDlgDevHook(UINT templateId, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* result)
+{
+    auto hook = GetDevProcFn<PfnDDProc_DlgProc>(DPS_DDProc_DlgProc);
+    if (!hook) {
+        return FALSE;
+    }
+    BOOL handled = FALSE;
+    const INT_PTR r = hook(templateId, dialog, message, wParam, lParam, &handled);
+    if (handled) {
+        *result = r;
+    }
+    return handled;
+}
 
 BOOL EnterSubDlgProc(const SubDlgFrame& frame, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* result)
 {
-    if (RunLayoutDlgDevHook(frame.templateId, dialog, message, wParam, lParam, result)) {
+    if (RunDlgDevHook(frame.templateId, dialog, message, wParam, lParam, result)) {
         return TRUE;
     }
     if (frame.editsNoSettings) {
+        if (message == WM_DESTROY && frame.onDestroy) {
+            frame.onDestroy(dialog);
+        }
         return FALSE;
     }
     if (frame.comboTips) {
@@ -24,13 +43,20 @@ BOOL EnterSubDlgProc(const SubDlgFrame& frame, HWND dialog, UINT message, WPARAM
     }
     // Before WM_INITDIALOG no context is stored: commands are ignored.
     const bool waits = frame.idleUntilInit ? message != WM_INITDIALOG && message != WM_MEASUREITEM
-                                           : message == WM_COMMAND || (frame.drawAfterInit && message == WM_DRAWITEM);
+                                           : (message == WM_COMMAND && !frame.ownReadyState) ||
+                                                 (frame.drawAfterInit && message == WM_DRAWITEM) ||
+                                                 (frame.notifyAfterInit && message == WM_NOTIFY);
     if (waits && GetWindowLongPtrW(dialog, DWLP_USER) == 0) {
         *result = FALSE;
         return TRUE;
     }
     if (message == WM_DESTROY && frame.onDestroy) {
         frame.onDestroy(dialog);
+    }
+    if (frame.onCancel && message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) {
+        frame.onCancel(dialog);
+        *result = TRUE;
+        return TRUE;
     }
     if (!frame.keepsOwnBackup && SubDlgBackupHook(dialog, message, wParam, lParam)) {
         *result = TRUE;
@@ -74,22 +100,20 @@ BOOL DrawSubDlgItem(HWND dialog, LPARAM lParam, int stopIconId, DrawOwnItemFn ow
 
 INT_PTR AnswerSubDlgHelp(const DWORD* helpMap, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message != WM_HELP && message != WM_CONTEXTMENU) {
-        return FALSE;
+    const auto map = reinterpret_cast<ULONG_PTR>(helpMap);
+    if (message == WM_HELP) {
+        if (const auto* info = reinterpret_cast<const HELPINFO*>(lParam)) {
+            ShowDriverHelp(static_cast<HWND>(info->hItemHandle), HELP_WM_HELP, map);
+        } else if (wParam != 0) {
+            ShowDriverHelp(reinterpret_cast<HWND>(wParam), HELP_WM_HELP, map);
+        }
+        return TRUE;
     }
-    ShowLayoutDlgHelp(helpMap, message, wParam, lParam);
-    return TRUE;
-}
-
-INT_PTR AnswerDlgHelpOrWindow(const DWORD* helpMap, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message != WM_HELP && message != WM_CONTEXTMENU) {
-        return FALSE;
+    if (message == WM_CONTEXTMENU) {
+        ShowDriverHelp(reinterpret_cast<HWND>(wParam), HELP_CONTEXTMENU, map);
+        return TRUE;
     }
-    const auto* info = message == WM_HELP ? reinterpret_cast<const HELPINFO*>(lParam) : nullptr;
-    const HWND target = info ? static_cast<HWND>(info->hItemHandle) : reinterpret_cast<HWND>(wParam);
-    ShowDriverHelp(target, message == WM_HELP ? HELP_WM_HELP : HELP_CONTEXTMENU, reinterpret_cast<ULONG_PTR>(helpMap));
-    return TRUE;
+    return FALSE;
 }
 
 INT_PTR MeasureSubDlgRows(LPARAM lParam, UINT height)
@@ -119,6 +143,33 @@ bool IsRowCombo(const int* combos, LPARAM lParam)
     return false;
 }
 
+// IDOK of a dialog with its own check and store: ended when accepted; else the message named, the
+// focus on the control named, the dialog kept open.
+void AnswerOk(const SubDlgClass& dlg, HWND dialog)
+{
+    const OkRefusal refusal = dlg.onOk(dialog);
+    if (refusal.control == 0 && refusal.messageEntry == 0) {
+        ConfirmSubDlg(dialog);
+        return;
+    }
+    if (refusal.messageEntry != 0) {
+        ShowMsgBoxNum(dialog, 1, refusal.messageEntry, 0, MB_OK | MB_ICONWARNING, 0, 0);
+    }
+    if (refusal.control != 0) {
+        SetFocusToDlgItem(dialog, refusal.control);
+    }
+}
+
+// The Default button: the focus on it, then the dialog's settings from the sheet's defaults.
+void AnswerDefault(const SubDlgClass& dlg, HWND dialog)
+{
+    OEMDEV defaults;
+    if (GetSheetDefaultOEMDev(GetDlgUIContext(dialog), &defaults)) {
+        SetFocusToDlgItem(dialog, dlg.defaultId);
+        dlg.onDefault(dialog, defaults);
+    }
+}
+
 }  // namespace
 
 INT_PTR RunSubDlgProc(const SubDlgClass& dlg, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
@@ -137,6 +188,14 @@ INT_PTR RunSubDlgProc(const SubDlgClass& dlg, HWND dialog, UINT message, WPARAM 
         }
         if (LOWORD(wParam) == IDHELP) {
             ShowDriverHelp(dialog, HELP_CONTEXT, dlg.helpContext);
+            return TRUE;
+        }
+        if (LOWORD(wParam) == IDOK && dlg.onOk) {
+            AnswerOk(dlg, dialog);
+            return TRUE;
+        }
+        if (dlg.defaultId != 0 && LOWORD(wParam) == dlg.defaultId && dlg.onDefault) {
+            AnswerDefault(dlg, dialog);
             return TRUE;
         }
         if (RunDlgCommandRow(dialog, dlg.commands, dlg.commandCount, LOWORD(wParam), HIWORD(wParam))) {

@@ -1,12 +1,15 @@
-// What every sub-dialog procedure does alike: the steps before its own messages (the device hook,
-// the combo-item tips, no commands before WM_INITDIALOG, its own clean-up at WM_DESTROY, the settings
-// backup), and after them the drawing of its stop icon and of the hint icon, WM_HELP and
-// WM_CONTEXTMENU through its help map, the height of owner-drawn rows.
+// The dialog frame every dialog procedure runs on: the steps before its own messages (the device
+// hook, the combo-item tips, no commands before WM_INITDIALOG, its own clean-up at WM_DESTROY, the
+// settings backup that Cancel puts back), and after them OK's check and store (a refused OK keeps
+// the dialog open and names its message), the Default button, the drawing of its stop icon and of
+// the hint icon, WM_HELP and WM_CONTEXTMENU through its help map, the height of owner-drawn rows.
 #pragma once
 
 #include <cstddef>
 
+#include "common/settings/oemdev.h"
 #include "common/sheet/sheet_instance.h"
+#include "dproc/sheet/dlg_controls.h"
 #include "winplat/commctrl.h"
 #include "winplat/windows.h"
 
@@ -16,12 +19,23 @@ struct SubDlgFrame {
     bool comboTips;                  // the combo-item tips of its combo boxes
     void (*onDestroy)(HWND dialog);  // its own clean-up at WM_DESTROY, before the backup is dropped; may be null
     bool drawAfterInit;              // WM_DRAWITEM ignored too until WM_INITDIALOG stored the context
-    bool editsNoSettings;            // a dialog of its own data: no gate, no backup, commands without settings
+    bool notifyAfterInit;            // WM_NOTIFY ignored too until WM_INITDIALOG stored the context
+    bool editsNoSettings;            // a dialog of its own data: no combo tips, no gate, no backup (only
+                                     // the hook and `onDestroy`), commands without settings
     bool keepsOwnBackup;             // a dialog that puts back its own copy at Cancel: no settings backup,
                                      // commands without settings
     bool idleUntilInit;              // every message but WM_INITDIALOG and WM_MEASUREITEM ignored until
                                      // WM_INITDIALOG stored the context
+    void (*onCancel)(HWND dialog);   // its own Cancel in place of the backup's (it ends with CancelSubDlg);
+                                     // may be null
+    bool ownReadyState;              // a dialog whose own handlers tell when it is ready: commands are
+                                     // not held back until the context is stored
 };
+
+// The device-dependent hook (DDProc_DlgProc of ZUNTAR_D, when bound) for template `templateId`:
+// TRUE, with its result in `result`, when it handled the message. The first step of the frame; a
+// page of a dialog that runs its own frame takes it alone.
+BOOL RunDlgDevHook(UINT templateId, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* result);
 
 // The start of a sub-dialog procedure: the device-dependent hook, the combo-item tips, commands
 // (and drawing, when asked) ignored until WM_INITDIALOG stored the context, the clean-up at WM_DESTROY, then the backup hook
@@ -51,21 +65,29 @@ using DrawOwnItemFn = BOOL (*)(HWND dialog, const DRAWITEMSTRUCT* item);
 // item nobody draws.
 BOOL DrawSubDlgItem(HWND dialog, LPARAM lParam, int stopIconId, DrawOwnItemFn own);
 
-// The end of a sub-dialog procedure's switch: WM_HELP and WM_CONTEXTMENU through the driver's help
-// with `helpMap` ({id, context} pairs ended by {0, 0}), TRUE; FALSE for any other message.
+// The dialogs' help, the end of a procedure's switch: WM_HELP (the item its HELPINFO names, or the
+// window `wParam` names when it comes without one) and WM_CONTEXTMENU (the window `wParam` names)
+// through the driver's help with `helpMap` ({id, context} pairs ended by {0, 0}; kNoHelpTopic for a
+// control without a topic), TRUE; FALSE for any other message.
 INT_PTR AnswerSubDlgHelp(const DWORD* helpMap, UINT message, WPARAM wParam, LPARAM lParam);
-// The same for the dialogs that answer a WM_HELP without its HELPINFO too, with the help of the window
-// `wParam` names.
-INT_PTR AnswerDlgHelpOrWindow(const DWORD* helpMap, UINT message, WPARAM wParam, LPARAM lParam);
 
 // WM_MEASUREITEM (`lParam` its MEASUREITEMSTRUCT) of owner-drawn rows `height` pixels high; FALSE
 // without the structure.
 INT_PTR MeasureSubDlgRows(LPARAM lParam, UINT height);
 
+// What a refused OK names: the control that gets the focus, and the message entry (MessageStr) shown
+// in a warning box first (0: the check showed its own message).
+struct OkRefusal {
+    int control;
+    int messageEntry;
+};
+constexpr OkRefusal kOkAccepted = {0, 0};
+
 // A sub-dialog described as data, whose procedure is RunSubDlgProc: the frame's steps first, then
 // WM_INITDIALOG (lParam the page context), WM_COMMAND (only while the sheet's settings are there: the
-// Help button, then the command map), WM_NOTIFY, WM_MEASUREITEM and WM_DRAWITEM through the dialog's
-// own functions and rows, help last. Written with designated initializers, naming what it has.
+// Help button, OK through `onOk`, the Default button through `onDefault`, then the command map and
+// `onCommand`), WM_NOTIFY, WM_MEASUREITEM and WM_DRAWITEM through the dialog's own functions and
+// rows, help last. Written with designated initializers, naming what it has.
 struct SubDlgClass {
     SubDlgFrame frame;
     BOOL (*onInit)(HWND dialog, const UICONTEXT* ctx);
@@ -83,6 +105,14 @@ struct SubDlgClass {
     int stopIconId;         // 0: none
     DrawOwnItemFn drawOwn;  // null: no items of its own
     const DWORD* helpMap;
+    // IDOK: the check and store. Accepted ({0, 0}): the backup dropped, the dialog ended with IDOK.
+    // Refused: the message named shown, the focus on the control named, the dialog kept open. Null:
+    // IDOK goes to the command map and `onCommand` like any other command.
+    OkRefusal (*onOk)(HWND dialog);
+    WORD defaultId;  // the Default button (0: none)
+    // The Default button: the focus on it, then the dialog's settings set from `defaults` (the sheet's
+    // default settings) and shown. Not run when the sheet has no default settings.
+    void (*onDefault)(HWND dialog, const OEMDEV& defaults);
 };
 
 // The procedure of a sub-dialog described by `dlg`.

@@ -4,9 +4,9 @@
 
 #include "common/paper/paper_geometry.h"
 #include "dproc/constraints/do_constraints.h"
+#include "dproc/dialogs/kit/dlg_values.h"
 #include "dproc/dialogs/kit/shift_dlg_frame.h"
 #include "dproc/dialogs/layout/bind_shift_ids.h"
-#include "dproc/dialogs/layout/layout_dialog_frame.h"
 #include "dproc/dialogs/layout/layout_dialogs.h"
 #include "dproc/dialogs/sub_dialogs.h"
 #include "dproc/exports.h"
@@ -213,7 +213,7 @@ void EnableBack()
          {IDC_BINDSHIFT_BACK_LABEL, IDC_BINDSHIFT_BACK_EDIT, IDC_BINDSHIFT_BACK_SPIN, IDC_BINDSHIFT_BACK_RANGE}) {
         EnableDlgItemIfVisible(g_state.dialog, id, duplex && oem->bBindingSame == 0);
     }
-    LockLayoutDlg(g_state.dialog, g_state.ctx, kLockList);
+    LockSubDlg(g_state.dialog, g_state.ctx, kLockList);
 }
 
 void ShowRadios()
@@ -240,10 +240,10 @@ void ShowRangeMessage(const BindSide& side)
     if (inch) {
         const LONG n[] = {static_cast<LONG>(lower / 100), static_cast<LONG>(lower % 100),
                           static_cast<LONG>(upper / 100), static_cast<LONG>(upper % 100)};
-        ShowLayoutRangeMessage(g_state.dialog, kMsgRangeInch, n, 4);
+        ShowRangeMessage(g_state.dialog, kMsgRangeInch, n, 4);
     } else {
         const LONG n[] = {static_cast<LONG>(lower), static_cast<LONG>(upper)};
-        ShowLayoutRangeMessage(g_state.dialog, kMsgRangeMm, n, 2);
+        ShowRangeMessage(g_state.dialog, kMsgRangeMm, n, 2);
     }
     SetFocusToDlgItem(g_state.dialog, side.edit);
 }
@@ -394,7 +394,7 @@ void DrawPicture(const DRAWITEMSTRUCT* item)
     }
     const UINT image = BindShiftPictureId(oem->nBindingMode, IsSheetPortrait(oem, FALSE) != FALSE,
                                           GetBindingEdgeCode(GetModelInfo(), oem->nOrientation, oem));
-    DrawLayoutPicturePair(item, image, image + IDB_BINDSHIFT_MASK_OFFSET);
+    DrawPicturePair(item, image, image + IDB_BINDSHIFT_MASK_OFFSET);
 }
 
 BOOL OnInit(HWND dialog, const UICONTEXT* ctx)

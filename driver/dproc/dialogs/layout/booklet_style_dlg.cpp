@@ -6,9 +6,9 @@
 // settings as they were when the dialog opened, the binding fix-up made at opening included.
 #include "common/sheet/common_ids.h"
 #include "dproc/constraints/do_constraints.h"
+#include "dproc/dialogs/kit/dlg_values.h"
 #include "dproc/dialogs/kit/sub_dlg_frame.h"
 #include "dproc/dialogs/layout/booklet_style_ids.h"
-#include "dproc/dialogs/layout/layout_dialog_frame.h"
 #include "dproc/dialogs/layout/layout_dialogs.h"
 #include "dproc/dialogs/layout/nup_style_ids.h"
 #include "dproc/dialogs/layout/nup_type_combo.h"
@@ -19,7 +19,6 @@
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/hint_line.h"
 #include "dproc/sheet/owner_draw.h"
-#include "dproc/sheet/page_frame.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/sheet/sheet_fixups.h"
 #include "dproc/texts/option_texts.h"
@@ -57,14 +56,14 @@ BOOL OnInit(HWND dialog, const UICONTEXT* ctx)
     if (!oem) {
         return TRUE;
     }
-    RelabelLayoutDlg(dialog, ctx, IDD_BOOKLET_STYLE, DT_Dlg_SetBookletStyle);
+    RelabelSubDlg(dialog, ctx, IDD_BOOKLET_STYLE, DT_Dlg_SetBookletStyle);
     g_toolWnd = CreateToolWnd(dialog);
     const OptionTableId pair = oem->nOrientation == 1 ? OT_BookletBinding_Port : OT_BookletBinding_Land;
     FillOptionCombo(dialog, IDC_BOOKLET_BINDING, GetOptionTable(pair), kItemHeight);
     FixBookletBinding(ctx);
     ShowSettings(dialog, *oem);
     DispHintControl(dialog, ctx, IDD_BOOKLET_STYLE);
-    LockLayoutDlg(dialog, ctx, kLockList);
+    LockSubDlg(dialog, ctx, kLockList);
     return TRUE;
 }
 

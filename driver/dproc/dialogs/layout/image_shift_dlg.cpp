@@ -5,9 +5,9 @@
 
 #include "common/model/model_info.h"
 #include "dproc/constraints/do_constraints.h"
+#include "dproc/dialogs/kit/dlg_values.h"
 #include "dproc/dialogs/kit/shift_dlg_frame.h"
 #include "dproc/dialogs/layout/image_shift_ids.h"
-#include "dproc/dialogs/layout/layout_dialog_frame.h"
 #include "dproc/dialogs/layout/layout_dialogs.h"
 #include "dproc/dialogs/sub_dialogs.h"
 #include "dproc/exports.h"
@@ -305,7 +305,7 @@ void ApplyEnabling()
     for (int id : kBackControls) {
         EnableDlgItemIfVisible(g_state.dialog, id, driver && duplex && oem->bImgShiftBackAuto == 0);
     }
-    LockLayoutDlg(g_state.dialog, g_state.ctx, kLockList);
+    LockSubDlg(g_state.dialog, g_state.ctx, kLockList);
 }
 
 // Every control from the settings, as at opening.
@@ -466,10 +466,10 @@ void OnOk()
         if (InchUnit(unit)) {
             const LONG n[] = {static_cast<LONG>(lower / 1000), static_cast<LONG>(std::llabs(lower % 1000)),
                               static_cast<LONG>(upper / 1000), static_cast<LONG>(std::llabs(upper % 1000))};
-            ShowLayoutRangeMessage(g_state.dialog, kMsgRangeInch, n, 4);
+            ShowRangeMessage(g_state.dialog, kMsgRangeInch, n, 4);
         } else {
             const LONG n[] = {static_cast<LONG>(lower / 10), static_cast<LONG>(upper / 10)};
-            ShowLayoutRangeMessage(g_state.dialog, kMsgRangeMm, n, 2);
+            ShowRangeMessage(g_state.dialog, kMsgRangeMm, n, 2);
         }
         SetFocusToDlgItem(g_state.dialog, v.edit);
         return;
@@ -525,7 +525,7 @@ BOOL OnInit(HWND dialog, const UICONTEXT* ctx)
             ShowWindow(GetDlgItem(dialog, id), SW_HIDE);
         }
     }
-    LockLayoutDlg(dialog, ctx, kLockList);
+    LockSubDlg(dialog, ctx, kLockList);
     ShowHint();
     g_state.ready = true;
     return TRUE;

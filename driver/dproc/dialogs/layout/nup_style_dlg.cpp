@@ -9,8 +9,8 @@
 #include "common/settings/value_facts.h"
 #include "common/sheet/common_ids.h"
 #include "dproc/constraints/do_constraints.h"
+#include "dproc/dialogs/kit/dlg_values.h"
 #include "dproc/dialogs/kit/sub_dlg_frame.h"
-#include "dproc/dialogs/layout/layout_dialog_frame.h"
 #include "dproc/dialogs/layout/layout_dialogs.h"
 #include "dproc/dialogs/layout/nup_style_ids.h"
 #include "dproc/dialogs/layout/nup_type_combo.h"
@@ -21,7 +21,6 @@
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/hint_line.h"
 #include "dproc/sheet/owner_draw.h"
-#include "dproc/sheet/page_frame.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/sheet/sheet_fixups.h"
 #include "dproc/texts/option_texts.h"
@@ -89,7 +88,7 @@ void RefreshNupDetailCtrls(HWND dialog, const UICONTEXT* ctx)
     FillNupTypeCombo(dialog, ctx);
     SelectNupTypeCombo(dialog, ctx);
     FillOrders(dialog, *oem);
-    LockLayoutDlg(dialog, ctx, kLockList);
+    LockSubDlg(dialog, ctx, kLockList);
 }
 
 namespace {
@@ -109,7 +108,7 @@ BOOL OnInit(HWND dialog, const UICONTEXT* ctx)
     if (!oem) {
         return TRUE;
     }
-    RelabelLayoutDlg(dialog, ctx, IDD_NUP_STYLE, DT_Dlg_SetNupStyle);
+    RelabelSubDlg(dialog, ctx, IDD_NUP_STYLE, DT_Dlg_SetNupStyle);
     g_toolWnd = CreateToolWnd(dialog);
     FillNupTypeCombo(dialog, ctx);
     FillOptionCombo(dialog, IDC_NUP_BORDER_KIND, GetOptionTable(OT_BorderLine), kItemHeight);

@@ -6,7 +6,6 @@
 #include "dproc/dialogs/layout/nup_style_ids.h"
 #include "dproc/sheet/combo_tips.h"
 #include "dproc/sheet/owner_draw.h"
-#include "dproc/sheet/page_frame.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/sheet/sheet_host.h"
 #include "dproc/startup/model_loader.h"

@@ -2,15 +2,14 @@
 // picture of the choice and a fixed picture of the paper's direction.
 #include "common/sheet/common_ids.h"
 #include "dproc/constraints/do_constraints.h"
+#include "dproc/dialogs/kit/dlg_values.h"
 #include "dproc/dialogs/kit/sub_dlg_frame.h"
-#include "dproc/dialogs/layout/layout_dialog_frame.h"
 #include "dproc/dialogs/layout/layout_dialogs.h"
 #include "dproc/dialogs/layout/print_position_ids.h"
 #include "dproc/dialogs/sub_dialogs.h"
 #include "dproc/exports.h"
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/hint_line.h"
-#include "dproc/sheet/page_frame.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/sheet/stop_icons.h"
 
@@ -120,12 +119,12 @@ BOOL OnInit(HWND dialog, const UICONTEXT* ctx)
     if (!oem) {
         return TRUE;
     }
-    RelabelLayoutDlg(dialog, ctx, IDD_PRINT_POSITION, DT_Dlg_PrintPosition);
+    RelabelSubDlg(dialog, ctx, IDD_PRINT_POSITION, DT_Dlg_PrintPosition);
     StoreStopIconRect(dialog, GetStopIconTbl());
     Constrain(dialog, 0);
     DispHintControl(dialog, ctx, IDD_PRINT_POSITION);
     ShowValue(dialog, oem->nPrintPosition);
-    LockLayoutDlg(dialog, ctx, kLockList);
+    LockSubDlg(dialog, ctx, kLockList);
     EnableWindow(GetDlgItem(dialog, IDC_PRNPOS_PICTURE), TRUE);
     EnableWindow(GetDlgItem(dialog, IDC_PRNPOS_FIXED_PICTURE), TRUE);
     return TRUE;
@@ -136,11 +135,11 @@ BOOL DrawOwnItem(HWND dialog, const DRAWITEMSTRUCT* item)
     switch (item->CtlID) {
     case IDC_PRNPOS_PICTURE:
         if (const OEMDEV* oem = GetSheetOEMDev(Context(dialog)); oem && oem->nPrintPosition <= 2) {
-            DrawLayoutPicturePair(item, kPictures[oem->nPrintPosition][0], kPictures[oem->nPrintPosition][1]);
+            DrawPicturePair(item, kPictures[oem->nPrintPosition][0], kPictures[oem->nPrintPosition][1]);
         }
         return TRUE;
     case IDC_PRNPOS_FIXED_PICTURE:
-        DrawLayoutPicturePair(item, IDB_PRNPOS_FEED, IDB_PRNPOS_FEED_MASK);
+        DrawPicturePair(item, IDB_PRNPOS_FEED, IDB_PRNPOS_FEED_MASK);
         return TRUE;
     }
     return FALSE;

@@ -10,9 +10,9 @@
 #include "common/system/field_text.h"
 #include "common/system/printer_info.h"
 #include "dproc/constraints/do_constraints.h"
+#include "dproc/dialogs/kit/dlg_values.h"
 #include "dproc/dialogs/kit/list_view_kit.h"
 #include "dproc/dialogs/kit/sub_dlg_frame.h"
-#include "dproc/dialogs/layout/layout_dialog_frame.h"
 #include "dproc/dialogs/overlay/manage_ovl_form_ids.h"
 #include "dproc/dialogs/overlay/overlay_procs.h"
 #include "dproc/dialogs/sub_dialogs.h"
@@ -456,7 +456,7 @@ BOOL OnInit(HWND dialog, const UICONTEXT* ctx)
     if (!oem) {
         return TRUE;
     }
-    RelabelLayoutDlg(dialog, ctx, IDD_MANAGE_OVL_FORM, DT_Dlg_ManageOvlForm);
+    RelabelSubDlg(dialog, ctx, IDD_MANAGE_OVL_FORM, DT_Dlg_ManageOvlForm);
     // The dialog's tooltip window (owned by it, gone with it) carries the stop icon's reason.
     HWND toolWnd = CreateToolWnd(dialog);
     StoreStopIconRect(dialog, GetStopIconTbl());

@@ -8,7 +8,8 @@
 #include "common/system/field_text.h"
 #include "common/system/printer_info.h"
 #include "dproc/constraints/do_constraints.h"
-#include "dproc/dialogs/layout/layout_dialog_frame.h"
+#include "dproc/dialogs/kit/dlg_values.h"
+#include "dproc/dialogs/kit/sub_dlg_frame.h"
 #include "dproc/dialogs/overlay/overlay_info_ids.h"
 #include "dproc/dialogs/overlay/overlay_procs.h"
 #include "dproc/dialogs/stamps/stamp_dlg_common.h"
@@ -119,7 +120,7 @@ void UpdateEnables(HWND dialog)
     for (int id : kListDependent) {
         EnableWindow(GetDlgItem(dialog, id), any ? TRUE : FALSE);
     }
-    LockLayoutDlg(dialog, Context(dialog), kLockList);
+    LockSubDlg(dialog, Context(dialog), kLockList);
 }
 
 // ---------------------------------------------------------------- the information pane
@@ -288,7 +289,7 @@ BOOL OnInit(HWND dialog, const UICONTEXT* ctx)
     if (!oem || !work) {
         return TRUE;
     }
-    RelabelLayoutDlg(dialog, ctx, IDD_OVERLAY_INFO, DT_Dlg_OverlayInfo);
+    RelabelSubDlg(dialog, ctx, IDD_OVERLAY_INFO, DT_Dlg_OverlayInfo);
     StoreStopIconRect(dialog, GetStopIconTbl());
     SetPaneTabStop(dialog);
     OvlFormList* forms = work->pOvlForms;
@@ -545,21 +546,9 @@ BOOL SelectOvlPagesCombo(HWND dialog, const UICONTEXT* ctx)
 INT_PTR CALLBACK Prc_DlgOverlayInfoProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     INT_PTR hooked = 0;
-    if (RunLayoutDlgDevHook(IDD_OVERLAY_INFO, dialog, message, wParam, lParam, &hooked)) {
+    if (EnterSubDlgProc({.templateId = IDD_OVERLAY_INFO, .onCancel = OnCancel}, dialog, message, wParam, lParam,
+                        &hooked)) {
         return hooked;
-    }
-    if (message == WM_COMMAND && GetWindowLongPtrW(dialog, DWLP_USER) == 0) {
-        return FALSE;
-    }
-    if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) {
-        OnCancel(dialog);
-        return TRUE;
-    }
-    if (SubDlgBackupHook(dialog, message, wParam, lParam)) {
-        if (message == WM_INITDIALOG) {
-            return OnInit(dialog, reinterpret_cast<const UICONTEXT*>(lParam));
-        }
-        return TRUE;
     }
     switch (message) {
     case WM_INITDIALOG:
@@ -607,8 +596,7 @@ INT_PTR CALLBACK Prc_DlgOverlayInfoProc(HWND dialog, UINT message, WPARAM wParam
         return OnDrawItem(dialog, reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
     case WM_HELP:
     case WM_CONTEXTMENU:
-        ShowLayoutDlgHelp(kHelpMap, message, wParam, lParam);
-        return TRUE;
+        return AnswerSubDlgHelp(kHelpMap, message, wParam, lParam);
     case WM_DESTROY:
         RemovePropW(dialog, kOpenFormProp);
         return FALSE;

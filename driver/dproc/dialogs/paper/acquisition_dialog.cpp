@@ -6,7 +6,7 @@
 #include "common/system/field_text.h"
 #include "common/system/port_address.h"
 #include "dproc/constraints/do_constraints.h"
-#include "dproc/dialogs/layout/layout_dialog_frame.h"
+#include "dproc/dialogs/kit/sub_dlg_frame.h"
 #include "dproc/dialogs/paper/acquisition_ids.h"
 #include "dproc/exports.h"
 #include "dproc/sheet/dlg_controls.h"
@@ -194,7 +194,8 @@ void OnInitDialog(HWND dialog, LPARAM lParam)
 INT_PTR CALLBACK Prc_DlgAcquisitionSettingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     INT_PTR hooked = 0;
-    if (RunLayoutDlgDevHook(IDD_ACQUISITION_SETTING, dialog, message, wParam, lParam, &hooked)) {
+    if (EnterSubDlgProc({.templateId = IDD_ACQUISITION_SETTING, .editsNoSettings = true}, dialog, message, wParam,
+                        lParam, &hooked)) {
         return hooked;
     }
     switch (message) {
@@ -248,8 +249,7 @@ INT_PTR CALLBACK Prc_DlgAcquisitionSettingProc(HWND dialog, UINT message, WPARAM
     }
     case WM_HELP:
     case WM_CONTEXTMENU:
-        ShowLayoutDlgHelp(kHelpMap, message, wParam, lParam);
-        return TRUE;
+        return AnswerSubDlgHelp(kHelpMap, message, wParam, lParam);
     default:
         return FALSE;
     }

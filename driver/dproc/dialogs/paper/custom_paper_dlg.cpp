@@ -20,7 +20,6 @@
 #include "dproc/devmode/settings_defaults.h"
 #include "dproc/dialogs/kit/edit_spin_rows.h"
 #include "dproc/dialogs/kit/sub_dlg_frame.h"
-#include "dproc/dialogs/layout/layout_dialog_frame.h"
 #include "dproc/dialogs/paper/custom_paper.h"
 #include "dproc/dialogs/paper/custom_paper_ids.h"
 #include "dproc/dialogs/paper/user_paper.h"
@@ -779,10 +778,8 @@ BOOL DrawStopIcon(HWND dialog, const DRAWITEMSTRUCT* item)
     return TRUE;
 }
 
-INT_PTR OnCommand(HWND dialog, WPARAM wParam)
+BOOL OnCommand(HWND dialog, WORD id, WORD code)
 {
-    const UINT id = LOWORD(wParam);
-    const UINT code = HIWORD(wParam);
     switch (id) {
     case IDC_CUSTOM_PAPER_LIST:
         if (code == LBN_SELCHANGE) {
@@ -815,9 +812,6 @@ INT_PTR OnCommand(HWND dialog, WPARAM wParam)
     case IDCANCEL:
         EndDialog(dialog, IDCANCEL);
         return TRUE;
-    case IDC_CUSTOM_PAPER_HELP:
-        ShowDriverHelp(dialog, HELP_CONTEXT, kHelpContext);
-        return TRUE;
     case IDC_CUSTOM_PAPER_MM:
     case IDC_CUSTOM_PAPER_INCH:
         OnUnit(dialog, id);
@@ -833,28 +827,26 @@ INT_PTR OnCommand(HWND dialog, WPARAM wParam)
     }
 }
 
+BOOL OnInitDialog(HWND dialog, const UICONTEXT* ctx)
+{
+    OnInit(dialog, ctx);
+    return FALSE;
+}
+
+// The help button is IDHELP (IDC_CUSTOM_PAPER_HELP).
+static_assert(IDC_CUSTOM_PAPER_HELP == IDHELP);
+const SubDlgClass kDialog{.frame = {.templateId = IDD_CUSTOM_PAPER, .onDestroy = OnDestroy, .editsNoSettings = true},
+                          .onInit = OnInitDialog,
+                          .helpContext = kHelpContext,
+                          .onCommand = OnCommand,
+                          .spins = kSpins,
+                          .onSpin = OnSpin,
+                          .drawOwn = DrawStopIcon,
+                          .helpMap = kHelpMap};
+
 }  // namespace
 
 INT_PTR CALLBACK Prc_DlgCustomPaperProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    INT_PTR hooked = 0;
-    if (RunLayoutDlgDevHook(IDD_CUSTOM_PAPER, dialog, message, wParam, lParam, &hooked)) {
-        return hooked;
-    }
-    switch (message) {
-    case WM_INITDIALOG:
-        OnInit(dialog, reinterpret_cast<const UICONTEXT*>(lParam));
-        return FALSE;
-    case WM_COMMAND:
-        return OnCommand(dialog, wParam);
-    case WM_NOTIFY:
-        return RouteSpinStep(dialog, lParam, kSpins, OnSpin);
-    case WM_DRAWITEM:
-        return DrawSubDlgItem(dialog, lParam, 0, DrawStopIcon);
-    case WM_DESTROY:
-        OnDestroy(dialog);
-        return FALSE;
-    default:
-        return AnswerDlgHelpOrWindow(kHelpMap, message, wParam, lParam);
-    }
+    return RunSubDlgProc(kDialog, dialog, message, wParam, lParam);
 }

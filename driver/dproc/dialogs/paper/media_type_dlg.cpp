@@ -10,7 +10,8 @@
 #include "common/system/key_compare.h"
 #include "dproc/constraints/do_constraints.h"
 #include "dproc/constraints/feature_table.h"
-#include "dproc/dialogs/layout/layout_dialog_frame.h"
+#include "dproc/dialogs/kit/dlg_values.h"
+#include "dproc/dialogs/kit/sub_dlg_frame.h"
 #include "dproc/dialogs/paper/media_type_ids.h"
 #include "dproc/dialogs/paper/tray_media_list.h"
 #include "dproc/dialogs/sub_dialogs.h"
@@ -293,7 +294,7 @@ void UpdateAttrControls(HWND dialog, const LONG* lockList)
             EnableWindow(GetDlgItem(dialog, kAttrs[a].combo), FALSE);
         }
     }
-    LockLayoutDlg(dialog, Ctx(dialog), lockList);
+    LockSubDlg(dialog, Ctx(dialog), lockList);
 }
 
 // The device list: the block's tray rows, first taken over from the device information the sheet
@@ -677,7 +678,7 @@ BOOL InitByTray(HWND dialog, const UICONTEXT* ctx)
     OEMDEV* oem = GetSheetOEMDev(ctx);
     g_state.docProc = Subclass(dialog, IDC_MT_DOC_LIST);
     g_state.devProc = Subclass(dialog, IDC_MT_DEV_LIST);
-    RelabelLayoutDlg(dialog, ctx, IDD_MEDIA_TYPE, DT_Dlg_MediaType);
+    RelabelSubDlg(dialog, ctx, IDD_MEDIA_TYPE, DT_Dlg_MediaType);
     SetTrayMediaDlgMode(2);
     FillAttrCombos(dialog);
     BuildDocumentList(dialog);
@@ -822,7 +823,7 @@ BOOL InitAuto(HWND dialog, const UICONTEXT* ctx)
 {
     g_state = {};
     g_state.devProc = Subclass(dialog, IDC_MT_DEV_LIST);
-    RelabelLayoutDlg(dialog, ctx, IDD_MEDIA_TYPE_AUTO, DT_Dlg_MediaTypeAuto);
+    RelabelSubDlg(dialog, ctx, IDD_MEDIA_TYPE_AUTO, DT_Dlg_MediaTypeAuto);
     SetTrayMediaDlgMode(1);
     DoConstraints(FALSE, dialog, nullptr, 0, -1);
     DispHintControl(dialog, ctx, IDD_MEDIA_TYPE_AUTO);
@@ -907,31 +908,6 @@ int CopyDeviceTrayMedia(OEMDEV* oem, const SOURCETRAY* trays, int count, const b
 
 namespace {
 
-// What the two procedures share. The device-dependent hook first, then the combo tips; commands and
-// notifications are ignored until WM_INITDIALOG stored the context; WM_DESTROY runs `onDestroy`
-// before the settings backup is dropped. TRUE, with the result in `result`, when the message is
-// done; otherwise the procedure's own switch follows, then MediaDlgCommonMessage.
-BOOL MediaDlgPrologue(UINT templateId, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, void (*onDestroy)(HWND),
-                      INT_PTR* result)
-{
-    if (RunLayoutDlgDevHook(templateId, dialog, message, wParam, lParam, result)) {
-        return TRUE;
-    }
-    ComboTipsDlgHook(dialog, message, wParam, lParam);
-    if ((message == WM_COMMAND || message == WM_NOTIFY) && GetWindowLongPtrW(dialog, DWLP_USER) == 0) {
-        *result = FALSE;
-        return TRUE;
-    }
-    if (message == WM_DESTROY) {
-        onDestroy(dialog);
-    }
-    if (SubDlgBackupHook(dialog, message, wParam, lParam)) {
-        *result = TRUE;
-        return TRUE;
-    }
-    return FALSE;
-}
-
 INT_PTR MediaDlgCommonMessage(const DWORD* helpMap, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
@@ -941,8 +917,7 @@ INT_PTR MediaDlgCommonMessage(const DWORD* helpMap, HWND dialog, UINT message, W
         return OnMeasureItem(reinterpret_cast<MEASUREITEMSTRUCT*>(lParam));
     case WM_HELP:
     case WM_CONTEXTMENU:
-        ShowLayoutDlgHelp(helpMap, message, wParam, lParam);
-        return TRUE;
+        return AnswerSubDlgHelp(helpMap, message, wParam, lParam);
     default:
         return FALSE;
     }
@@ -954,12 +929,19 @@ void EndAuto(HWND dialog)
     SetTrayMediaDlgMode(0);
 }
 
+// The kit's frame of the two procedures: the combo tips, commands and notifications held back until
+// WM_INITDIALOG stored the context, each dialog's own end at WM_DESTROY before the backup is dropped.
+const SubDlgFrame kMediaTypeFrame = {
+    .templateId = IDD_MEDIA_TYPE, .comboTips = true, .onDestroy = EndByTray, .notifyAfterInit = true};
+const SubDlgFrame kMediaTypeAutoFrame = {
+    .templateId = IDD_MEDIA_TYPE_AUTO, .comboTips = true, .onDestroy = EndAuto, .notifyAfterInit = true};
+
 }  // namespace
 
 INT_PTR CALLBACK Prc_DlgMediaTypeProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     INT_PTR result = 0;
-    if (MediaDlgPrologue(IDD_MEDIA_TYPE, dialog, message, wParam, lParam, &EndByTray, &result)) {
+    if (EnterSubDlgProc(kMediaTypeFrame, dialog, message, wParam, lParam, &result)) {
         return result;
     }
     switch (message) {
@@ -992,7 +974,7 @@ INT_PTR CALLBACK Prc_DlgMediaTypeProc(HWND dialog, UINT message, WPARAM wParam, 
 INT_PTR CALLBACK Prc_DlgMediaTypeAutoProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     INT_PTR result = 0;
-    if (MediaDlgPrologue(IDD_MEDIA_TYPE_AUTO, dialog, message, wParam, lParam, &EndAuto, &result)) {
+    if (EnterSubDlgProc(kMediaTypeAutoFrame, dialog, message, wParam, lParam, &result)) {
         return result;
     }
     switch (message) {

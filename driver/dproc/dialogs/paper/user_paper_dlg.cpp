@@ -10,7 +10,6 @@
 #include "dproc/constraints/do_constraints.h"
 #include "dproc/dialogs/kit/edit_spin_rows.h"
 #include "dproc/dialogs/kit/sub_dlg_frame.h"
-#include "dproc/dialogs/layout/layout_dialog_frame.h"
 #include "dproc/dialogs/paper/user_paper.h"
 #include "dproc/dialogs/paper/user_paper_ids.h"
 #include "dproc/dialogs/sub_dialogs.h"
@@ -358,11 +357,9 @@ constexpr int kSpins[] = {IDC_USER_PAPER_WIDTH_SPIN, IDC_USER_PAPER_LENGTH_SPIN,
 INT_PTR CALLBACK Prc_DlgUserPaperProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     INT_PTR hooked = 0;
-    if (RunLayoutDlgDevHook(IDD_USER_PAPER, dialog, message, wParam, lParam, &hooked)) {
+    if (EnterSubDlgProc({.templateId = IDD_USER_PAPER, .ownReadyState = true}, dialog, message, wParam, lParam,
+                        &hooked)) {
         return hooked;
-    }
-    if (SubDlgBackupHook(dialog, message, wParam, lParam)) {
-        return TRUE;
     }
     switch (message) {
     case WM_INITDIALOG: {
@@ -413,6 +410,6 @@ INT_PTR CALLBACK Prc_DlgUserPaperProc(HWND dialog, UINT message, WPARAM wParam, 
     case WM_DRAWITEM:
         return DrawSubDlgItem(dialog, lParam, 0, nullptr);
     default:
-        return AnswerDlgHelpOrWindow(kHelpMap, message, wParam, lParam);
+        return AnswerSubDlgHelp(kHelpMap, message, wParam, lParam);
     }
 }

@@ -6,7 +6,8 @@
 #include "common/settings/settings_fixups.h"
 #include "common/sheet/common_ids.h"
 #include "dproc/constraints/do_constraints.h"
-#include "dproc/dialogs/layout/layout_dialog_frame.h"
+#include "dproc/dialogs/kit/dlg_values.h"
+#include "dproc/dialogs/kit/sub_dlg_frame.h"
 #include "dproc/dialogs/per_page/per_page_dialogs.h"
 #include "dproc/dialogs/per_page/per_page_punch_ids.h"
 #include "dproc/dialogs/per_page/per_page_staple_ids.h"
@@ -144,7 +145,7 @@ BOOL OnInit(HWND dialog, const FinishDlg& d, const UICONTEXT* ctx)
 {
     SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(ctx));
     OEMDEV* oem = GetSheetOEMDev(ctx);
-    RelabelLayoutDlg(dialog, ctx, d.templateId, d.table);
+    RelabelSubDlg(dialog, ctx, d.templateId, d.table);
     StoreStopIconRect(dialog, GetStopIconTbl());
     Constrain(dialog, 0);
     DispHintControl(dialog, ctx, static_cast<LONG>(d.templateId));
@@ -160,7 +161,7 @@ BOOL OnInit(HWND dialog, const FinishDlg& d, const UICONTEXT* ctx)
     }
     // The backup is taken after the correction: Cancel keeps it.
     PushSubDlgBackup(dialog, ctx);
-    LockLayoutDlg(dialog, ctx, d.lockList);
+    LockSubDlg(dialog, ctx, d.lockList);
     return TRUE;
 }
 
@@ -235,7 +236,7 @@ BOOL OnDrawItem(HWND dialog, const FinishDlg& d, const DRAWITEMSTRUCT* item)
 INT_PTR FinishDlgProc(const FinishDlg& d, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     INT_PTR hooked = 0;
-    if (RunLayoutDlgDevHook(d.templateId, dialog, message, wParam, lParam, &hooked)) {
+    if (RunDlgDevHook(d.templateId, dialog, message, wParam, lParam, &hooked)) {
         return hooked;
     }
     ComboTipsDlgHook(dialog, message, wParam, lParam);
@@ -281,8 +282,7 @@ INT_PTR FinishDlgProc(const FinishDlg& d, HWND dialog, UINT message, WPARAM wPar
         return OnDrawItem(dialog, d, reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
     case WM_HELP:
     case WM_CONTEXTMENU:
-        ShowLayoutDlgHelp(d.helpMap, message, wParam, lParam);
-        return TRUE;
+        return AnswerSubDlgHelp(d.helpMap, message, wParam, lParam);
     default:
         return FALSE;
     }

@@ -6,7 +6,8 @@
 
 #include "dproc/constraints/do_constraints.h"
 #include "dproc/constraints/pps_lists.h"
-#include "dproc/dialogs/layout/layout_dialog_frame.h"
+#include "dproc/dialogs/kit/dlg_values.h"
+#include "dproc/dialogs/kit/sub_dlg_frame.h"
 #include "dproc/dialogs/per_page/per_page_dialogs.h"
 #include "dproc/dialogs/per_page/per_page_list_name_ids.h"
 #include "dproc/exports.h"
@@ -52,7 +53,7 @@ BOOL OnInit(HWND dialog, const UICONTEXT* ctx)
     if (list) {
         g_backup = *list;
     }
-    RelabelLayoutDlg(dialog, ctx, IDD_PER_PAGE_LIST_NAME, DT_Dlg_PerPageEditListName);
+    RelabelSubDlg(dialog, ctx, IDD_PER_PAGE_LIST_NAME, DT_Dlg_PerPageEditListName);
     LimitEditByRule(dialog, ctx, IDC_PPLN_NAME, kNameChars);
     SendDlgItemMessageW(dialog, IDC_PPLN_NAME, EM_LIMITTEXT, kNameChars, 0);
     SetDlgItemTextW(dialog, IDC_PPLN_NAME, list ? list->szListName : u"");
@@ -111,6 +112,36 @@ void OnDefault(HWND dialog)
     SetFocusToDlgItem(dialog, IDC_PPLN_DEFAULT);
 }
 
+BOOL OnCommand(HWND dialog, WORD id, WORD code)
+{
+    switch (id) {
+    case IDOK:
+        OnOk(dialog);
+        return TRUE;
+    case IDCANCEL:
+        OnCancel(dialog);
+        return TRUE;
+    case IDC_PPLN_DEFAULT:
+        OnDefault(dialog);
+        return TRUE;
+    case IDC_PPLN_NAME:
+        if (code == EN_UPDATE) {
+            return CheckEditChange(dialog, GetDlgUIContext(dialog), IDC_PPLN_NAME, FALSE, 0, 0, kNameRuleLimit);
+        }
+        return FALSE;
+    default:
+        return FALSE;
+    }
+}
+
+// The dialog puts back its own copy of the list at Cancel; nothing but WM_INITDIALOG before it.
+const SubDlgClass kDialog{
+    .frame = {.templateId = IDD_PER_PAGE_LIST_NAME, .keepsOwnBackup = true, .idleUntilInit = true},
+    .onInit = OnInit,
+    .helpContext = IDH_PER_PAGE_LIST_NAME,
+    .onCommand = OnCommand,
+    .helpMap = kHelpMap};
+
 }  // namespace
 
 void GetPerPageDefaultListName(int number, LPWSTR out, int chars)
@@ -135,45 +166,5 @@ void GetPerPageDefaultListName(int number, LPWSTR out, int chars)
 
 INT_PTR CALLBACK Prc_DlgPerPageEditListNameProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    INT_PTR hooked = 0;
-    if (RunLayoutDlgDevHook(IDD_PER_PAGE_LIST_NAME, dialog, message, wParam, lParam, &hooked)) {
-        return hooked;
-    }
-    if (message == WM_INITDIALOG) {
-        return OnInit(dialog, reinterpret_cast<const UICONTEXT*>(lParam));
-    }
-    // Before WM_INITDIALOG no context is stored: commands are ignored.
-    if (GetWindowLongPtrW(dialog, DWLP_USER) == 0) {
-        return FALSE;
-    }
-    switch (message) {
-    case WM_COMMAND:
-        switch (LOWORD(wParam)) {
-        case IDOK:
-            OnOk(dialog);
-            return TRUE;
-        case IDCANCEL:
-            OnCancel(dialog);
-            return TRUE;
-        case 9:
-            ShowDriverHelp(dialog, HELP_CONTEXT, IDH_PER_PAGE_LIST_NAME);
-            return TRUE;
-        case IDC_PPLN_DEFAULT:
-            OnDefault(dialog);
-            return TRUE;
-        case IDC_PPLN_NAME:
-            if (HIWORD(wParam) == EN_UPDATE) {
-                return CheckEditChange(dialog, GetDlgUIContext(dialog), IDC_PPLN_NAME, FALSE, 0, 0, kNameRuleLimit);
-            }
-            return FALSE;
-        default:
-            return FALSE;
-        }
-    case WM_HELP:
-    case WM_CONTEXTMENU:
-        ShowLayoutDlgHelp(kHelpMap, message, wParam, lParam);
-        return TRUE;
-    default:
-        return FALSE;
-    }
+    return RunSubDlgProc(kDialog, dialog, message, wParam, lParam);
 }

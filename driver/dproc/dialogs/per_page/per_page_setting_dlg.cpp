@@ -19,7 +19,8 @@
 #include "dproc/constraints/pps_lists.h"
 #include "dproc/constraints/pps_slots.h"
 #include "dproc/devmode/settings_defaults.h"
-#include "dproc/dialogs/layout/layout_dialog_frame.h"
+#include "dproc/dialogs/kit/dlg_values.h"
+#include "dproc/dialogs/kit/sub_dlg_frame.h"
 #include "dproc/dialogs/per_page/per_page_editor.h"
 #include "dproc/dialogs/per_page/per_page_launchers.h"
 #include "dproc/dialogs/per_page/per_page_setting_ids.h"
@@ -1015,7 +1016,7 @@ BOOL OnInit(HWND dialog, const UICONTEXT* ctx)
     if (!oem || !work) {
         return TRUE;
     }
-    RelabelLayoutDlg(dialog, ctx, IDD_PER_PAGE_SETTING, DT_Dlg_PerPageSetting);
+    RelabelSubDlg(dialog, ctx, IDD_PER_PAGE_SETTING, DT_Dlg_PerPageSetting);
     SetAttrTabStop(dialog);
     SubclassRowList(dialog);
     LimitEditByRule(dialog, ctx, IDC_PPS_PAGES, Feature(MF_PPS_TabPaper) ? kPagesCharsTab : kPagesChars);
@@ -1267,7 +1268,7 @@ ISPERPAGE* CurrentRow()
 INT_PTR CALLBACK Prc_DlgPerPageSettingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     INT_PTR hooked = 0;
-    if (RunLayoutDlgDevHook(IDD_PER_PAGE_SETTING, dialog, message, wParam, lParam, &hooked)) {
+    if (RunDlgDevHook(IDD_PER_PAGE_SETTING, dialog, message, wParam, lParam, &hooked)) {
         return hooked;
     }
     if (message != WM_INITDIALOG && GetWindowLongPtrW(dialog, DWLP_USER) == 0) {
@@ -1290,8 +1291,7 @@ INT_PTR CALLBACK Prc_DlgPerPageSettingProc(HWND dialog, UINT message, WPARAM wPa
         return OnDrawItem(dialog, reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
     case WM_HELP:
     case WM_CONTEXTMENU:
-        ShowLayoutDlgHelp(kHelpMap, message, wParam, lParam);
-        return TRUE;
+        return AnswerSubDlgHelp(kHelpMap, message, wParam, lParam);
     case WM_PPS_SCROLL_CURRENT:
         SendDlgItemMessageW(dialog, IDC_PPS_ROWS, LVM_ENSUREVISIBLE, static_cast<WPARAM>(g_editor.position), FALSE);
         return TRUE;

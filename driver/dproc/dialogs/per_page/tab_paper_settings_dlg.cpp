@@ -11,8 +11,8 @@
 #include "dproc/constraints/do_constraints.h"
 #include "dproc/constraints/pps_lists.h"
 #include "dproc/devmode/settings_defaults.h"
+#include "dproc/dialogs/kit/dlg_values.h"
 #include "dproc/dialogs/kit/sub_dlg_frame.h"
-#include "dproc/dialogs/layout/layout_dialog_frame.h"
 #include "dproc/dialogs/per_page/per_page_dialogs.h"
 #include "dproc/dialogs/per_page/sub_dlg_combos.h"
 #include "dproc/dialogs/per_page/tab_paper_settings_ids.h"
@@ -23,7 +23,6 @@
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/msg_box.h"
 #include "dproc/sheet/owner_draw.h"
-#include "dproc/sheet/page_frame.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/startup/model_loader.h"
 #include "dproc/store/per_page_attrs.h"
@@ -358,7 +357,7 @@ BOOL OnInit(HWND dialog, const UICONTEXT* ctx)
     SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(ctx));
     g_state = TabPaperState{};
     INTERSHEETLIST* list = GetEditedPerPageList();
-    RelabelLayoutDlg(dialog, ctx, IDD_TAB_PAPER_SETTINGS, DT_Dlg_TabPaperSettings);
+    RelabelSubDlg(dialog, ctx, IDD_TAB_PAPER_SETTINGS, DT_Dlg_TabPaperSettings);
     GetDlgItemTextW(dialog, IDC_TPS_CAPTION, g_state.label, kDispTextChars);
     const MODELINFO* mi = GetModelInfo();
     for (const TABPAPERROW* r = mi ? mi->pTabPaperSize : nullptr; r && r->hd.szKey[0] != '\0'; ++r) {
@@ -385,7 +384,7 @@ BOOL OnInit(HWND dialog, const UICONTEXT* ctx)
         ShowValues(dialog, t);
     }
     ShowCaption(dialog, list);
-    LockLayoutDlg(dialog, ctx, kLockList);
+    LockSubDlg(dialog, ctx, kLockList);
     // Taken last: a replacement made while opening stays after Cancel.
     g_state.backup = LoadTab();
     return TRUE;

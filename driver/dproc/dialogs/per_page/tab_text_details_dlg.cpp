@@ -12,8 +12,8 @@
 #include "dproc/constraints/do_constraints.h"
 #include "dproc/constraints/pps_lists.h"
 #include "dproc/devmode/settings_defaults.h"
+#include "dproc/dialogs/kit/dlg_values.h"
 #include "dproc/dialogs/kit/sub_dlg_frame.h"
-#include "dproc/dialogs/layout/layout_dialog_frame.h"
 #include "dproc/dialogs/per_page/per_page_dialogs.h"
 #include "dproc/dialogs/per_page/per_page_editor.h"
 #include "dproc/dialogs/per_page/sub_dlg_combos.h"
@@ -26,7 +26,6 @@
 #include "dproc/sheet/font_name_list.h"
 #include "dproc/sheet/msg_box.h"
 #include "dproc/sheet/owner_draw.h"
-#include "dproc/sheet/page_frame.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/startup/model_loader.h"
 #include "dproc/store/per_page_lists.h"
@@ -413,7 +412,7 @@ BOOL OnInit(HWND dialog, const UICONTEXT* ctx)
 {
     SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(ctx));
     g_state = TabTextState{};
-    RelabelLayoutDlg(dialog, ctx, IDD_TAB_TEXT_DETAILS, DT_Dlg_TabTextDetails);
+    RelabelSubDlg(dialog, ctx, IDD_TAB_TEXT_DETAILS, DT_Dlg_TabTextDetails);
     const FONTNAMELIST* faces = GetSheetFontList(GetSheetWork(ctx), dialog);
     FillTabPositions(dialog);
     const bool vertical = OffersVertical();
@@ -435,7 +434,7 @@ BOOL OnInit(HWND dialog, const UICONTEXT* ctx)
         SelectAll(dialog, t);
         ShowSize(dialog, t.dwSize);
     }
-    LockLayoutDlg(dialog, ctx, kLockList);
+    LockSubDlg(dialog, ctx, kLockList);
     // Taken last: the corrections made while opening stay after Cancel.
     g_state.backup = LoadText();
     return TRUE;

@@ -7,7 +7,6 @@
 #include "dproc/sheet/hint_line.h"
 #include "dproc/sheet/input_rules.h"
 #include "dproc/sheet/owner_draw.h"
-#include "dproc/sheet/page_frame.h"
 
 namespace {
 

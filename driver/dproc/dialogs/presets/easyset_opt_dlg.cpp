@@ -1,8 +1,8 @@
 // The option dialog (template 170): which groups of settings a preset changes (content flags 0 to
 // 6; flag 7, the colour profiles, is never changed here). Flag 6, the shared watermarks, only for
 // users who may administer the printer.
+#include "dproc/dialogs/kit/dlg_values.h"
 #include "dproc/dialogs/kit/sub_dlg_frame.h"
-#include "dproc/dialogs/layout/layout_dialog_frame.h"
 #include "dproc/dialogs/presets/edit_easyset_ids.h"
 #include "dproc/dialogs/presets/presets_dialogs.h"
 #include "dproc/presets/easyset_page.h"
@@ -35,7 +35,7 @@ BOOL OnInit(HWND dialog, const EasySetOptParam* param)
 {
     g_param = param ? *param : EasySetOptParam{};
     SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(g_param.ctx));
-    RelabelLayoutDlg(dialog, g_param.ctx, IDD_EASYSET_OPT, DT_Dlg_EasySetOpt);
+    RelabelSubDlg(dialog, g_param.ctx, IDD_EASYSET_OPT, DT_Dlg_EasySetOpt);
     ShowAndEnableDlgItem(dialog, IDC_EASYSET_OPT_PROFILE, FALSE);
     EasySetStoreNames names{};
     g_admin = GetEasySetStoreNames(g_param.ctx, &names) && CanAdministerPrinter(names.printer);

@@ -11,7 +11,8 @@
 
 #include "common/sheet/common_ids.h"
 #include "dproc/constraints/do_constraints.h"
-#include "dproc/dialogs/layout/layout_dialog_frame.h"
+#include "dproc/dialogs/kit/dlg_values.h"
+#include "dproc/dialogs/kit/sub_dlg_frame.h"
 #include "dproc/dialogs/presets/easyset_file_dlg.h"
 #include "dproc/dialogs/presets/edit_easyset_ids.h"
 #include "dproc/dialogs/presets/presets_dialogs.h"
@@ -29,7 +30,6 @@
 #include "dproc/sheet/input_rules.h"
 #include "dproc/sheet/msg_box.h"
 #include "dproc/sheet/owner_draw.h"
-#include "dproc/sheet/page_frame.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/sheet/stop_icons.h"
 #include "dproc/store/driver_facts.h"
@@ -526,7 +526,7 @@ BOOL OnInit(HWND dialog, const UICONTEXT* ctx)
         std::memcpy(sheetBackup, oem, sizeof *oem);
     }
     g_edit.admin = CanAdministerPrinter(names.printer) != 0;
-    RelabelLayoutDlg(dialog, ctx, IDD_EDIT_EASYSET, DT_Dlg_EditEasySet);
+    RelabelSubDlg(dialog, ctx, IDD_EDIT_EASYSET, DT_Dlg_EditEasySet);
     g_edit.showing = true;
     ToggleSettings(dialog);
     InitEasySummaryTabs(GetDlgItem(dialog, IDC_EDIT_EASYSET_TAB));
@@ -723,8 +723,7 @@ INT_PTR CALLBACK Prc_DlgEditEasySetProc(HWND dialog, UINT message, WPARAM wParam
     }
     case WM_HELP:
     case WM_CONTEXTMENU:
-        ShowLayoutDlgHelp(kHelpMap, message, wParam, lParam);
-        return TRUE;
+        return AnswerSubDlgHelp(kHelpMap, message, wParam, lParam);
     case WM_DESTROY:
         OnDestroy();
         return FALSE;

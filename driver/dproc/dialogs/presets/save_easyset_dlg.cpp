@@ -4,8 +4,8 @@
 #include "common/sheet/common_ids.h"
 #include "common/system/printer_info.h"
 #include "dproc/constraints/do_constraints.h"
+#include "dproc/dialogs/kit/dlg_values.h"
 #include "dproc/dialogs/kit/sub_dlg_frame.h"
-#include "dproc/dialogs/layout/layout_dialog_frame.h"
 #include "dproc/dialogs/presets/edit_easyset_ids.h"
 #include "dproc/dialogs/presets/presets_dialogs.h"
 #include "dproc/exports.h"
@@ -64,7 +64,7 @@ void SyncIconCombo(HWND dialog)
 BOOL OnInit(HWND dialog, const UICONTEXT* ctx)
 {
     SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(ctx));
-    RelabelLayoutDlg(dialog, ctx, IDD_SAVE_EASYSET, DT_Dlg_SaveEasySet);
+    RelabelSubDlg(dialog, ctx, IDD_SAVE_EASYSET, DT_Dlg_SaveEasySet);
     // The dialog's tooltip window (owned by it, gone with it) carries the stop icon's reason.
     HWND toolWnd = CreateToolWnd(dialog);
     StoreStopIconRect(dialog, GetStopIconTbl());

@@ -8,7 +8,7 @@
 #include <iterator>
 #include <string>
 
-#include "dproc/dialogs/layout/layout_dialog_frame.h"
+#include "dproc/dialogs/kit/sub_dlg_frame.h"
 #include "dproc/dialogs/stamps/copy_protect_common.h"
 #include "dproc/dialogs/stamps/copy_protect_ids.h"
 #include "dproc/dialogs/stamps/copy_protect_stamps.h"
@@ -496,11 +496,11 @@ INT_PTR AnswerCpePageSettings(const CpePageClass& cls, HWND page, UINT message, 
 INT_PTR RunCpePageProc(const CpePageClass& cls, HWND page, UINT message, WPARAM wParam, LPARAM lParam)
 {
     INT_PTR hooked = 0;
-    if (RunLayoutDlgDevHook(cls.templateId, page, message, wParam, lParam, &hooked)) {
+    if (RunDlgDevHook(cls.templateId, page, message, wParam, lParam, &hooked)) {
         return hooked;
     }
     ComboTipsDlgHook(page, message, wParam, lParam);
-    if (StampDlgHelp(cls.helpMap, message, wParam, lParam)) {
+    if (AnswerSubDlgHelp(cls.helpMap, message, wParam, lParam)) {
         return TRUE;
     }
     switch (message) {
@@ -527,10 +527,10 @@ INT_PTR RunCpePageProc(const CpePageClass& cls, HWND page, UINT message, WPARAM 
 INT_PTR CALLBACK Prc_DlgCopyProtectEditProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     INT_PTR hooked = 0;
-    if (StampDlgHooks(IDD_COPY_PROTECT_EDIT, dialog, message, wParam, lParam, &hooked)) {
+    if (EnterSubDlgProc({.templateId = IDD_COPY_PROTECT_EDIT, .comboTips = true, .ownReadyState = true}, dialog,
+                        message, wParam, lParam, &hooked)) {
         return hooked;
     }
-    ComboTipsDlgHook(dialog, message, wParam, lParam);
     switch (message) {
     case WM_INITDIALOG:
         if (!InitEdit(dialog, reinterpret_cast<const UICONTEXT*>(lParam))) {

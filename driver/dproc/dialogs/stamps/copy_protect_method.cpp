@@ -8,7 +8,8 @@
 #include <iterator>
 #include <string>
 
-#include "dproc/dialogs/layout/layout_dialog_frame.h"
+#include "dproc/dialogs/kit/dlg_values.h"
+#include "dproc/dialogs/kit/sub_dlg_frame.h"
 #include "dproc/dialogs/stamps/copy_protect_common.h"
 #include "dproc/dialogs/stamps/copy_protect_ids.h"
 #include "dproc/dialogs/stamps/stamp_dlg_common.h"
@@ -18,7 +19,6 @@
 #include "dproc/exports.h"
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/owner_draw.h"
-#include "dproc/sheet/page_frame.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/sheet/stop_icons.h"
 #include "dproc/texts/disp_tables.h"
@@ -488,10 +488,11 @@ void ColourDefault(HWND dialog, const ColourDialog& d, const UICONTEXT* ctx, OEM
 INT_PTR ColourProc(const ColourDialog& d, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     INT_PTR hooked = 0;
-    if (StampDlgHooks(d.templateId, dialog, message, wParam, lParam, &hooked)) {
+    if (EnterSubDlgProc({.templateId = d.templateId, .ownReadyState = true}, dialog, message, wParam, lParam,
+                        &hooked)) {
         return hooked;
     }
-    if (StampDlgHelp(d.helpMap, message, wParam, lParam)) {
+    if (AnswerSubDlgHelp(d.helpMap, message, wParam, lParam)) {
         return TRUE;
     }
     switch (message) {

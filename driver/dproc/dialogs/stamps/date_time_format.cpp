@@ -2,13 +2,13 @@
 // format, for copy protect or for the date/time stamp (SHEETWORK::nDateTimeFormatTarget). It keeps
 // its own settings copy for Cancel (the sub-dialog backups), because it opens inside dialogs that
 // hold one too.
+#include "dproc/dialogs/kit/sub_dlg_frame.h"
 #include "dproc/dialogs/stamps/date_time_format_ids.h"
 #include "dproc/dialogs/stamps/stamp_dlg_common.h"
 #include "dproc/dialogs/stamps/stamps_procs.h"
 #include "dproc/dialogs/sub_dialogs.h"
 #include "dproc/exports.h"
 #include "dproc/sheet/dlg_controls.h"
-#include "dproc/sheet/page_frame.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/store/stamp_formats.h"
 #include "dproc/texts/disp_tables.h"
@@ -101,40 +101,56 @@ void ListChanged(HWND dialog, const Target& t, int id, WORD& field)
     Refresh(dialog, t);
 }
 
-}  // namespace
-
-const DispTableDef kDispTable_Dlg_DateTimeFormat = {g_rows, nullptr};
-
-INT_PTR CALLBACK Prc_DlgDateTimeFormatProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+BOOL OnInit(HWND dialog, const UICONTEXT* ctx)
 {
-    INT_PTR hooked = 0;
-    if (StampDlgHooks(IDD_DATE_TIME_FORMAT, dialog, message, wParam, lParam, &hooked)) {
-        return hooked;
-    }
-    if (StampDlgHelp(kHelpMap, message, wParam, lParam)) {
-        return TRUE;
-    }
-    if (message == WM_INITDIALOG) {
-        SetWindowLongPtrW(dialog, DWLP_USER, lParam);
-        ReplaceDlgDispStringCmnItem(dialog, GetDispTable(DT_Property_0), 0);
-        ReplaceDlgDispString(dialog, g_rows);
-        g_toolWnd = CreateToolWnd(dialog);
-        const Target t = TargetOf(dialog);
-        if (t.fields) {
-            ShowAll(dialog, t);
-            Refresh(dialog, t);
-        }
-        return FALSE;
-    }
-    if (message != WM_COMMAND) {
-        return FALSE;
-    }
+    SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(ctx));
+    ReplaceDlgDispStringCmnItem(dialog, GetDispTable(DT_Property_0), 0);
+    ReplaceDlgDispString(dialog, g_rows);
+    g_toolWnd = CreateToolWnd(dialog);
     const Target t = TargetOf(dialog);
-    if (!t.fields) {
-        return FALSE;
+    if (t.fields) {
+        ShowAll(dialog, t);
+        Refresh(dialog, t);
     }
-    const int id = LOWORD(wParam);
-    const UINT code = HIWORD(wParam);
+    return FALSE;
+}
+
+// OK: both lists need a selection (the focus goes to the one without); the lists and the check box
+// stored.
+OkRefusal OnOk(HWND dialog)
+{
+    const Target t = TargetOf(dialog);
+    BOOL has = 0;
+    const LONG date = SelectedOptionId(dialog, IDC_DTF_DATE, &has);
+    if (!has) {
+        SetWindowLongPtrW(dialog, DWLP_MSGRESULT, 1);
+        return {IDC_DTF_DATE, 0};
+    }
+    t.fields->wDateFormat = static_cast<WORD>(date);
+    const LONG time = SelectedOptionId(dialog, IDC_DTF_TIME, &has);
+    if (!has) {
+        SetWindowLongPtrW(dialog, DWLP_MSGRESULT, 1);
+        return {IDC_DTF_TIME, 0};
+    }
+    t.fields->wTimeFormat = static_cast<WORD>(time);
+    t.fields->bTimeFormat = IsDlgButtonChecked(dialog, IDC_DTF_TIME_ON) == BST_CHECKED ? 1 : 0;
+    return kOkAccepted;
+}
+
+void OnDefault(HWND dialog, const OEMDEV& defaults)
+{
+    const Target t = TargetOf(dialog);
+    const SHEETWORK* work = GetSheetWork(t.ctx);
+    OEMDEV from = defaults;
+    *t.fields = DateTimeTargetFields(from, work ? work->nDateTimeFormatTarget : kTargetStamp);
+    ShowAll(dialog, t);
+    DoConstraints(0, dialog, g_toolWnd, 0, -1);
+    Refresh(dialog, t);
+}
+
+BOOL OnCommand(HWND dialog, WORD id, WORD code)
+{
+    const Target t = TargetOf(dialog);
     switch (id) {
     case IDC_DTF_DATE:
         if (code == CBN_SELENDOK) {
@@ -162,42 +178,25 @@ INT_PTR CALLBACK Prc_DlgDateTimeFormatProc(HWND dialog, UINT message, WPARAM wPa
             Refresh(dialog, t);
         }
         return TRUE;
-    case IDC_DTF_DEFAULT: {
-        OEMDEV defaults;
-        const SHEETWORK* work = GetSheetWork(t.ctx);
-        if (GetSheetDefaultOEMDev(t.ctx, &defaults)) {
-            SetFocusToDlgItem(dialog, IDC_DTF_DEFAULT);
-            *t.fields = DateTimeTargetFields(defaults, work ? work->nDateTimeFormatTarget : kTargetStamp);
-            ShowAll(dialog, t);
-            DoConstraints(0, dialog, g_toolWnd, 0, -1);
-            Refresh(dialog, t);
-        }
-        return TRUE;
-    }
-    case IDOK: {
-        BOOL has = 0;
-        const LONG date = SelectedOptionId(dialog, IDC_DTF_DATE, &has);
-        if (!has) {
-            SetFocusToDlgItem(dialog, IDC_DTF_DATE);
-            SetWindowLongPtrW(dialog, DWLP_MSGRESULT, 1);
-            return TRUE;
-        }
-        t.fields->wDateFormat = static_cast<WORD>(date);
-        const LONG time = SelectedOptionId(dialog, IDC_DTF_TIME, &has);
-        if (!has) {
-            SetFocusToDlgItem(dialog, IDC_DTF_TIME);
-            SetWindowLongPtrW(dialog, DWLP_MSGRESULT, 1);
-            return TRUE;
-        }
-        t.fields->wTimeFormat = static_cast<WORD>(time);
-        t.fields->bTimeFormat = IsDlgButtonChecked(dialog, IDC_DTF_TIME_ON) == BST_CHECKED ? 1 : 0;
-        ConfirmSubDlg(dialog);
-        return TRUE;
-    }
-    case IDHELP:
-        ShowDriverHelp(dialog, HELP_CONTEXT, 5900);
-        return TRUE;
     default:
         return FALSE;
     }
+}
+
+const SubDlgClass kDialog{.frame = {.templateId = IDD_DATE_TIME_FORMAT},
+                          .onInit = OnInit,
+                          .helpContext = 5900,
+                          .onCommand = OnCommand,
+                          .helpMap = kHelpMap,
+                          .onOk = OnOk,
+                          .defaultId = IDC_DTF_DEFAULT,
+                          .onDefault = OnDefault};
+
+}  // namespace
+
+const DispTableDef kDispTable_Dlg_DateTimeFormat = {g_rows, nullptr};
+
+INT_PTR CALLBACK Prc_DlgDateTimeFormatProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return RunSubDlgProc(kDialog, dialog, message, wParam, lParam);
 }

@@ -16,7 +16,6 @@
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/feature_ctrl.h"
 #include "dproc/sheet/owner_draw.h"
-#include "dproc/sheet/page_frame.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/sheet/stop_icons.h"
 #include "dproc/store/stamp_formats.h"
@@ -357,28 +356,28 @@ BOOL MeasureRow(HWND, MEASUREITEMSTRUCT* m)
     return TRUE;
 }
 
+// OK: the typed values checked and stored; a refusal (its message shown by the check) names the
+// control that gets the focus.
+OkRefusal OnOk(HWND dialog)
+{
+    DATETIMEPAGENO& d = GetSheetOEMDev(GetDlgUIContext(dialog))->DateTimePageNo;
+    return OkRefusal{Commit(dialog, d), 0};
+}
+
+void OnDefault(HWND dialog, const OEMDEV& defaults)
+{
+    const UICONTEXT* ctx = GetDlgUIContext(dialog);
+    DATETIMEPAGENO& d = GetSheetOEMDev(ctx)->DateTimePageNo;
+    d = defaults.DateTimePageNo;
+    ShowAll(dialog, d);
+    Refresh(dialog, ctx);
+}
+
 BOOL OnCommand(HWND dialog, WORD id, WORD code)
 {
     const UICONTEXT* ctx = GetDlgUIContext(dialog);
     DATETIMEPAGENO& d = GetSheetOEMDev(ctx)->DateTimePageNo;
     switch (id) {
-    case IDOK:
-        if (const int failed = Commit(dialog, d)) {
-            SetFocusToDlgItem(dialog, failed);
-            return TRUE;
-        }
-        ConfirmSubDlg(dialog);
-        return TRUE;
-    case IDC_DPE_DEFAULT: {
-        OEMDEV defaults;
-        if (GetSheetDefaultOEMDev(ctx, &defaults)) {
-            SetFocusToDlgItem(dialog, IDC_DPE_DEFAULT);
-            d = defaults.DateTimePageNo;
-            ShowAll(dialog, d);
-            Refresh(dialog, ctx);
-        }
-        return TRUE;
-    }
     case IDC_DPE_FORMAT_EDIT:
         if (SHEETWORK* work = GetSheetWork(ctx)) {
             work->nDateTimeFormatTarget = kTargetStamp;
@@ -434,7 +433,8 @@ BOOL OnCommand(HWND dialog, WORD id, WORD code)
 
 // clang-format off
 const SubDlgClass kDialog{.frame = {.templateId = IDD_DATE_TIME_PAGE_EDIT}, .onInit = OnInit, .helpContext = 4400,
-    .onCommand = OnCommand, .onMeasure = MeasureRow, .drawOwn = DrawOwnItem, .helpMap = kHelpMap};
+    .onCommand = OnCommand, .onMeasure = MeasureRow, .drawOwn = DrawOwnItem, .helpMap = kHelpMap, .onOk = OnOk,
+    .defaultId = IDC_DPE_DEFAULT, .onDefault = OnDefault};
 // clang-format on
 
 }  // namespace

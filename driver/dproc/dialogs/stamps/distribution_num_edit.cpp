@@ -4,13 +4,13 @@
 // sub-dialog backups), because it opens inside dialogs that hold one too. No constraints run here.
 #include <iterator>
 
+#include "dproc/dialogs/kit/sub_dlg_frame.h"
 #include "dproc/dialogs/stamps/distribution_num_ids.h"
 #include "dproc/dialogs/stamps/stamp_dlg_common.h"
 #include "dproc/dialogs/stamps/stamps_procs.h"
 #include "dproc/dialogs/sub_dialogs.h"
 #include "dproc/exports.h"
 #include "dproc/sheet/dlg_controls.h"
-#include "dproc/sheet/page_frame.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/store/stamp_formats.h"
 #include "dproc/texts/disp_tables.h"
@@ -122,10 +122,11 @@ const DispTableDef kDispTable_Dlg_DistributionNumEdit = {g_rows, nullptr};
 INT_PTR CALLBACK Prc_DlgDistributionNumEditProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     INT_PTR hooked = 0;
-    if (StampDlgHooks(IDD_DISTRIBUTION_NUM, dialog, message, wParam, lParam, &hooked)) {
+    if (EnterSubDlgProc({.templateId = IDD_DISTRIBUTION_NUM, .ownReadyState = true}, dialog, message, wParam, lParam,
+                        &hooked)) {
         return hooked;
     }
-    if (StampDlgHelp(kHelpMap, message, wParam, lParam)) {
+    if (AnswerSubDlgHelp(kHelpMap, message, wParam, lParam)) {
         return TRUE;
     }
     switch (message) {

@@ -16,7 +16,6 @@
 #include "dproc/exports.h"
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/owner_draw.h"
-#include "dproc/sheet/page_frame.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/sheet/stop_icons.h"
 #include "dproc/store/stamp_formats.h"
@@ -256,6 +255,51 @@ BOOL MeasureRow(HWND, MEASUREITEMSTRUCT* m)
     return TRUE;
 }
 
+// OK: each list needs a selection (the focus goes to the first without one); the lists and the
+// check boxes stored.
+OkRefusal OnOk(HWND dialog)
+{
+    OEMDEV* oem = GetSheetOEMDev(GetDlgUIContext(dialog));
+    BOOL has = 0;
+    const LONG dev = SelectedOptionId(dialog, IDC_HFE_DEV, &has);
+    if (!has) {
+        SetWindowLongPtrW(dialog, DWLP_MSGRESULT, 1);
+        return {IDC_HFE_DEV, 0};
+    }
+    oem->nHFE_DevSetting = static_cast<SHORT>(dev);
+    oem->bHFE_PrintHeader = IsDlgButtonChecked(dialog, IDC_HFE_PRINT_HEADER) == BST_CHECKED ? 1 : 0;
+    oem->bHFE_PrintFooter = IsDlgButtonChecked(dialog, IDC_HFE_PRINT_FOOTER) == BST_CHECKED ? 1 : 0;
+    const LONG pages = SelectedOptionId(dialog, IDC_HFE_PAGES, &has);
+    if (!has) {
+        SetWindowLongPtrW(dialog, DWLP_MSGRESULT, 1);
+        return {IDC_HFE_PAGES, 0};
+    }
+    oem->nHFE_PagetoPrint = static_cast<BYTE>(pages);
+    const LONG colour = SelectedOptionId(dialog, IDC_HFE_COLOR, &has);
+    if (!has) {
+        SetWindowLongPtrW(dialog, DWLP_MSGRESULT, 1);
+        return {IDC_HFE_COLOR, 0};
+    }
+    oem->nHFE_TextColor = static_cast<SHORT>(colour);
+    return kOkAccepted;
+}
+
+void OnDefault(HWND dialog, const OEMDEV& defaults)
+{
+    const UICONTEXT* ctx = GetDlgUIContext(dialog);
+    OEMDEV* oem = GetSheetOEMDev(ctx);
+    oem->nHFE_DevSetting = defaults.nHFE_DevSetting;
+    oem->bHFE_PrintHeader = defaults.bHFE_PrintHeader;
+    oem->bHFE_PrintFooter = defaults.bHFE_PrintFooter;
+    oem->dwHFE_StartNumber = defaults.dwHFE_StartNumber;
+    oem->bHFE_Digit = defaults.bHFE_Digit;
+    oem->nHFE_PagetoPrint = defaults.nHFE_PagetoPrint;
+    oem->nHFE_TextColor = defaults.nHFE_TextColor;
+    ShowAll(dialog, ctx, false);
+    DoConstraints(0, dialog, g_toolWnd, 0, -1);
+    Permission(dialog, ctx);
+}
+
 BOOL OnCommand(HWND dialog, WORD id, WORD code)
 {
     const UICONTEXT* ctx = GetDlgUIContext(dialog);
@@ -294,51 +338,6 @@ BOOL OnCommand(HWND dialog, WORD id, WORD code)
             ShowStart(dialog, *oem);
         }
         return TRUE;
-    case IDC_HFE_DEFAULT: {
-        OEMDEV defaults;
-        if (GetSheetDefaultOEMDev(ctx, &defaults)) {
-            SetFocusToDlgItem(dialog, IDC_HFE_DEFAULT);
-            oem->nHFE_DevSetting = defaults.nHFE_DevSetting;
-            oem->bHFE_PrintHeader = defaults.bHFE_PrintHeader;
-            oem->bHFE_PrintFooter = defaults.bHFE_PrintFooter;
-            oem->dwHFE_StartNumber = defaults.dwHFE_StartNumber;
-            oem->bHFE_Digit = defaults.bHFE_Digit;
-            oem->nHFE_PagetoPrint = defaults.nHFE_PagetoPrint;
-            oem->nHFE_TextColor = defaults.nHFE_TextColor;
-            ShowAll(dialog, ctx, false);
-            DoConstraints(0, dialog, g_toolWnd, 0, -1);
-            Permission(dialog, ctx);
-        }
-        return TRUE;
-    }
-    case IDOK: {
-        BOOL has = 0;
-        const LONG dev = SelectedOptionId(dialog, IDC_HFE_DEV, &has);
-        if (!has) {
-            SetFocusToDlgItem(dialog, IDC_HFE_DEV);
-            SetWindowLongPtrW(dialog, DWLP_MSGRESULT, 1);
-            return TRUE;
-        }
-        oem->nHFE_DevSetting = static_cast<SHORT>(dev);
-        oem->bHFE_PrintHeader = IsDlgButtonChecked(dialog, IDC_HFE_PRINT_HEADER) == BST_CHECKED ? 1 : 0;
-        oem->bHFE_PrintFooter = IsDlgButtonChecked(dialog, IDC_HFE_PRINT_FOOTER) == BST_CHECKED ? 1 : 0;
-        const LONG pages = SelectedOptionId(dialog, IDC_HFE_PAGES, &has);
-        if (!has) {
-            SetFocusToDlgItem(dialog, IDC_HFE_PAGES);
-            SetWindowLongPtrW(dialog, DWLP_MSGRESULT, 1);
-            return TRUE;
-        }
-        oem->nHFE_PagetoPrint = static_cast<BYTE>(pages);
-        const LONG colour = SelectedOptionId(dialog, IDC_HFE_COLOR, &has);
-        if (!has) {
-            SetFocusToDlgItem(dialog, IDC_HFE_COLOR);
-            SetWindowLongPtrW(dialog, DWLP_MSGRESULT, 1);
-            return TRUE;
-        }
-        oem->nHFE_TextColor = static_cast<SHORT>(colour);
-        ConfirmSubDlg(dialog);
-        return TRUE;
-    }
     default:
         return FALSE;
     }
@@ -346,7 +345,8 @@ BOOL OnCommand(HWND dialog, WORD id, WORD code)
 
 // clang-format off
 const SubDlgClass kDialog{.frame = {.templateId = IDD_HEADER_FOOTER_EDIT}, .onInit = OnInit, .helpContext = 4600,
-    .onCommand = OnCommand, .onMeasure = MeasureRow, .drawOwn = DrawOwnItem, .helpMap = kHelpMap};
+    .onCommand = OnCommand, .onMeasure = MeasureRow, .drawOwn = DrawOwnItem, .helpMap = kHelpMap, .onOk = OnOk,
+    .defaultId = IDC_HFE_DEFAULT, .onDefault = OnDefault};
 // clang-format on
 
 }  // namespace

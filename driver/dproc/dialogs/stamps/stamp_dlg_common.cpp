@@ -5,27 +5,6 @@
 
 #include "common/system/field_text.h"
 
-#include "dproc/dialogs/kit/sub_dlg_frame.h"
-#include "dproc/dialogs/layout/layout_dialog_frame.h"
-#include "dproc/dialogs/sub_dialogs.h"
-
-bool StampDlgHooks(UINT templateId, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* result)
-{
-    if (RunLayoutDlgDevHook(templateId, dialog, message, wParam, lParam, result)) {
-        return true;
-    }
-    if (SubDlgBackupHook(dialog, message, wParam, lParam)) {
-        *result = TRUE;
-        return true;
-    }
-    return false;
-}
-
-bool StampDlgHelp(const DWORD* helpMap, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return AnswerSubDlgHelp(helpMap, message, wParam, lParam) != FALSE;
-}
-
 void FillOptionCombo(HWND dialog, int id, OptionTableId table)
 {
     SendDlgItemMessageW(dialog, id, CB_RESETCONTENT, 0, 0);

@@ -1,5 +1,5 @@
-// What the stamp dialogs' procedures share: the device-dependent hook, option lists filled from a
-// table and read back, texts shown.
+// What the stamp dialogs' own handlers share (their frame is the kit's, kit/sub_dlg_frame.h): option
+// lists filled from a table and read back, texts shown.
 #pragma once
 
 #include <cstddef>
@@ -10,15 +10,6 @@
 #include "common/settings/oemdev.h"
 #include "dproc/texts/option_texts.h"
 #include "winplat/windows.h"
-
-// What every stamp dialog does first with a message: offers it to ZUNTAR_D's DDProc_DlgProc with
-// `templateId` when that is bound (RunLayoutDlgDevHook, which also gives the dialog its id), then to the sub-dialog backups (SubDlgBackupHook: the settings
-// copy taken at WM_INITDIALOG, put back by Cancel). True (and the result to return) when either
-// handled it.
-bool StampDlgHooks(UINT templateId, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* result);
-// WM_HELP and WM_CONTEXTMENU: the driver's help with `helpMap` ({control, context} pairs ended by
-// {0, 0}; kNoHelpTopic for a control without a topic). True when the message was one of them.
-bool StampDlgHelp(const DWORD* helpMap, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Fills combo `id` with the rows of `table` in table order (each row's text, item data the row).
 void FillOptionCombo(HWND dialog, int id, OptionTableId table);

@@ -5,7 +5,7 @@
 
 #include "common/sheet/sheet_instance.h"
 #include "common/system/printer_info.h"
-#include "dproc/dialogs/layout/layout_dialog_frame.h"
+#include "dproc/dialogs/kit/sub_dlg_frame.h"
 #include "dproc/dialogs/version/version_ids.h"
 #include "dproc/exports.h"
 #include "dproc/sheet/dlg_controls.h"
@@ -83,7 +83,8 @@ void FillVersionInfo(HWND window, const DISPSTRING* table)
 INT_PTR CALLBACK Prc_DlgVersionInfoProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     INT_PTR hooked = 0;
-    if (RunLayoutDlgDevHook(IDD_VERSION_INFO, dialog, message, wParam, lParam, &hooked)) {
+    if (EnterSubDlgProc({.templateId = IDD_VERSION_INFO, .editsNoSettings = true}, dialog, message, wParam, lParam,
+                        &hooked)) {
         return hooked;
     }
     switch (message) {

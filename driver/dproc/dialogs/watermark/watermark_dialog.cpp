@@ -6,6 +6,7 @@
 
 #include "common/system/field_text.h"
 #include "common/system/printer_info.h"
+#include "dproc/dialogs/kit/sub_dlg_frame.h"
 #include "dproc/dialogs/stamps/stamp_dlg_common.h"
 #include "dproc/dialogs/sub_dialogs.h"
 #include "dproc/dialogs/watermark/watermark_ids.h"
@@ -20,7 +21,6 @@
 #include "dproc/sheet/input_rules.h"
 #include "dproc/sheet/msg_box.h"
 #include "dproc/sheet/owner_draw.h"
-#include "dproc/sheet/page_frame.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/sheet/stop_icons.h"
 #include "dproc/sheet/tool_tips.h"
@@ -1144,11 +1144,11 @@ INT_PTR CALLBACK Prc_DlgWatermarkProc(HWND dialog, UINT message, WPARAM wParam, 
     if (message == WM_DESTROY) {
         Destroy(dialog);
     }
-    if (StampDlgHooks(IDD_WATERMARK, dialog, message, wParam, lParam, &hooked)) {
+    if (EnterSubDlgProc({.templateId = IDD_WATERMARK, .comboTips = true, .ownReadyState = true}, dialog, message,
+                        wParam, lParam, &hooked)) {
         return hooked;
     }
-    ComboTipsDlgHook(dialog, message, wParam, lParam);
-    if (StampDlgHelp(kHelpMap, message, wParam, lParam)) {
+    if (AnswerSubDlgHelp(kHelpMap, message, wParam, lParam)) {
         return TRUE;
     }
     switch (message) {

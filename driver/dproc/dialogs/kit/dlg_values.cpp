@@ -1,69 +1,22 @@
-#include "dproc/dialogs/layout/layout_dialog_frame.h"
+#include "dproc/dialogs/kit/dlg_values.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "common/system/field_text.h"
-#include "ddproc/exports.h"
-#include "dproc/dialogs/sub_dialogs.h"
 #include "dproc/exports.h"
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/msg_box.h"
 #include "dproc/sheet/owner_draw.h"
 #include "dproc/sheet/sheet_context.h"
-#include "dproc/startup/devproc_binding.h"
 
-namespace {}  // namespace
-
-BOOL RunLayoutDlgDevHook(UINT templateId, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* result)
-{
-    auto hook = GetDevProcFn<PfnDDProc_DlgProc>(DPS_DDProc_DlgProc);
-    if (!hook) {
-        return FALSE;
-    }
-    BOOL handled = FALSE;
-    const INT_PTR r = hook(templateId, dialog, message, wParam, lParam, &handled);
-    if (handled) {
-        *result = r;
-    }
-    return handled;
-}
-
-BOOL RunLayoutDlgPrologue(UINT templateId, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* result)
-{
-    if (RunLayoutDlgDevHook(templateId, dialog, message, wParam, lParam, result)) {
-        return TRUE;
-    }
-    if ((message == WM_COMMAND || message == WM_DRAWITEM) && GetWindowLongPtrW(dialog, DWLP_USER) == 0) {
-        *result = FALSE;
-        return TRUE;
-    }
-    if (SubDlgBackupHook(dialog, message, wParam, lParam)) {
-        *result = TRUE;
-        return TRUE;
-    }
-    return FALSE;
-}
-
-void RelabelLayoutDlg(HWND dialog, const UICONTEXT* ctx, UINT templateId, DispTableId table)
+void RelabelSubDlg(HWND dialog, const UICONTEXT* ctx, UINT templateId, DispTableId table)
 {
     ReplaceDlgDispStringCmnItem(dialog, GetDispTable(DT_Property_0), static_cast<LONG>(templateId), ctx);
     ReplaceDlgDispString(dialog, GetDispTable(table));
 }
 
-void ShowLayoutDlgHelp(const DWORD* helpMap, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    const auto map = reinterpret_cast<ULONG_PTR>(helpMap);
-    if (message == WM_HELP) {
-        if (const auto* info = reinterpret_cast<const HELPINFO*>(lParam)) {
-            ShowDriverHelp(static_cast<HWND>(info->hItemHandle), HELP_WM_HELP, map);
-        }
-    } else if (message == WM_CONTEXTMENU) {
-        ShowDriverHelp(reinterpret_cast<HWND>(wParam), HELP_CONTEXTMENU, map);
-    }
-}
-
-BOOL LockLayoutDlg(HWND dialog, const UICONTEXT* ctx, const LONG* lockList)
+BOOL LockSubDlg(HWND dialog, const UICONTEXT* ctx, const LONG* lockList)
 {
     if (IsDocChangeAllowed(ctx)) {
         return FALSE;
@@ -123,7 +76,7 @@ int64_t SpinStepPosition(const NMUPDOWN* ud)
     return ClampToRange(static_cast<int64_t>(ud->iPos) + ud->iDelta, lower, upper);
 }
 
-int ShowLayoutRangeMessage(HWND dialog, int unitEntry, const LONG* numbers, int count)
+int ShowRangeMessage(HWND dialog, int unitEntry, const LONG* numbers, int count)
 {
     WCHAR caption[kMsgBoxTextChars];
     WCHAR part[kMsgBoxTextChars];
@@ -159,7 +112,7 @@ int ShowLayoutRangeMessage(HWND dialog, int unitEntry, const LONG* numbers, int 
     return MessageBoxW(dialog, shown, caption, MB_OK | MB_ICONWARNING);
 }
 
-void DrawLayoutPicturePair(const DRAWITEMSTRUCT* item, UINT imageId, UINT maskId)
+void DrawPicturePair(const DRAWITEMSTRUCT* item, UINT imageId, UINT maskId)
 {
     if (!item) {
         return;

@@ -1,0 +1,299 @@
+// The dialog frame of the kit (dialogs/kit/sub_dlg_frame.h) on a small fixture dialog opened from a
+// page: for each user action, what the dialog receives from WM_INITDIALOG to its end (one table per
+// action, compared whole) and what the frame did with it: the settings backup taken at
+// WM_INITDIALOG, kept by OK and put back by Cancel; OK's check and store, a refused OK keeping the
+// dialog open with its message shown and the focus on the control it names; the Default button;
+// help through the map and the Help button; the device hook before everything.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "dproc/dialogs/kit/sub_dlg_frame.h"
+#include "dproc/dialogs/sub_dialogs.h"
+#include "dproc/pages/other/other_ids.h"
+#include "dproc/sheet/msg_box.h"
+#include "dproc/sheet/my_dialog_box.h"
+#include "dproc/sheet/sheet_context.h"
+#include "dproc/tests/page_fixture.h"
+
+namespace {
+
+using testkit::AnyOf;
+using testkit::Command;
+using testkit::ExpectedMsg;
+using testkit::MsgRecord;
+using testkit::UiScript;
+
+// The fixture's template in ZTEST_DLGS.DLL and its controls.
+constexpr UINT kKitTemplate = 500;
+constexpr int kScaleEdit = 1011;
+constexpr int kDefaultButton = 1012;
+constexpr UINT kHelpContext = 4200;
+constexpr DWORD kScaleTopic = 4242;
+constexpr int kRefusalEntry = 2;  // the MessageStr entry a refused OK names
+constexpr DWORD kHelpMap[] = {kScaleEdit, kScaleTopic, kDefaultButton, kNoHelpTopic, 0, 0};
+
+OEMDEV* SettingsOf(HWND dialog) { return GetSheetOEMDev(GetDlgUIContext(dialog)); }
+
+// The fixture: the scale in an edit, stored as it is typed; OK takes 25 to 400.
+BOOL OnInit(HWND dialog, const UICONTEXT* ctx)
+{
+    SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(ctx));
+    SetDlgItemInt(dialog, kScaleEdit, static_cast<UINT>(GetSheetOEMDev(ctx)->nScale), TRUE);
+    return TRUE;
+}
+
+BOOL OnCommand(HWND dialog, WORD id, WORD code)
+{
+    if (id != kScaleEdit || code != EN_CHANGE) {
+        return FALSE;
+    }
+    BOOL ok = FALSE;
+    const int typed = static_cast<int>(GetDlgItemInt(dialog, kScaleEdit, &ok, TRUE));
+    if (ok) {
+        SettingsOf(dialog)->nScale = static_cast<SHORT>(typed);
+    }
+    return TRUE;
+}
+
+OkRefusal OnOk(HWND dialog)
+{
+    const SHORT scale = SettingsOf(dialog)->nScale;
+    return scale >= 25 && scale <= 400 ? kOkAccepted : OkRefusal{kScaleEdit, kRefusalEntry};
+}
+
+void OnDefault(HWND dialog, const OEMDEV& defaults)
+{
+    SettingsOf(dialog)->nScale = defaults.nScale;
+    SetDlgItemInt(dialog, kScaleEdit, static_cast<UINT>(defaults.nScale), TRUE);
+}
+
+const SubDlgClass kKitFixture = {
+    .frame = {.templateId = kKitTemplate},
+    .onInit = OnInit,
+    .helpContext = kHelpContext,
+    .onCommand = OnCommand,
+    .helpMap = kHelpMap,
+    .onOk = OnOk,
+    .defaultId = kDefaultButton,
+    .onDefault = OnDefault,
+};
+
+INT_PTR CALLBACK KitFixtureProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return RunSubDlgProc(kKitFixture, dialog, message, wParam, lParam);
+}
+
+// One user action on the open dialog; it ends the dialog (OK or Cancel) when the case says so.
+struct KitCase {
+    const char* name;
+    std::function<void(HWND dialog, UiScript& ui)> action;
+    std::vector<ExpectedMsg> expected;                     // what the dialog receives from its opening to its end
+    INT_PTR result;                                        // what MyDialogBox gives
+    SHORT scaleAfter;                                      // the settings' scale afterwards (kOpened, kDefault: those)
+    std::function<void(UiScript& ui, HWND dialog)> check;  // what else the action showed; may be null
+};
+constexpr SHORT kOpened = -1;
+constexpr SHORT kDefault = -2;
+constexpr SHORT kOpenedScale = 120;
+
+class DialogKitTest : public dproctest::PageTest {
+protected:
+    void SetUp() override
+    {
+        dproctest::PageTest::SetUp();
+        module_ = LoadLibraryW(u"" ZTEST_DLGS_PATH);
+        ASSERT_NE(module_, nullptr);
+    }
+    void TearDown() override
+    {
+        if (module_) {
+            FreeLibrary(module_);
+        }
+        dproctest::PageTest::TearDown();
+    }
+
+    // Runs each case on the fixture opened afresh from `page`, the scale set to kOpenedScale.
+    void Run(HWND page, const std::vector<KitCase>& cases)
+    {
+        OEMDEV defaults{};
+        ASSERT_TRUE(GetSheetDefaultOEMDev(&ctx_, &defaults));
+        ASSERT_NE(defaults.nScale, kOpenedScale) << "Default must show a change";
+        for (const KitCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            Oem().nScale = kOpenedScale;
+            ui_->Forget();
+            HWND shown = nullptr;
+            std::vector<MsgRecord> received;
+            testkit::MessageLog log;
+            ui_->AnswerDialog(kKitTemplate, [&](HWND d) {
+                shown = d;
+                EXPECT_EQ(CountSubDlgBackups(&ctx_), 1u) << "the backup taken at WM_INITDIALOG";
+                c.action(d, *ui_);
+                if (c.check) {
+                    c.check(*ui_, d);
+                }
+                if (IsWindow(d)) {
+                    ui_->Press(VK_ESCAPE);
+                }
+            });
+            EXPECT_EQ(MyDialogBox(module_, page, kKitTemplate, KitFixtureProc, reinterpret_cast<LPARAM>(&ctx_)),
+                      c.result);
+            for (const MsgRecord& m : log.Significant({DM_GETDEFID, WM_NCDESTROY})) {
+                if (m.hwnd == shown) {
+                    received.push_back(m);
+                }
+            }
+            EXPECT_TRUE(testkit::SameMessages(received, c.expected));
+            const SHORT want = c.scaleAfter == kOpened    ? kOpenedScale
+                               : c.scaleAfter == kDefault ? defaults.nScale
+                                                          : c.scaleAfter;
+            EXPECT_EQ(Oem().nScale, want);
+            EXPECT_EQ(CountSubDlgBackups(&ctx_), 0u) << "the backup dropped at the end";
+        }
+    }
+
+    HMODULE module_ = nullptr;
+};
+
+// The help the script saw, as (command, context) pairs.
+std::vector<std::pair<UINT, INT_PTR>> HelpShown(const UiScript& ui)
+{
+    std::vector<std::pair<UINT, INT_PTR>> shown;
+    for (const testkit::HelpRecord& h : ui.HelpCalls()) {
+        shown.emplace_back(h.command, h.context);
+    }
+    return shown;
+}
+
+TEST_F(DialogKitTest, EachUserActionFromOpeningToEnd)
+{
+    StartPages();
+    HWND page = OpenPage(IDD_OTHER_PAGE, Prc_DocOtherProc);
+    ASSERT_NE(page, nullptr);
+    WCHAR refusal[kMsgBoxTextChars] = {};
+    GetMessageStr(kRefusalEntry, refusal, kMsgBoxTextChars);
+    TurnMsgLineBreaks(refusal);
+    ASSERT_NE(refusal[0], 0);
+
+    // What every opening brings: the window made, WM_INITDIALOG, the edit filled, the first focus.
+    const std::vector<ExpectedMsg> opening = {AnyOf(WM_NCCREATE),
+                                              AnyOf(WM_CREATE),
+                                              AnyOf(WM_SETFONT),
+                                              AnyOf(WM_INITDIALOG),
+                                              Command(kScaleEdit, EN_UPDATE),
+                                              Command(kScaleEdit, EN_CHANGE),
+                                              Command(kScaleEdit, EN_SETFOCUS)};
+    auto life = [&](std::initializer_list<ExpectedMsg> rest) {
+        std::vector<ExpectedMsg> all = opening;
+        all.insert(all.end(), rest);
+        all.push_back(AnyOf(WM_DESTROY));
+        return all;
+    };
+    const ExpectedMsg update = Command(kScaleEdit, EN_UPDATE);
+    const ExpectedMsg change = Command(kScaleEdit, EN_CHANGE);
+    const ExpectedMsg leave = Command(kScaleEdit, EN_KILLFOCUS);
+    // clang-format off
+    const std::vector<KitCase> cases = {
+        {"OK with the value as opened",
+         [](HWND d, UiScript& u) { EXPECT_TRUE(u.Click(d, IDOK)); },
+         life({leave, Command(IDOK, BN_CLICKED)}), IDOK, kOpened, nullptr},
+        {"a value typed, then OK: stored",
+         [](HWND d, UiScript& u) {
+             EXPECT_TRUE(u.Type(d, kScaleEdit, u"150"));
+             EXPECT_TRUE(u.Click(d, IDOK));
+         },
+         life({update, change, update, change, update, change, leave, Command(IDOK, BN_CLICKED)}), IDOK, 150, nullptr},
+        {"a value typed, then Cancel: the backup put back",
+         [](HWND d, UiScript& u) {
+             EXPECT_TRUE(u.Type(d, kScaleEdit, u"150"));
+             EXPECT_EQ(SettingsOf(d)->nScale, 150);
+             EXPECT_TRUE(u.Click(d, IDCANCEL));
+         },
+         life({update, change, update, change, update, change, leave, Command(IDCANCEL, BN_CLICKED)}), IDCANCEL,
+         kOpened, nullptr},
+        {"a value typed, then Esc: the backup put back",
+         [](HWND d, UiScript& u) {
+             EXPECT_TRUE(u.Type(d, kScaleEdit, u"90"));
+             u.Press(VK_ESCAPE);
+         },
+         life({update, change, update, change, Command(IDCANCEL, BN_CLICKED), leave}), IDCANCEL, kOpened, nullptr},
+        {"a refused OK: its message shown, the dialog open, the focus back on the value",
+         [](HWND d, UiScript& u) {
+             EXPECT_TRUE(u.Type(d, kScaleEdit, u"999"));
+             EXPECT_TRUE(u.Click(d, IDOK));
+             EXPECT_TRUE(IsWindow(d)) << "still open";
+             EXPECT_EQ(GetFocus(), GetDlgItem(d, kScaleEdit));
+         },
+         life({update, change, update, change, update, change, leave, Command(IDOK, BN_CLICKED), AnyOf(WM_NEXTDLGCTL),
+               Command(kScaleEdit, EN_SETFOCUS), Command(IDCANCEL, BN_CLICKED), leave}),
+         IDCANCEL, kOpened,
+         [&](UiScript& u, HWND) {
+             const auto boxes = u.MessageBoxes();
+             ASSERT_EQ(boxes.size(), 1u);
+             EXPECT_EQ(boxes[0].text, std::u16string(refusal));
+             EXPECT_EQ(boxes[0].type & MB_ICONMASK, static_cast<UINT>(MB_ICONWARNING));
+         }},
+        {"Default: the defaults shown and kept by OK",
+         [](HWND d, UiScript& u) {
+             EXPECT_TRUE(u.Click(d, kDefaultButton));
+             EXPECT_EQ(GetFocus(), GetDlgItem(d, kDefaultButton));
+             EXPECT_TRUE(u.Click(d, IDOK));
+         },
+         life({leave, Command(kDefaultButton, BN_CLICKED), update, change, Command(IDOK, BN_CLICKED)}), IDOK, kDefault,
+         nullptr},
+        {"Default, then Cancel: the opening put back",
+         [](HWND d, UiScript& u) {
+             EXPECT_TRUE(u.Click(d, kDefaultButton));
+             EXPECT_TRUE(u.Click(d, IDCANCEL));
+         },
+         life({leave, Command(kDefaultButton, BN_CLICKED), update, change, Command(IDCANCEL, BN_CLICKED)}), IDCANCEL,
+         kOpened, nullptr},
+        {"F1 on the value: its topic from the map",
+         [](HWND d, UiScript&) { dproctest::AskHelp(d, WM_HELP, kScaleEdit); },
+         life({AnyOf(WM_HELP), Command(IDCANCEL, BN_CLICKED), leave}), IDCANCEL, kOpened,
+         [](UiScript& u, HWND) {
+             EXPECT_EQ(HelpShown(u), (std::vector<std::pair<UINT, INT_PTR>>{{HELP_WM_HELP, kScaleTopic}}));
+         }},
+        {"the context menu on Default: a control without a topic",
+         [](HWND d, UiScript&) { dproctest::AskHelp(d, WM_CONTEXTMENU, kDefaultButton); },
+         life({AnyOf(WM_CONTEXTMENU), Command(IDCANCEL, BN_CLICKED), leave}), IDCANCEL, kOpened,
+         [](UiScript& u, HWND) {
+             EXPECT_EQ(HelpShown(u), (std::vector<std::pair<UINT, INT_PTR>>{{HELP_CONTEXTMENU, -1}}));
+         }},
+        {"the Help button: the dialog's context",
+         [](HWND d, UiScript& u) { EXPECT_TRUE(u.Click(d, IDHELP)); },
+         life({leave, Command(IDHELP, BN_CLICKED), Command(IDCANCEL, BN_CLICKED)}), IDCANCEL, kOpened,
+         [](UiScript& u, HWND) {
+             EXPECT_EQ(HelpShown(u), (std::vector<std::pair<UINT, INT_PTR>>{{HELP_CONTEXT, kHelpContext}}));
+         }},
+    };
+    // clang-format on
+    Run(page, cases);
+    DestroyWindow(page);
+}
+
+// The device-dependent hook is the frame's first step: a message it takes reaches neither the
+// backup nor the dialog's handlers.
+TEST_F(DialogKitTest, TheDeviceHookComesFirst)
+{
+    StartPages();
+    HWND page = OpenPage(IDD_OTHER_PAGE, Prc_DocOtherProc);
+    ASSERT_NE(page, nullptr);
+    ConsumeInHook(WM_HELP, TRUE);
+    const std::vector<KitCase> cases = {
+        {"F1 taken by the hook: no help",
+         [](HWND d, UiScript&) { dproctest::AskHelp(d, WM_HELP, kScaleEdit); },
+         {AnyOf(WM_NCCREATE), AnyOf(WM_CREATE), AnyOf(WM_SETFONT), AnyOf(WM_INITDIALOG), Command(kScaleEdit, EN_UPDATE),
+          Command(kScaleEdit, EN_CHANGE), Command(kScaleEdit, EN_SETFOCUS), AnyOf(WM_HELP),
+          Command(IDCANCEL, BN_CLICKED), Command(kScaleEdit, EN_KILLFOCUS), AnyOf(WM_DESTROY)},
+         IDCANCEL,
+         kOpened,
+         [](UiScript& u, HWND) { EXPECT_TRUE(u.HelpCalls().empty()); }},
+    };
+    Run(page, cases);
+    ConsumeInHook(0, 0);
+    DestroyWindow(page);
+}
+
+}  // namespace
