@@ -15,6 +15,7 @@
 #include "dproc/sheet/my_dialog_box.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/tests/page_fixture.h"
+#include "dproc/texts/msg_tables.h"
 
 namespace {
 
