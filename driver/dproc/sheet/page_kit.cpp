@@ -473,7 +473,7 @@ bool RunPageChange(const KitPage& kit, HWND page, UINT ctrl, PageChange spec)
     change.reset = std::move(spec.reset);
     change.pictures = spec.pictures;
     change.edit = spec.edit;
-    const bool changed = ApplySettingChangeCompared(change);
+    const bool changed = ApplySettingChangeCompared(change, spec.rules);
     if (kit.afterChange) {
         kit.afterChange(page, PageContext(page));
     }

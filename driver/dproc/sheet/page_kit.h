@@ -328,7 +328,8 @@ std::vector<const BoundRow*> TakeBoundDefaults(std::span<const BoundRow> rows, O
 
 // A change of control `ctrl` that writes `fields` (and `publicFields` of the public DEVMODE), run
 // with the kit page's enable rules and afterwards its `afterChange`: the write, the reset and the
-// preview slots given. True when the settings changed.
+// preview slots given. True when the settings changed; the rules' result (CST_DONE, CST_REFUSED, ...)
+// goes to `rules` when given.
 struct PageChange {
     std::span<const FieldSpan> fields;
     std::span<const FieldSpan> publicFields;
@@ -338,5 +339,6 @@ struct PageChange {
     std::function<void()> reset;
     std::span<const int> pictures;
     bool edit = false;  // the control is an edit (a refused value keeps the focus there)
+    LONG* rules = nullptr;
 };
 bool RunPageChange(const KitPage& kit, HWND page, UINT ctrl, PageChange spec);

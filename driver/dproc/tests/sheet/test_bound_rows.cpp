@@ -9,6 +9,7 @@
 #include "common/settings/settings_defaults.h"
 #include "common/settings/settings_fields.h"
 #include "common/sheet/common_ids.h"
+#include "dproc/constraints/do_constraints.h"
 #include "dproc/dialogs/layout/nup_type_combo.h"
 #include "dproc/pages/basic/basic_ids.h"
 #include "dproc/pages/kit_pages.h"
@@ -292,6 +293,38 @@ TEST_F(BoundRowsTest, TextEditKeepsItsField)
     constexpr size_t kChars = sizeof oem.szEasySetName / sizeof(WCHAR);
     EXPECT_EQ(std::u16string(oem.szEasySetName), longer.substr(0, kChars - 1));
     DestroyWindow(page);
+}
+
+// A page's own change through the kit: whether the settings changed, and the rules' result for a
+// handler that goes on only when the change stands.
+TEST_F(BoundRowsTest, PageChangeGivesTheRulesResult)
+{
+    StartPages(nullptr);
+    Oem().bTonerSave = 0;
+    HWND page = Open();
+    ASSERT_NE(page, nullptr);
+    const FieldSpan fields[] = {OEM_FIELD(bTonerSave)};
+    const auto change = [&](BYTE value, LONG* rules) {
+        return RunPageChange(kTestKit, page, IDC_BASIC_JOB_OFFSET,
+                             {.fields = fields,
+                              .write = [value](OEMDEV& o, DEVMODEW*) { o.bTonerSave = value; },
+                              .reset = [] {},
+                              .rules = rules});
+    };
+    LONG rules = -1;
+    EXPECT_TRUE(change(1, &rules));
+    EXPECT_EQ(rules, CST_DONE);
+    EXPECT_EQ(Oem().bTonerSave, 1);
+    rules = -1;
+    EXPECT_FALSE(change(1, &rules));
+    EXPECT_EQ(rules, CST_DONE);
+    EXPECT_TRUE(change(0, nullptr));
+    DestroyWindow(page);
+    // A page without settings writes nothing and says so.
+    rules = -1;
+    EXPECT_FALSE(change(1, &rules));
+    EXPECT_EQ(rules, CST_NONE);
+    EXPECT_EQ(Oem().bTonerSave, 0);
 }
 
 // The kit's fit of a field's type to a control's kind.
