@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/system/field_text.h"
 #include "dproc/constraints/do_constraints.h"
 #include "dproc/exports.h"
 #include "dproc/library/model_record.h"
@@ -103,9 +104,16 @@ void ShowRadioGroup(HWND page, std::span<const BoundRow> rows, const BoundRow& r
     }
 }
 
-// A text field of WCHARs in an edit: at most the field's characters, terminated within it.
+// A text field in an edit: at most the field's characters, terminated within it (an 8-bit text in
+// the ANSI code page, never cut within a character).
 void ShowTextField(HWND page, int id, const OEMDEV& oem, const SettingsField& f)
 {
+    if (f.type == SettingsFieldType::Text8) {
+        std::vector<CHAR> text(f.width + 1, '\0');
+        GetFieldTextA(reinterpret_cast<const BYTE*>(&oem) + f.offset, f.width, text.data(), text.size());
+        SetDlgItemTextA(page, id, text.data());
+        return;
+    }
     const size_t chars = SettingsFieldChars(f);
     std::vector<WCHAR> text(chars + 1, L'\0');
     std::memcpy(text.data(), reinterpret_cast<const BYTE*>(&oem) + f.offset, f.width);
@@ -118,6 +126,12 @@ bool ReadTextField(HWND page, int id, OEMDEV& oem, const SettingsField& f)
     const size_t chars = SettingsFieldChars(f);
     if (!chars) {
         return false;
+    }
+    if (f.type == SettingsFieldType::Text8) {
+        std::vector<CHAR> text(chars + 1, '\0');
+        GetDlgItemTextA(page, id, text.data(), static_cast<int>(text.size()));
+        SetFieldTextA(reinterpret_cast<BYTE*>(&oem) + f.offset, f.width, text.data());
+        return true;
     }
     std::vector<WCHAR> text(chars, L'\0');
     GetDlgItemTextW(page, id, text.data(), static_cast<int>(chars));
@@ -305,6 +319,7 @@ bool IsBoundFieldFit(const BoundRow& row)
     case SettingsFieldType::I32:
     case SettingsFieldType::U32:
         return true;
+    case SettingsFieldType::Text8:
     case SettingsFieldType::Text16:
         return row.kind == BoundKind::Edit;
     default:
@@ -389,7 +404,7 @@ void ShowBoundRow(HWND page, const BoundRow& row, const OEMDEV& oem)
         break;
     case BoundKind::Edit:
     case BoundKind::Spin:
-        if (f->type == SettingsFieldType::Text16) {
+        if (f->type == SettingsFieldType::Text8 || f->type == SettingsFieldType::Text16) {
             ShowTextField(page, row.id, oem, *f);
         } else {
             SetDlgItemInt(page, row.id, static_cast<UINT>(BoundValue(oem, row)), IsSignedType(f->type));
@@ -433,7 +448,7 @@ bool ReadBoundRow(HWND page, const BoundRow& row, OEMDEV& oem)
         return false;
     case BoundKind::Edit:
     case BoundKind::Spin: {
-        if (f->type == SettingsFieldType::Text16) {
+        if (f->type == SettingsFieldType::Text8 || f->type == SettingsFieldType::Text16) {
             return ReadTextField(page, row.id, oem, *f);
         }
         BOOL ok = FALSE;

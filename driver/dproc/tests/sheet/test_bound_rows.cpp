@@ -295,6 +295,41 @@ TEST_F(BoundRowsTest, TextEditKeepsItsField)
     DestroyWindow(page);
 }
 
+// An edit of an 8-bit text: shown from the field (one without its terminator shown whole, nothing
+// behind it read), read back cut to the field, terminated, the rest of the field zeroed.
+TEST_F(BoundRowsTest, EightBitTextEditKeepsItsField)
+{
+    StartPages(nullptr);
+    HWND page = Open();
+    ASSERT_NE(page, nullptr);
+    SendDlgItemMessageW(page, IDC_BASIC_COPIES, EM_LIMITTEXT, 0, 0);
+    const BoundRow text = {IDC_BASIC_COPIES, "szChapterPage", BoundKind::Edit};
+    constexpr size_t kBytes = sizeof(OEMDEV::szChapterPage);
+    OEMDEV oem = Oem();
+    std::memset(oem.szChapterPage, 0, kBytes);
+    std::memcpy(oem.szChapterPage, "1-3,5", 5);
+    ShowBoundRow(page, text, oem);
+    CHAR shown[400] = {};
+    GetDlgItemTextA(page, IDC_BASIC_COPIES, shown, sizeof shown);
+    EXPECT_STREQ(shown, "1-3,5");
+    std::memset(oem.szChapterPage, '7', kBytes);
+    ShowBoundRow(page, text, oem);
+    GetDlgItemTextA(page, IDC_BASIC_COPIES, shown, sizeof shown);
+    EXPECT_EQ(std::string(shown), std::string(kBytes, '7'));
+
+    const std::string longer(kBytes + 40, '9');
+    SetDlgItemTextA(page, IDC_BASIC_COPIES, longer.c_str());
+    std::memset(oem.szChapterPage, 0x7F, kBytes);
+    ASSERT_TRUE(ReadBoundRow(page, text, oem));
+    EXPECT_EQ(std::string(oem.szChapterPage), longer.substr(0, kBytes - 1));
+    SetDlgItemTextA(page, IDC_BASIC_COPIES, "2");
+    ASSERT_TRUE(ReadBoundRow(page, text, oem));
+    EXPECT_STREQ(oem.szChapterPage, "2");
+    EXPECT_EQ(oem.szChapterPage[kBytes - 1], 0);
+    EXPECT_EQ(oem.szChapterPage[2], 0);
+    DestroyWindow(page);
+}
+
 // A page's own change through the kit: whether the settings changed, and the rules' result for a
 // handler that goes on only when the change stands.
 TEST_F(BoundRowsTest, PageChangeGivesTheRulesResult)
@@ -337,8 +372,9 @@ TEST(BoundRowFit, TypeFitsKind)
     } cases[] = {
         {"bTonerSave", BoundKind::Check, true},     {"nColorMode", BoundKind::Radio, true},
         {"nPageLoopNum", BoundKind::Spin, true},    {"szEasySetName", BoundKind::Edit, true},
-        {"szEasySetName", BoundKind::Combo, false}, {"szChapterPage", BoundKind::Edit, false},
-        {"szEasySetName", BoundKind::Spin, false},  {"no such field", BoundKind::Check, false},
+        {"szEasySetName", BoundKind::Combo, false}, {"szChapterPage", BoundKind::Edit, true},
+        {"szChapterPage", BoundKind::Check, false}, {"szEasySetName", BoundKind::Spin, false},
+        {"no such field", BoundKind::Check, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.field);
