@@ -104,6 +104,27 @@ void ShowRadioGroup(HWND page, std::span<const BoundRow> rows, const BoundRow& r
     }
 }
 
+// A list box of option rows (its items' data as a combo's): the row behind item `index`, and the
+// item of option id `value` selected (none when no item has it).
+const BYTE* ListItemRow(HWND page, int id, LRESULT index)
+{
+    return index < 0 ? nullptr
+                     : ComboRowOfData(SendDlgItemMessageW(page, id, LB_GETITEMDATA, static_cast<WPARAM>(index), 0));
+}
+
+void SelectListOption(HWND page, int id, LONG value)
+{
+    const LRESULT count = SendDlgItemMessageW(page, id, LB_GETCOUNT, 0, 0);
+    LRESULT found = -1;
+    for (LRESULT i = 0; i < count && found < 0; ++i) {
+        const BYTE* row = ListItemRow(page, id, i);
+        if (row && OptionRowIdAt(row) == value) {
+            found = i;
+        }
+    }
+    SendDlgItemMessageW(page, id, LB_SETCURSEL, static_cast<WPARAM>(found), 0);
+}
+
 // A text field in an edit: at most the field's characters, terminated within it (an 8-bit text in
 // the ANSI code page, never cut within a character).
 void ShowTextField(HWND page, int id, const OEMDEV& oem, const SettingsField& f)
@@ -402,6 +423,9 @@ void ShowBoundRow(HWND page, const BoundRow& row, const OEMDEV& oem)
     case BoundKind::Combo:
         SelectComboOption(page, row.id, BoundValue(oem, row));
         break;
+    case BoundKind::List:
+        SelectListOption(page, row.id, BoundValue(oem, row));
+        break;
     case BoundKind::Edit:
     case BoundKind::Spin:
         if (f->type == SettingsFieldType::Text8 || f->type == SettingsFieldType::Text16) {
@@ -442,6 +466,12 @@ bool ReadBoundRow(HWND page, const BoundRow& row, OEMDEV& oem)
         return true;
     case BoundKind::Combo:
         if (const BYTE* option = SelectedComboRow(page, row.id)) {
+            SetBoundValue(oem, row, OptionRowIdAt(option));
+            return true;
+        }
+        return false;
+    case BoundKind::List:
+        if (const BYTE* option = ListItemRow(page, row.id, SendDlgItemMessageW(page, row.id, LB_GETCURSEL, 0, 0))) {
             SetBoundValue(oem, row, OptionRowIdAt(option));
             return true;
         }
@@ -550,6 +580,9 @@ BOOL RunBoundCommand(const KitPage& kit, HWND page, WPARAM wParam)
         break;
     case BoundKind::Combo:
         due = code == CBN_SELENDOK;
+        break;
+    case BoundKind::List:
+        due = code == LBN_SELCHANGE;
         break;
     case BoundKind::Edit:
     case BoundKind::Spin:

@@ -330,6 +330,51 @@ TEST_F(BoundRowsTest, EightBitTextEditKeepsItsField)
     DestroyWindow(page);
 }
 
+// A list box of option rows: shown from its field (no selection for a value it lacks), read back,
+// and changed on its selection through the change protocol.
+TEST_F(BoundRowsTest, ListBoxRowKeepsItsField)
+{
+    StartPages(nullptr);
+    HWND page = Open();
+    ASSERT_NE(page, nullptr);
+    constexpr int kListId = 4711;
+    HWND list = CreateWindowExW(0, u"LISTBOX", u"", WS_CHILD | WS_VISIBLE | LBS_NOTIFY, 0, 0, 80, 60, page,
+                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(kListId)), nullptr, nullptr);
+    ASSERT_NE(list, nullptr);
+    // The pattern rows of the fixture's combo, as the list's items.
+    const LRESULT count = SendDlgItemMessageW(page, IDC_BASIC_OUTPUT_METHOD, CB_GETCOUNT, 0, 0);
+    ASSERT_GE(count, 2);
+    for (LRESULT i = 0; i < count; ++i) {
+        const LRESULT at = SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"row"));
+        SendMessageW(list, LB_SETITEMDATA, static_cast<WPARAM>(at),
+                     SendDlgItemMessageW(page, IDC_BASIC_OUTPUT_METHOD, CB_GETITEMDATA, static_cast<WPARAM>(i), 0));
+    }
+    const BoundRow rows[] = {{kListId, "nColorPattern", BoundKind::List, kComboHelp}};
+    const KitPage kit = {kTestPage, rows, nullptr};
+    const LONG first = OptionRowIdAt(ComboItemRow(page, IDC_BASIC_OUTPUT_METHOD, 0));
+    const LONG second = OptionRowIdAt(ComboItemRow(page, IDC_BASIC_OUTPUT_METHOD, 1));
+
+    OEMDEV oem = Oem();
+    oem.nColorPattern = static_cast<decltype(oem.nColorPattern)>(second);
+    ShowBoundRow(page, rows[0], oem);
+    EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 1);
+    oem.nColorPattern = static_cast<decltype(oem.nColorPattern)>(first + second + 1000);
+    ShowBoundRow(page, rows[0], oem);
+    EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), LB_ERR);
+    EXPECT_FALSE(ReadBoundRow(page, rows[0], oem));
+
+    SendMessageW(list, LB_SETCURSEL, 0, 0);
+    ASSERT_TRUE(ReadBoundRow(page, rows[0], oem));
+    EXPECT_EQ(oem.nColorPattern, first);
+
+    Oem().nColorPattern = static_cast<decltype(oem.nColorPattern)>(first);
+    SendMessageW(list, LB_SETCURSEL, 1, 0);
+    EXPECT_FALSE(RunBoundCommand(kit, page, MAKEWPARAM(kListId, LBN_DBLCLK)));
+    EXPECT_TRUE(RunBoundCommand(kit, page, MAKEWPARAM(kListId, LBN_SELCHANGE)));
+    EXPECT_EQ(Oem().nColorPattern, second);
+    DestroyWindow(page);
+}
+
 // A page's own change through the kit: whether the settings changed, and the rules' result for a
 // handler that goes on only when the change stands.
 TEST_F(BoundRowsTest, PageChangeGivesTheRulesResult)
@@ -373,7 +418,8 @@ TEST(BoundRowFit, TypeFitsKind)
         {"bTonerSave", BoundKind::Check, true},     {"nColorMode", BoundKind::Radio, true},
         {"nPageLoopNum", BoundKind::Spin, true},    {"szEasySetName", BoundKind::Edit, true},
         {"szEasySetName", BoundKind::Combo, false}, {"szChapterPage", BoundKind::Edit, true},
-        {"szChapterPage", BoundKind::Check, false}, {"szEasySetName", BoundKind::Spin, false},
+        {"szChapterPage", BoundKind::Check, false}, {"nColorMatch", BoundKind::List, true},
+        {"szEasySetName", BoundKind::List, false},  {"szEasySetName", BoundKind::Spin, false},
         {"no such field", BoundKind::Check, false},
     };
     for (const auto& c : cases) {
