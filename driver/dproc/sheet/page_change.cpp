@@ -133,14 +133,20 @@ LONG ApplySettingChange(const SettingChange& c)
     return result;
 }
 
-bool ApplySettingChangeCompared(const SettingChange& change)
+bool ApplySettingChangeCompared(const SettingChange& change, LONG* rules)
 {
     const UICONTEXT* ctx = GetWindowLongPtrW(change.page, DWLP_USER) ? GetDlgUIContext(change.page) : nullptr;
     const OEMDEV* oem = ctx ? GetSheetOEMDev(ctx) : nullptr;
     if (!oem) {
+        if (rules) {
+            *rules = CST_NONE;
+        }
         return false;
     }
     const OEMDEV before = *oem;
-    ApplySettingChange(change);
+    const LONG result = ApplySettingChange(change);
+    if (rules) {
+        *rules = result;
+    }
     return std::memcmp(&before, oem, sizeof before) != 0;
 }

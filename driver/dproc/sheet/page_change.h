@@ -67,5 +67,6 @@ BOOL TakeSubDialogResult(HWND page, INT_PTR result);
 // CST_NONE, with nothing written, when the page has no context or its sheet no settings.
 LONG ApplySettingChange(const SettingChange& change);
 // ApplySettingChange, and whether the settings of the page's sheet (OEMDEV) came out of it other
-// than they went in (the page is then marked changed by its caller). False without settings.
-bool ApplySettingChangeCompared(const SettingChange& change);
+// than they went in (the page is then marked changed by its caller). False without settings. The
+// evaluation's result goes to `rules` when given.
+bool ApplySettingChangeCompared(const SettingChange& change, LONG* rules = nullptr);

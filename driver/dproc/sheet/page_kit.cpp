@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/system/field_text.h"
 #include "dproc/constraints/do_constraints.h"
 #include "dproc/exports.h"
 #include "dproc/library/model_record.h"
@@ -103,9 +104,37 @@ void ShowRadioGroup(HWND page, std::span<const BoundRow> rows, const BoundRow& r
     }
 }
 
-// A text field of WCHARs in an edit: at most the field's characters, terminated within it.
+// A list box of option rows (its items' data as a combo's): the row behind item `index`, and the
+// item of option id `value` selected (none when no item has it).
+const BYTE* ListItemRow(HWND page, int id, LRESULT index)
+{
+    return index < 0 ? nullptr
+                     : ComboRowOfData(SendDlgItemMessageW(page, id, LB_GETITEMDATA, static_cast<WPARAM>(index), 0));
+}
+
+void SelectListOption(HWND page, int id, LONG value)
+{
+    const LRESULT count = SendDlgItemMessageW(page, id, LB_GETCOUNT, 0, 0);
+    LRESULT found = -1;
+    for (LRESULT i = 0; i < count && found < 0; ++i) {
+        const BYTE* row = ListItemRow(page, id, i);
+        if (row && OptionRowIdAt(row) == value) {
+            found = i;
+        }
+    }
+    SendDlgItemMessageW(page, id, LB_SETCURSEL, static_cast<WPARAM>(found), 0);
+}
+
+// A text field in an edit: at most the field's characters, terminated within it (an 8-bit text in
+// the ANSI code page, never cut within a character).
 void ShowTextField(HWND page, int id, const OEMDEV& oem, const SettingsField& f)
 {
+    if (f.type == SettingsFieldType::Text8) {
+        std::vector<CHAR> text(f.width + 1, '\0');
+        GetFieldTextA(reinterpret_cast<const BYTE*>(&oem) + f.offset, f.width, text.data(), text.size());
+        SetDlgItemTextA(page, id, text.data());
+        return;
+    }
     const size_t chars = SettingsFieldChars(f);
     std::vector<WCHAR> text(chars + 1, L'\0');
     std::memcpy(text.data(), reinterpret_cast<const BYTE*>(&oem) + f.offset, f.width);
@@ -118,6 +147,12 @@ bool ReadTextField(HWND page, int id, OEMDEV& oem, const SettingsField& f)
     const size_t chars = SettingsFieldChars(f);
     if (!chars) {
         return false;
+    }
+    if (f.type == SettingsFieldType::Text8) {
+        std::vector<CHAR> text(chars + 1, '\0');
+        GetDlgItemTextA(page, id, text.data(), static_cast<int>(text.size()));
+        SetFieldTextA(reinterpret_cast<BYTE*>(&oem) + f.offset, f.width, text.data());
+        return true;
     }
     std::vector<WCHAR> text(chars, L'\0');
     GetDlgItemTextW(page, id, text.data(), static_cast<int>(chars));
@@ -305,6 +340,7 @@ bool IsBoundFieldFit(const BoundRow& row)
     case SettingsFieldType::I32:
     case SettingsFieldType::U32:
         return true;
+    case SettingsFieldType::Text8:
     case SettingsFieldType::Text16:
         return row.kind == BoundKind::Edit;
     default:
@@ -387,9 +423,12 @@ void ShowBoundRow(HWND page, const BoundRow& row, const OEMDEV& oem)
     case BoundKind::Combo:
         SelectComboOption(page, row.id, BoundValue(oem, row));
         break;
+    case BoundKind::List:
+        SelectListOption(page, row.id, BoundValue(oem, row));
+        break;
     case BoundKind::Edit:
     case BoundKind::Spin:
-        if (f->type == SettingsFieldType::Text16) {
+        if (f->type == SettingsFieldType::Text8 || f->type == SettingsFieldType::Text16) {
             ShowTextField(page, row.id, oem, *f);
         } else {
             SetDlgItemInt(page, row.id, static_cast<UINT>(BoundValue(oem, row)), IsSignedType(f->type));
@@ -431,9 +470,15 @@ bool ReadBoundRow(HWND page, const BoundRow& row, OEMDEV& oem)
             return true;
         }
         return false;
+    case BoundKind::List:
+        if (const BYTE* option = ListItemRow(page, row.id, SendDlgItemMessageW(page, row.id, LB_GETCURSEL, 0, 0))) {
+            SetBoundValue(oem, row, OptionRowIdAt(option));
+            return true;
+        }
+        return false;
     case BoundKind::Edit:
     case BoundKind::Spin: {
-        if (f->type == SettingsFieldType::Text16) {
+        if (f->type == SettingsFieldType::Text8 || f->type == SettingsFieldType::Text16) {
             return ReadTextField(page, row.id, oem, *f);
         }
         BOOL ok = FALSE;
@@ -473,7 +518,7 @@ bool RunPageChange(const KitPage& kit, HWND page, UINT ctrl, PageChange spec)
     change.reset = std::move(spec.reset);
     change.pictures = spec.pictures;
     change.edit = spec.edit;
-    const bool changed = ApplySettingChangeCompared(change);
+    const bool changed = ApplySettingChangeCompared(change, spec.rules);
     if (kit.afterChange) {
         kit.afterChange(page, PageContext(page));
     }
@@ -535,6 +580,9 @@ BOOL RunBoundCommand(const KitPage& kit, HWND page, WPARAM wParam)
         break;
     case BoundKind::Combo:
         due = code == CBN_SELENDOK;
+        break;
+    case BoundKind::List:
+        due = code == LBN_SELCHANGE;
         break;
     case BoundKind::Edit:
     case BoundKind::Spin:

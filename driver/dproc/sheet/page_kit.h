@@ -179,10 +179,10 @@ bool FieldChangedBy(const void* field, size_t size, const std::function<void()>&
 // ---------------------------------------------------------------- bound controls
 
 // What a bound control is: a check box (the field 1 or 0), a combo of option rows (the field the
-// selected row's option id, option_combo.h), an edit (a number, or the text of a WCHAR
-// field), an edit with an up-down (a number), a radio button (the field the button's `value`; the
+// selected row's option id, option_combo.h), a list box of option rows (likewise), an edit (a number, or the text of a text field: 8-bit
+// or WCHAR), an edit with an up-down (a number), a radio button (the field the button's `value`; the
 // buttons of one field are one group).
-enum class BoundKind : BYTE { Check, Combo, Edit, Spin, Radio };
+enum class BoundKind : BYTE { Check, Combo, List, Edit, Spin, Radio };
 
 // What a bound control does beyond its field.
 struct BoundHook {
@@ -290,7 +290,7 @@ const BoundRow* FindBoundRow(std::span<const BoundRow> rows, int id);
 // The field of the row in the settings field table; null when the table has no field of its name.
 const SettingsField* BoundField(const BoundRow& row);
 // Whether the row's field is in the table and its type fits the kind: a number for a check, combo,
-// spin or radio button, a number or a WCHAR text for an edit.
+// list, spin or radio button, a number or a text (8-bit or WCHAR) for an edit.
 bool IsBoundFieldFit(const BoundRow& row);
 // Whether the row applies on this model (its hook's `offered`).
 bool IsRowOffered(const BoundRow& row);
@@ -317,7 +317,7 @@ void ReadBoundRows(HWND page, std::span<const BoundRow> rows, OEMDEV& oem);
 // did.
 bool RunBoundChange(const KitPage& kit, HWND page, const BoundRow& row);
 // WM_COMMAND of a bound control with the notification its kind changes on (BN_CLICKED for a check
-// or radio button, CBN_SELENDOK for a combo, EN_CHANGE for an edit): the change; TRUE. FALSE for
+// or radio button, CBN_SELENDOK for a combo, LBN_SELCHANGE for a list box, EN_CHANGE for an edit): the change; TRUE. FALSE for
 // any other command.
 BOOL RunBoundCommand(const KitPage& kit, HWND page, WPARAM wParam);
 
@@ -328,7 +328,8 @@ std::vector<const BoundRow*> TakeBoundDefaults(std::span<const BoundRow> rows, O
 
 // A change of control `ctrl` that writes `fields` (and `publicFields` of the public DEVMODE), run
 // with the kit page's enable rules and afterwards its `afterChange`: the write, the reset and the
-// preview slots given. True when the settings changed.
+// preview slots given. True when the settings changed; the rules' result (CST_DONE, CST_REFUSED, ...)
+// goes to `rules` when given.
 struct PageChange {
     std::span<const FieldSpan> fields;
     std::span<const FieldSpan> publicFields;
@@ -338,5 +339,6 @@ struct PageChange {
     std::function<void()> reset;
     std::span<const int> pictures;
     bool edit = false;  // the control is an edit (a refused value keeps the focus there)
+    LONG* rules = nullptr;
 };
 bool RunPageChange(const KitPage& kit, HWND page, UINT ctrl, PageChange spec);

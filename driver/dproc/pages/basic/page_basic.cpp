@@ -61,31 +61,42 @@ bool g_inRadioClick = false;
 constexpr BoundHook kCollatePicture = {.picture = IDC_BASIC_COLLATE_PICTURE};
 constexpr BoundHook kJobOffsetPicture = {.picture = IDC_BASIC_JOB_OFFSET_PICTURE};
 
-// The check boxes that show one field of the settings; collate has a handler of its own besides
-// (the OHP question, the host's check mark). The paper options are left enabled when the sheet
-// allows no change. The page's lists, edits and radio buttons keep their own handlers: each writes
-// more than its field (the public DEVMODE, the host's items, the output size and zoom).
+// The controls that show one field of the settings. Collate has a handler of its own besides (the
+// OHP question, the host's check mark); the lists, edits and radio buttons keep their handlers,
+// which take their commands first: each writes more than its field (the public DEVMODE, the host's
+// items, the paper sizes, the media of the tray, the zoom). The paper options are left enabled when
+// the sheet allows no change. The media list shows the tray's media (SelectMedia), not the field.
 constexpr BoundRow kRows[] = {
     {IDC_BASIC_COLLATE, "bCollate", BoundKind::Check, 1100, true, 0, -1, -1, &kCollatePicture},
     {IDC_BASIC_JOB_OFFSET, "bJobOffset", BoundKind::Check, 1140, true, 0, -1, -1, &kJobOffsetPicture},
     {IDC_BASIC_PAPER_OPTION1, "bPaperOption1", BoundKind::Check, 1135, false, 0, -1, -1, &kCollatePicture},
     {IDC_BASIC_PAPER_OPTION2, "bPaperOption2", BoundKind::Check, 1136, false, 0, -1, -1, &kCollatePicture},
+    {IDC_BASIC_PAPER_SIZE, "nPaperSize", BoundKind::Combo, 1040},
+    {IDC_BASIC_OUTPUT_SIZE, "nOutPaperSize", BoundKind::Combo, 1050},
+    {IDC_BASIC_ZOOM_AUTO, "bScaleAuto", BoundKind::Radio, 1060, true, 1},
+    {IDC_BASIC_ZOOM_MANUAL, "bScaleAuto", BoundKind::Radio, 1060, true, 0},
+    {IDC_BASIC_ZOOM, "nScale", BoundKind::Spin, 1060},
+    {IDC_BASIC_PORTRAIT, "nOrientation", BoundKind::Radio, 1020, true, 1},
+    {IDC_BASIC_LANDSCAPE, "nOrientation", BoundKind::Radio, 1030, true, 2},
+    {IDC_BASIC_PAPER_SOURCE, "nDefaultSource", BoundKind::Combo, 1070},
+    {IDC_BASIC_MEDIA_TYPE, "nMediaType", BoundKind::Combo, 1080},
+    {IDC_BASIC_COPIES, "nCopies", BoundKind::Spin, 1090},
+    {IDC_BASIC_OUTPUT_METHOD, "nOutputMethod", BoundKind::Combo, 1110},
 };
 
 // clang-format off
 constexpr auto kLockList = KitLockList<LockedRowCount(kRows)>(kRows, {
     DOC_PAGE_LOCK_HEAD(IDC_PAGE_PREVIEW),
-    1001, 1000, 1036, 1040, 1063, 1020, 1023, 1005, 1003, 1008, 1006, 1064, 1011, 1012, 1126,
-    1178, 1227, 1228, 1033, 1206, 1067, 1136, 1138}, {IDC_PAGE_DEFAULT, 0});
+    1001, 1036, 1063, 1005, 1008, 1064, 1012, 1126, 1178, 1206, 1067, 1136}, {IDC_PAGE_DEFAULT, 0});
 
 constexpr DWORD N = kNoHelpTopic;
 constexpr auto kHelpMap = KitHelpMap(kRows, {
     DOC_PAGE_HELP_HEAD(IDC_PAGE_PREVIEW),
-    1140, 1110, 1136, 1110, 1138, 1110, 1285, 1130, 1063, 1010, 1211, 1010, 1020, 1020, 1023, 1030, 1001, 1040,
-    1000, 1040, 1141, 1050, 1036, 1050, 1040, 1050, 1178, 1060, 1115, 1060, 1227, 1060, 1228, 1060, 1033, 1060,
-    1206, 1060, 1067, 1060, IDC_PRESET_SEPARATOR, N, 1064, 1090, 1011, 1090, 1012, 1090, 1126, 1090, 1111, 1100,
-    1203, 1100, 1145, 1140, 2242, 1140, 1005, 1080, 1003, 1080, 1108, 1080, 1110, 1070,
-    1008, 1070, 1006, 1070, 1898, 1160, 1287, 1150, 1195, 1135, 1196, 1136, 2170, 1132,
+    1140, 1110, 1136, 1110, 1285, 1130, 1063, 1010, 1211, 1010, 1001, 1040,
+    1141, 1050, 1036, 1050, 1178, 1060, 1115, 1060,
+    1206, 1060, 1067, 1060, IDC_PRESET_SEPARATOR, N, 1064, 1090, 1012, 1090, 1126, 1090, 1111, 1100,
+    1203, 1100, 1145, 1140, 2242, 1140, 1005, 1080, 1108, 1080, 1110, 1070,
+    1008, 1070, 1898, 1160, 1287, 1150, 1195, 1135, 1196, 1136, 2170, 1132,
     IDC_PAGE_LOGO_LINE, N}, {DOC_PAGE_HELP_TAIL});
 // clang-format on
 
@@ -452,21 +463,6 @@ BOOL ConfirmOHPInterleaveOff(HWND page, const OEMDEV& next)
     return TRUE;
 }
 
-// The change protocol for one control of the page.
-LONG Change(HWND page, UINT ctrlId, std::span<const FieldSpan> fields, std::span<const FieldSpan> publicFields,
-            int hold8, std::function<void(OEMDEV&, DEVMODEW*)> write, std::function<void()> reset,
-            std::span<const int> pictures = {}, bool edit = false)
-{
-    SettingChange c = KitSettingChange(kPage, page, ctrlId, fields, &RefreshPaper1Controls);
-    c.publicFields = publicFields;
-    c.hold8 = hold8;
-    c.write = std::move(write);
-    c.reset = std::move(reset);
-    c.pictures = pictures;
-    c.edit = edit;
-    return ApplySettingChange(c);
-}
-
 // 1 when a list confirmed with the Enter key down should open its dialog now.
 bool EnterAllows(int& toggle)
 {
@@ -493,39 +489,31 @@ void Paper1SetActive(HWND page, const UICONTEXT* ctx)
     FillModelCombo(page, IDC_BASIC_MEDIA_TYPE, mi->pMediaType);
     FillModelCombo(page, IDC_BASIC_OUTPUT_METHOD, mi->pOutputMethod);
 
+    ShowBoundRows(page, kRows, *oem);
     OEMDEV defaults{};
     bool haveDefaults = false;
-    if (!SelectById(page, IDC_BASIC_PAPER_SIZE, oem->nPaperSize)) {
+    if (!SelectedRow(page, IDC_BASIC_PAPER_SIZE)) {
         haveDefaults = GetSheetDefaultOEMDev(ctx, &defaults) != FALSE;
         if (haveDefaults) {
             oem->nPaperSize = defaults.nPaperSize;
-            SelectById(page, IDC_BASIC_PAPER_SIZE, oem->nPaperSize);
+            ShowBoundRow(page, Row(IDC_BASIC_PAPER_SIZE), *oem);
         }
     }
     TakeServerPaperSize(ctx, *oem);
-    if (!SelectById(page, IDC_BASIC_OUTPUT_SIZE, oem->nOutPaperSize)) {
+    if (!SelectedRow(page, IDC_BASIC_OUTPUT_SIZE)) {
         if (!haveDefaults) {
             haveDefaults = GetSheetDefaultOEMDev(ctx, &defaults) != FALSE;
         }
         if (haveDefaults) {
             oem->nOutPaperSize = defaults.nOutPaperSize;
-            SelectById(page, IDC_BASIC_OUTPUT_SIZE, oem->nOutPaperSize);
+            ShowBoundRow(page, Row(IDC_BASIC_OUTPUT_SIZE), *oem);
         }
     }
-    CheckRadioButton(page, IDC_BASIC_ZOOM_AUTO, IDC_BASIC_ZOOM_MANUAL,
-                     oem->bScaleAuto ? IDC_BASIC_ZOOM_AUTO : IDC_BASIC_ZOOM_MANUAL);
-    SetDlgItemInt(page, IDC_BASIC_ZOOM, static_cast<UINT>(oem->nScale), FALSE);
     SendDlgItemMessageW(page, IDC_BASIC_ZOOM_UPDOWN, UDM_SETPOS32, 0, oem->nScale);
-    if (oem->nOrientation == 1 || oem->nOrientation == 2) {
-        CheckRadioButton(page, IDC_BASIC_PORTRAIT, IDC_BASIC_LANDSCAPE,
-                         oem->nOrientation == 1 ? IDC_BASIC_PORTRAIT : IDC_BASIC_LANDSCAPE);
-    }
-    SelectById(page, IDC_BASIC_PAPER_SOURCE, oem->nDefaultSource);
+    // The media list shows the tray's media (none for a tray without a media record), not the field.
+    SendDlgItemMessageW(page, IDC_BASIC_MEDIA_TYPE, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
     SelectMedia(page, *oem);
-    SetDlgItemInt(page, IDC_BASIC_COPIES, oem->nCopies, FALSE);
     SendDlgItemMessageW(page, IDC_BASIC_COPIES_UPDOWN, UDM_SETPOS32, 0, oem->nCopies);
-    ShowBoundRows(page, kRows, *oem);
-    SelectById(page, IDC_BASIC_OUTPUT_METHOD, oem->nOutputMethod);
 
     for (BOOL (*fix)(const UICONTEXT*) :
          {&FixPosterNup, &FixBookletPrintType, &FixBindingEdge, &FixNupStyle, &FixBookletBinding}) {
@@ -683,23 +671,30 @@ void OnPaperSize(HWND page)
         }
         OEMDEV after = *oem;
         *oem = before;
-        const LONG rules = Change(
-            page, IDC_BASIC_PAPER_SIZE, kPaperFields, kPaperPublic, PH_PaperSize,
-            [page, after](OEMDEV& o, DEVMODEW*) {
-                o.sizInUserDefPaperMM = after.sizInUserDefPaperMM;
-                o.sizInUserDefPaperIN = after.sizInUserDefPaperIN;
-                o.byUnitInUserDefPaper = after.byUnitInUserDefPaper;
-                ReadPaper(page);
-            },
-            [page]() { SelectById(page, IDC_BASIC_PAPER_SIZE, Oem(page)->nPaperSize); });
+        LONG rules = CST_NONE;
+        RunPageChange(kBasicKitPage, page, IDC_BASIC_PAPER_SIZE,
+                      {.fields = kPaperFields,
+                       .publicFields = kPaperPublic,
+                       .hold8 = PH_PaperSize,
+                       .write =
+                           [page, after](OEMDEV& o, DEVMODEW*) {
+                               o.sizInUserDefPaperMM = after.sizInUserDefPaperMM;
+                               o.sizInUserDefPaperIN = after.sizInUserDefPaperIN;
+                               o.byUnitInUserDefPaper = after.byUnitInUserDefPaper;
+                               ReadPaper(page);
+                           },
+                       .reset = [page]() { SelectById(page, IDC_BASIC_PAPER_SIZE, Oem(page)->nPaperSize); },
+                       .rules = &rules});
         if (rules == CST_DONE) {
             InchFromTenths(oem->sizInUserDefPaperMM, oem->sizInUserDefPaperIN);
         }
     } else {
-        Change(
-            page, IDC_BASIC_PAPER_SIZE, kPaperFields, kPaperPublic, PH_PaperSize,
-            [page](OEMDEV&, DEVMODEW*) { ReadPaper(page); },
-            [page]() { SelectById(page, IDC_BASIC_PAPER_SIZE, Oem(page)->nPaperSize); });
+        RunPageChange(kBasicKitPage, page, IDC_BASIC_PAPER_SIZE,
+                      {.fields = kPaperFields,
+                       .publicFields = kPaperPublic,
+                       .hold8 = PH_PaperSize,
+                       .write = [page](OEMDEV&, DEVMODEW*) { ReadPaper(page); },
+                       .reset = [page]() { SelectById(page, IDC_BASIC_PAPER_SIZE, Oem(page)->nPaperSize); }});
     }
     WriteZoomIfAuto(page);
 }
@@ -730,13 +725,17 @@ void OnOutPaperSize(HWND page)
         return;
     }
     const LONG code = row->nId;
-    const LONG result = Change(
-        page, IDC_BASIC_OUTPUT_SIZE, kOutPaperFields, {}, PH_OutPaperSize,
-        [ctx, code](OEMDEV& o, DEVMODEW*) {
-            o.nOutPaperSize = static_cast<SHORT>(code);
-            SetOutPaperFields(ctx);
-        },
-        [page]() { SelectById(page, IDC_BASIC_OUTPUT_SIZE, Oem(page)->nOutPaperSize); });
+    LONG result = CST_NONE;
+    RunPageChange(kBasicKitPage, page, IDC_BASIC_OUTPUT_SIZE,
+                  {.fields = kOutPaperFields,
+                   .hold8 = PH_OutPaperSize,
+                   .write =
+                       [ctx, code](OEMDEV& o, DEVMODEW*) {
+                           o.nOutPaperSize = static_cast<SHORT>(code);
+                           SetOutPaperFields(ctx);
+                       },
+                   .reset = [page]() { SelectById(page, IDC_BASIC_OUTPUT_SIZE, Oem(page)->nOutPaperSize); },
+                   .rules = &result});
     if (code == kUserSize && result == CST_DONE) {
         InchFromTenths(oem->sizOutUserDefPaperMM, oem->sizOutUserDefPaperIN);
     }
@@ -750,26 +749,29 @@ void OnPaperSource(HWND page)
         return;
     }
     const LONG tray = row->nId;
-    Change(
-        page, IDC_BASIC_PAPER_SOURCE, kSourceFields, kSourcePublic, -1,
-        [page, tray](OEMDEV& o, DEVMODEW* dm) {
-            o.nDefaultSource = static_cast<SHORT>(tray);
-            if (dm) {
-                dm->dmDefaultSource = static_cast<SHORT>(tray);
-            }
-            TellHostSelection(page, PageContext(page), IDC_BASIC_PAPER_SOURCE, kPubDefaultSource);
-            if (!ModelHas(MF_MediaTypeDetail) && tray != kAutoTray) {
-                const int index = FindTrayInfoIndex(tray, &o);
-                if (index >= 0 && index < kTrayMediaRecords) {
-                    o.nMediaType = o.PTInfoEach[index].nPaperType2;
-                }
-            }
-            SelectMedia(page, o);
-        },
-        [page]() {
-            SelectById(page, IDC_BASIC_PAPER_SOURCE, Oem(page)->nDefaultSource);
-            SelectMedia(page, *Oem(page));
-        });
+    RunPageChange(kBasicKitPage, page, IDC_BASIC_PAPER_SOURCE,
+                  {.fields = kSourceFields,
+                   .publicFields = kSourcePublic,
+                   .write =
+                       [page, tray](OEMDEV& o, DEVMODEW* dm) {
+                           o.nDefaultSource = static_cast<SHORT>(tray);
+                           if (dm) {
+                               dm->dmDefaultSource = static_cast<SHORT>(tray);
+                           }
+                           TellHostSelection(page, PageContext(page), IDC_BASIC_PAPER_SOURCE, kPubDefaultSource);
+                           if (!ModelHas(MF_MediaTypeDetail) && tray != kAutoTray) {
+                               const int index = FindTrayInfoIndex(tray, &o);
+                               if (index >= 0 && index < kTrayMediaRecords) {
+                                   o.nMediaType = o.PTInfoEach[index].nPaperType2;
+                               }
+                           }
+                           SelectMedia(page, o);
+                       },
+                   .reset =
+                       [page]() {
+                           SelectById(page, IDC_BASIC_PAPER_SOURCE, Oem(page)->nDefaultSource);
+                           SelectMedia(page, *Oem(page));
+                       }});
 }
 
 void OnMediaType(HWND page)
@@ -785,16 +787,18 @@ void OnMediaType(HWND page)
         SelectMedia(page, *Oem(page));
         return;
     }
-    Change(
-        page, IDC_BASIC_MEDIA_TYPE, kMediaFields, kMediaPublic, -1,
-        [page, media](OEMDEV& o, DEVMODEW* dm) {
-            o.nMediaType = static_cast<SHORT>(media);
-            if (dm) {
-                dm->dmMediaType = static_cast<DWORD>(media);
-            }
-            TellHostSelection(page, PageContext(page), IDC_BASIC_MEDIA_TYPE, kPubMediaType);
-        },
-        [page]() { SelectMedia(page, *Oem(page)); });
+    RunPageChange(kBasicKitPage, page, IDC_BASIC_MEDIA_TYPE,
+                  {.fields = kMediaFields,
+                   .publicFields = kMediaPublic,
+                   .write =
+                       [page, media](OEMDEV& o, DEVMODEW* dm) {
+                           o.nMediaType = static_cast<SHORT>(media);
+                           if (dm) {
+                               dm->dmMediaType = static_cast<DWORD>(media);
+                           }
+                           TellHostSelection(page, PageContext(page), IDC_BASIC_MEDIA_TYPE, kPubMediaType);
+                       },
+                   .reset = [page]() { SelectMedia(page, *Oem(page)); }});
 }
 
 void OnOutputMethod(HWND page)
@@ -807,10 +811,12 @@ void OnOutputMethod(HWND page)
     }
     const LONG old = oem->nOutputMethod;
     const LONG method = row->nId;
-    const LONG result = Change(
-        page, IDC_BASIC_OUTPUT_METHOD, kMethodFields, {}, -1,
-        [method](OEMDEV& o, DEVMODEW*) { o.nOutputMethod = static_cast<BYTE>(method); },
-        [page]() { SelectById(page, IDC_BASIC_OUTPUT_METHOD, Oem(page)->nOutputMethod); });
+    LONG result = CST_NONE;
+    RunPageChange(kBasicKitPage, page, IDC_BASIC_OUTPUT_METHOD,
+                  {.fields = kMethodFields,
+                   .write = [method](OEMDEV& o, DEVMODEW*) { o.nOutputMethod = static_cast<BYTE>(method); },
+                   .reset = [page]() { SelectById(page, IDC_BASIC_OUTPUT_METHOD, Oem(page)->nOutputMethod); },
+                   .rules = &result});
     if (result == CST_DECLINED || result == CST_REFUSED) {
         return;
     }
@@ -844,20 +850,25 @@ void OnOrientation(HWND page)
     }
     const BYTE value = IsDlgButtonChecked(page, IDC_BASIC_PORTRAIT) == BST_CHECKED ? 1 : 2;
     const BYTE old = oem->nOrientation;
-    Change(
-        page, IDC_BASIC_PORTRAIT, kOrientationFields, kOrientationPublic, PH_Orientation,
-        [ctx, value](OEMDEV& o, DEVMODEW* dm) {
-            o.nOrientation = value;
-            if (dm) {
-                dm->dmOrientation = value;
-            }
-            SetHostItemSelByParam(ctx, kPubOrientation, HostStringId(value == 1 ? kHostPortrait : kHostLandscape));
-        },
-        [page]() {
-            CheckRadioButton(page, IDC_BASIC_PORTRAIT, IDC_BASIC_LANDSCAPE,
-                             Oem(page)->nOrientation == 1 ? IDC_BASIC_PORTRAIT : IDC_BASIC_LANDSCAPE);
-        },
-        kOrientationPictures);
+    RunPageChange(kBasicKitPage, page, IDC_BASIC_PORTRAIT,
+                  {.fields = kOrientationFields,
+                   .publicFields = kOrientationPublic,
+                   .hold8 = PH_Orientation,
+                   .write =
+                       [ctx, value](OEMDEV& o, DEVMODEW* dm) {
+                           o.nOrientation = value;
+                           if (dm) {
+                               dm->dmOrientation = value;
+                           }
+                           SetHostItemSelByParam(ctx, kPubOrientation,
+                                                 HostStringId(value == 1 ? kHostPortrait : kHostLandscape));
+                       },
+                   .reset =
+                       [page]() {
+                           CheckRadioButton(page, IDC_BASIC_PORTRAIT, IDC_BASIC_LANDSCAPE,
+                                            Oem(page)->nOrientation == 1 ? IDC_BASIC_PORTRAIT : IDC_BASIC_LANDSCAPE);
+                       },
+                   .pictures = kOrientationPictures});
     if (oem->nOrientation != old) {
         FixBindingEdge(ctx);
         FixNupStyle(ctx);
@@ -949,16 +960,19 @@ void OnCopies(HWND page)
         reset();
         return;
     }
-    Change(
-        page, IDC_BASIC_COPIES, kCopiesFields, kCopiesPublic, -1,
-        [ctx, value](OEMDEV& o, DEVMODEW* dm) {
-            o.nCopies = static_cast<WORD>(value);
-            if (dm) {
-                dm->dmCopies = static_cast<SHORT>(value);
-            }
-            SetHostItemSel(ctx, kPubCopiesCollate, value);
-        },
-        reset, {}, true);
+    RunPageChange(kBasicKitPage, page, IDC_BASIC_COPIES,
+                  {.fields = kCopiesFields,
+                   .publicFields = kCopiesPublic,
+                   .write =
+                       [ctx, value](OEMDEV& o, DEVMODEW* dm) {
+                           o.nCopies = static_cast<WORD>(value);
+                           if (dm) {
+                               dm->dmCopies = static_cast<SHORT>(value);
+                           }
+                           SetHostItemSel(ctx, kPubCopiesCollate, value);
+                       },
+                   .reset = reset,
+                   .edit = true});
 }
 
 }  // namespace
@@ -994,21 +1008,14 @@ void Paper1Default(HWND page)
         return;
     }
     const OEMDEV before = *oem;
-    oem->nPaperSize = d.nPaperSize;
-    oem->nOutPaperSize = d.nOutPaperSize;
+    TakeBoundDefaults(kRows, *oem, d);
     oem->byUnitInUserDefPaper = d.byUnitInUserDefPaper;
     oem->byUnitOutUserDefPaper = d.byUnitOutUserDefPaper;
-    oem->nDefaultSource = d.nDefaultSource;
-    oem->nMediaType = d.nMediaType;
-    oem->nCopies = d.nCopies;
-    TakeBoundDefaults(kRows, *oem, d);
-    oem->nOrientation = d.nOrientation;
-    oem->bScaleAuto = d.bScaleAuto;
+    // The zoom of automatic zoom is the one the restored sizes give.
     oem->nScale = d.bScaleAuto ? static_cast<SHORT>(CalcOutputZoomPercent(GetModelInfo(), oem)) : d.nScale;
     if (oem->nScale <= 0) {
         oem->nScale = d.nScale;
     }
-    oem->nOutputMethod = d.nOutputMethod;
     if (DEVMODEW* dm = GetSheetDevMode(ctx)) {
         dm->dmPaperSize = oem->nPaperSize;
         dm->dmOrientation = oem->nOrientation;

@@ -65,7 +65,8 @@ constexpr LONG kSetCountFieldMax = 0x7FFF;
 constexpr BoundHook kZoomFollows = {.alsoField = OEM_FIELD(nScale), .alsoWrite = &WriteZoomIfAuto};
 
 // The controls that show one field of the settings, the checks before the lists (the order they
-// are shown in). The set count is the page's own (its edit and up-down, its range).
+// are shown in), then the set count: its edit keeps its handlers (the up-down, the range, the count
+// stored as typed) and its reading at leaving the page.
 constexpr BoundRow kRows[] = {
     {IDC_FIN_STAPLE, "bStaple", BoundKind::Check, 12190, true, 0, -1, PH_StapleOn},
     {IDC_FIN_PUNCH, "bPunch", BoundKind::Check, 12200, true, 0, -1, PH_PunchOn},
@@ -85,17 +86,18 @@ constexpr BoundRow kRows[] = {
     {IDC_FIN_FOLDING_MODE, "nFoldingMode", BoundKind::Combo, 12220},
     {IDC_FIN_COMBINATION_MODE, "nLayoutMode", BoundKind::Combo, 12110, true, 0, -1, PH_LayoutMode},
     {IDC_FIN_ARRANGEMENT, "bPaperArrangement", BoundKind::Combo, 12320},
+    {IDC_FIN_DIVIDE_COUNT, "nPageLoopNum", BoundKind::Spin, 12260},
 };
 
 // clang-format off
 constexpr auto kHelpMap = KitHelpMap(kRows, {
     DOC_PAGE_HELP_HEAD(IDC_PAGE_PREVIEW),
-    IDC_PRESET_SEPARATOR, kNoHelpTopic, IDC_FIN_DIVIDE_LABEL, 12260, IDC_FIN_DIVIDE_COUNT, 12260,
+    IDC_PRESET_SEPARATOR, kNoHelpTopic, IDC_FIN_DIVIDE_LABEL, 12260,
     IDC_FIN_DIVIDE_SPIN, 12260, IDC_FIN_DIVIDE_RANGE, 12270, IDC_FIN_OUTPUT_TRAY_LABEL, 12280,
     IDC_FIN_OUTPUT_ORDER_LABEL, 12290, IDC_PAGE_LOGO_LINE, kNoHelpTopic, IDC_FIN_ARRANGEMENT_LABEL, 12320},
     {DOC_PAGE_HELP_TAIL});
 constexpr auto kLockList = KitLockList<LockedRowCount(kRows)>(kRows, {
-    DOC_PAGE_LOCK_HEAD(IDC_PAGE_PREVIEW), IDC_FIN_DIVIDE_LABEL, IDC_FIN_DIVIDE_COUNT, IDC_FIN_DIVIDE_RANGE,
+    DOC_PAGE_LOCK_HEAD(IDC_PAGE_PREVIEW), IDC_FIN_DIVIDE_LABEL, IDC_FIN_DIVIDE_RANGE,
     IDC_FIN_OUTPUT_TRAY_LABEL, IDC_FIN_OUTPUT_ORDER_LABEL, IDC_FIN_ARRANGEMENT_LABEL}, {IDC_PAGE_DEFAULT, 0});
 
 // The controls of each finisher feature, hidden for good when the model does not enable it, in
@@ -186,10 +188,16 @@ LONG ReadSetCountEdit(HWND page, UINT* raw)
 
 bool SetCountInRange(LONGLONG v) { return v >= GetSetCountMin() && v <= GetSetCountMax(); }
 
-void ShowSetCount(HWND page, LONG count)
+void SetCountSpin(HWND page, LONG count)
 {
-    SetDlgItemInt(page, IDC_FIN_DIVIDE_COUNT, static_cast<UINT>(count), TRUE);
     SendDlgItemMessageW(page, IDC_FIN_DIVIDE_SPIN, UDM_SETPOS, 0, MAKELPARAM(static_cast<WORD>(count), 0));
+}
+
+// The set count's edit from its row, and the up-down with it.
+void ShowSetCount(HWND page, const OEMDEV& oem)
+{
+    ShowBoundRow(page, Row(IDC_FIN_DIVIDE_COUNT), oem);
+    SetCountSpin(page, oem.nPageLoopNum);
 }
 
 // ---------------------------------------------------------------- refresh and marks
@@ -254,7 +262,7 @@ void RestoreSetCountIfOff(HWND page, const UICONTEXT* ctx, OEMDEV& oem, bool on)
         return;
     }
     oem.nPageLoopNum = d.nPageLoopNum;
-    ShowSetCount(page, oem.nPageLoopNum);
+    ShowSetCount(page, oem);
     DoConstraints(FALSE, page, g_toolWnd, 0, -1);
     MarkFinisherRowsByBinding(page, ctx);
     DispHintControl(page, ctx, IDD_FINISHING_PAGE);
@@ -272,7 +280,7 @@ void OnSetCountChange(HWND page, const UICONTEXT* ctx, OEMDEV& oem)
     if (work && (work->bEditState & kSetCountSpinBit)) {
         work->bEditState = static_cast<BYTE>(work->bEditState & ~kSetCountSpinBit);
     } else {
-        SendDlgItemMessageW(page, IDC_FIN_DIVIDE_SPIN, UDM_SETPOS, 0, MAKELPARAM(static_cast<WORD>(count), 0));
+        SetCountSpin(page, count);
     }
     if (g_finishingValidating && !SetCountInRange(raw)) {
         ShowMsgBoxNum(page, kMsgCaption, kMsgOutOfRange, kMsgSetCountRange, MB_ICONWARNING, GetSetCountMin(),
@@ -346,7 +354,7 @@ void FinishingSetActive(HWND page, const UICONTEXT* ctx)
     }
     FillLists(page);
     ShowBoundRows(page, kRows, *oem);
-    ShowSetCount(page, oem->nPageLoopNum);
+    SetCountSpin(page, oem->nPageLoopNum);
     RefreshFinishingControls(page, ctx);
 }
 
@@ -404,7 +412,7 @@ void FinishingDefault(HWND page, const UICONTEXT* ctx)
     const bool staple = oem->nStapleMode != d.nStapleMode;
     const bool punch = oem->nPunchNum != d.nPunchNum;
     const std::vector<const BoundRow*> taken = TakeBoundDefaults(kRows, *oem, d);
-    bool changed = !taken.empty();
+    const bool changed = !taken.empty();
     if (staple) {
         FixStapleOp(ctx);
     }
@@ -412,12 +420,11 @@ void FinishingDefault(HWND page, const UICONTEXT* ctx)
         FixHolePunchOpDM(Model(), oem);
     }
     for (const BoundRow* row : taken) {
-        ShowBoundRow(page, *row, *oem);
-    }
-    if (oem->nPageLoopNum != d.nPageLoopNum) {
-        oem->nPageLoopNum = d.nPageLoopNum;
-        ShowSetCount(page, oem->nPageLoopNum);
-        changed = true;
+        if (row->id == IDC_FIN_DIVIDE_COUNT) {
+            ShowSetCount(page, *oem);
+        } else {
+            ShowBoundRow(page, *row, *oem);
+        }
     }
     if (changed) {
         DoConstraints(FALSE, page, g_toolWnd, 0, -1);

@@ -65,7 +65,8 @@ constexpr BoundHook kOwnDefault = {.restored = &NotByDefault};
 // The controls that show one field of the settings. The N-up switch and type, the print type and
 // the binding edge have handlers of their own besides (what follows them: the host's items, the
 // public DEVMODE, the binding, the fix-ups); the combination switch and mode are left enabled when
-// the sheet allows no change.
+// the sheet allows no change. The chapter list (an 8-bit text) keeps its handler (the text cut to
+// the field as it is typed) and is read at leaving the page after its check.
 constexpr BoundRow kRows[] = {
     {IDC_LAYOUT_NUP, "bNup", BoundKind::Check, 2025},
     {IDC_LAYOUT_NUP_TYPE, "nNup", BoundKind::Combo, 2020},
@@ -76,6 +77,7 @@ constexpr BoundRow kRows[] = {
     {IDC_LAYOUT_ROTATE180, "bRotate180", BoundKind::Check, 2040},
     {IDC_LAYOUT_SKIP_BLANK, "bStopBlankPaper", BoundKind::Check, 2050},
     {IDC_LAYOUT_CHAPTER, "bChapterMode", BoundKind::Check, 2500},
+    {IDC_LAYOUT_CHAPTER_PAGES, "szChapterPage", BoundKind::Edit, 2500},
     {IDC_LAYOUT_BINDING_SHIFT, "bBinding", BoundKind::Check, 2530},
     {IDC_LAYOUT_IMAGE_SHIFT, "bImgShift", BoundKind::Check, 2540},
 };
@@ -83,12 +85,12 @@ constexpr BoundRow kRows[] = {
 // clang-format off
 constexpr auto kHelpMap = KitHelpMap(kRows, {
     DOC_PAGE_HELP_HEAD(IDC_PAGE_PREVIEW),
-    1112, 2010, 1124, 2030, 1125, 2030, 2279, 2050, 2211, 2500, 1147, 2500, 1035, 2500,
+    1112, 2010, 1124, 2030, 1125, 2030, 2279, 2050, 2211, 2500, 1035, 2500,
     IDC_PRESET_SEPARATOR, kNoHelpTopic, 1065, 2060, 1113, 2060, IDC_PAGE_LOGO_LINE, kNoHelpTopic,
     1128, 2510, 1049, 2520, 2223, 2520, 1052, 2532, 2224, 2530, 2212, 2540, 1212, 2542, 1204, 2550},
     {DOC_PAGE_HELP_TAIL});
 constexpr auto kLockList = KitLockList<LockedRowCount(kRows)>(kRows, {
-    DOC_PAGE_LOCK_HEAD(IDC_PAGE_PREVIEW), 1065, 1049, 1204, 1035, 1147},
+    DOC_PAGE_LOCK_HEAD(IDC_PAGE_PREVIEW), 1065, 1049, 1204, 1035},
     {IDC_PAGE_DEFAULT, 0});
 // clang-format on
 
@@ -457,9 +459,6 @@ void SetActivePaper2(HWND page, const UICONTEXT* ctx)
     SendDlgItemMessageW(page, IDC_LAYOUT_CHAPTER_PAGES, EM_LIMITTEXT, kChapterTextBytes, 0);
     ShowBoundRows(page, kRows, *oem);
     ShowSelections(page, ctx, *oem);
-    CHAR chapter[kChapterTextBytes + 1] = {};
-    GetFieldTextA(oem->szChapterPage, sizeof oem->szChapterPage, chapter, sizeof chapter);
-    SetDlgItemTextA(page, IDC_LAYOUT_CHAPTER_PAGES, chapter);
     RefreshPaper2Controls(page, ctx);
 }
 
@@ -578,7 +577,11 @@ BOOL Paper2KillActive(HWND page, const UICONTEXT* ctx)
         }
     }
     if (!failed) {
-        ReadBoundRows(page, kRows, *oem);
+        for (const BoundRow& row : kRows) {
+            if (row.id != IDC_LAYOUT_CHAPTER_PAGES) {
+                ReadBoundRow(page, row, *oem);
+            }
+        }
         if (oem->bChapterMode && !CheckChapterText(page)) {
             failed = IDC_LAYOUT_CHAPTER_PAGES;
         }
@@ -640,12 +643,10 @@ void Paper2Default(HWND page, const UICONTEXT* ctx)
     changed = changed || oem->nBinding != binding;
     take(oem->byBindingUnit, d.byBindingUnit);
     take(oem->byImageShiftUnit, d.byImageShiftUnit);
+    // A chapter list typed but not stored yet is a change too: the edit shows the defaults' again.
     CHAR shown[kChapterTextBytes + 1] = {};
     GetDlgItemTextA(page, IDC_LAYOUT_CHAPTER_PAGES, shown, sizeof shown);
-    if (!FieldTextEqualsA(d.szChapterPage, sizeof d.szChapterPage, shown)) {
-        std::memcpy(oem->szChapterPage, d.szChapterPage, sizeof oem->szChapterPage);
-        changed = true;
-    }
+    changed = changed || !FieldTextEqualsA(d.szChapterPage, sizeof d.szChapterPage, shown);
     if (GetOSVersionClass() > 0) {
         take(oem->byNupPages, d.byNupPages);
         take(oem->byBookletOrder, 1);
@@ -654,9 +655,6 @@ void Paper2Default(HWND page, const UICONTEXT* ctx)
     }
     if (changed) {
         ShowBoundRows(page, kRows, *oem);
-        CHAR chapter[kChapterTextBytes + 1] = {};
-        GetFieldTextA(oem->szChapterPage, sizeof oem->szChapterPage, chapter, sizeof chapter);
-        SetDlgItemTextA(page, IDC_LAYOUT_CHAPTER_PAGES, chapter);
         FillBindingEdgeCombo(page, ctx);
         ShowSelections(page, ctx, *oem);
         FixStapleOp(ctx);

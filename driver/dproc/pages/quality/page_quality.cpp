@@ -55,13 +55,15 @@ bool IsOneColorModel() { return !IsTwoColorModel(); }
 constexpr BoundHook kOneColorOnly = {.offered = &IsOneColorModel};
 constexpr BoundHook kTwoColorOnly = {.offered = &IsTwoColorModel};
 
-// The controls that show one field of the settings. The resolution and the compression have
-// handlers of their own besides (the fields that follow them).
+// The controls that show one field of the settings. The colour-match list, the resolution and the
+// compression have handlers of their own besides (the fields that follow them: the ICM method and
+// the host's item, the resolution's figures, the JPEG fields).
 constexpr BoundRow kRows[] = {
     {IDC_QUALITY_FULL_COLOR, "nColorMode", BoundKind::Radio, 6010, true, 0, -1, -1, &kOneColorOnly},
     {IDC_QUALITY_GRAYSCALE, "nColorMode", BoundKind::Radio, 6010, true, 1, -1, -1, &kOneColorOnly},
     {IDC_QUALITY_SELECT_COLOR, "nColorMode", BoundKind::Combo, 6500, true, 0, -1, -1, &kTwoColorOnly},
     {IDC_QUALITY_TWO_COLORS, "nSelectTwoColors", BoundKind::Combo, 6510, true, 0, -1, -1, &kTwoColorOnly},
+    {IDC_QUALITY_COLOR_MATCH, "nColorMatch", BoundKind::List, 6030},
     {IDC_QUALITY_RESOLUTION, "byResolution", BoundKind::Combo, 6050},
     {IDC_QUALITY_TONER_SAVE, "bTonerSave", BoundKind::Check, 6060},
     {IDC_QUALITY_POINT4, "bPoint4Char", BoundKind::Check, 6061},
@@ -75,12 +77,12 @@ constexpr BoundRow kRows[] = {
 // clang-format off
 constexpr auto kHelpMap = KitHelpMap(kRows, {
     DOC_PAGE_HELP_HEAD(IDC_PAGE_QUALITY_PREVIEW),
-    1292, 6010, 1832, 6500, 2280, 6500, 1834, 6510, 1295, 6020, 1117, 6030, 1019, 6030, 1028, 6030,
+    1292, 6010, 1832, 6500, 2280, 6500, 1834, 6510, 1295, 6020, 1117, 6030, 1019, 6030,
     1119, 6040, 1007, 6040, IDC_PRESET_SEPARATOR, kNoHelpTopic, 1165, 6050, 1297, 6050, 1167, 6060, 2257, 6061,
     2259, 6062, 1168, 6070, 1299, 6080, 1301, 6090, 1129, 6100, 1304, 6110, 2213, 6120,
     IDC_PAGE_LOGO_LINE, kNoHelpTopic}, {DOC_PAGE_HELP_TAIL});
 constexpr auto kLockList = KitLockList<LockedRowCount(kRows)>(kRows, {
-    DOC_PAGE_LOCK_HEAD(IDC_PAGE_QUALITY_PREVIEW), 1292, 1832, 1834, 1019, 1028, 1165, 1304, 1299, 1129},
+    DOC_PAGE_LOCK_HEAD(IDC_PAGE_QUALITY_PREVIEW), 1292, 1832, 1834, 1019, 1165, 1304, 1299, 1129},
     {IDC_PAGE_DEFAULT, 0});
 // clang-format on
 
@@ -123,20 +125,6 @@ const BYTE* ColorMatchRowAt(HWND page, LRESULT index)
     return data == LB_ERR ? nullptr : reinterpret_cast<const BYTE*>(data);
 }
 
-// Selects the colour setting `value`; no selection when the list lacks it.
-void SelectColorMatch(HWND page, LONG value)
-{
-    const LRESULT count = SendDlgItemMessageW(page, IDC_QUALITY_COLOR_MATCH, LB_GETCOUNT, 0, 0);
-    LRESULT found = -1;
-    for (LRESULT i = 0; i < count && found < 0; ++i) {
-        const BYTE* row = ColorMatchRowAt(page, i);
-        if (row && OptionRowIdAt(row) == value) {
-            found = i;
-        }
-    }
-    SendDlgItemMessageW(page, IDC_QUALITY_COLOR_MATCH, LB_SETCURSEL, static_cast<WPARAM>(found), 0);
-}
-
 bool ColorMatchListHas(HWND page, LONG value)
 {
     const LRESULT count = SendDlgItemMessageW(page, IDC_QUALITY_COLOR_MATCH, LB_GETCOUNT, 0, 0);
@@ -163,11 +151,7 @@ void FillLists(HWND page)
 }
 
 // The controls from the settings (activation and Default).
-void ShowSettings(HWND page, const OEMDEV& oem)
-{
-    ShowBoundRows(page, kRows, oem);
-    SelectColorMatch(page, oem.nColorMatch);
-}
+void ShowSettings(HWND page, const OEMDEV& oem) { ShowBoundRows(page, kRows, oem); }
 
 // ---------------------------------------------------------------- reading
 
@@ -262,7 +246,7 @@ void OnColorMatchChange(HWND page, const UICONTEXT* ctx, OEMDEV& oem)
                    .write = [page, ctx](OEMDEV& o, DEVMODEW*) { ReadColorMatch(page, ctx, o); },
                    .reset =
                        [page, ctx, &oem] {
-                           SelectColorMatch(page, oem.nColorMatch);
+                           ShowBoundRow(page, *FindBoundRow(kRows, IDC_QUALITY_COLOR_MATCH), oem);
                            if (!IsUICoreInstance(ctx)) {
                                SetHostItemSel(ctx, kHostIcmMethodItem, static_cast<LONG>(oem.ColorICM.nMethod) - 1);
                            }
@@ -318,7 +302,6 @@ void QualityDefault(HWND page, const UICONTEXT* ctx)
     const bool resolution = oem->byResolution != d.byResolution;
     const bool compression = oem->nCompressMode != d.nCompressMode;
     bool changed = !TakeBoundDefaults(kRows, *oem, d).empty();
-    TakeValue(oem->nColorMatch, d.nColorMatch, changed);
     // The colour-profile block follows the defaults without counting as a change of the page.
     oem->ColorImage = d.ColorImage;
     oem->ColorChar = d.ColorChar;

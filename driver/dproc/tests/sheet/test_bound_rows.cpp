@@ -9,6 +9,7 @@
 #include "common/settings/settings_defaults.h"
 #include "common/settings/settings_fields.h"
 #include "common/sheet/common_ids.h"
+#include "dproc/constraints/do_constraints.h"
 #include "dproc/dialogs/layout/nup_type_combo.h"
 #include "dproc/pages/basic/basic_ids.h"
 #include "dproc/pages/kit_pages.h"
@@ -294,6 +295,118 @@ TEST_F(BoundRowsTest, TextEditKeepsItsField)
     DestroyWindow(page);
 }
 
+// An edit of an 8-bit text: shown from the field (one without its terminator shown whole, nothing
+// behind it read), read back cut to the field, terminated, the rest of the field zeroed.
+TEST_F(BoundRowsTest, EightBitTextEditKeepsItsField)
+{
+    StartPages(nullptr);
+    HWND page = Open();
+    ASSERT_NE(page, nullptr);
+    SendDlgItemMessageW(page, IDC_BASIC_COPIES, EM_LIMITTEXT, 0, 0);
+    const BoundRow text = {IDC_BASIC_COPIES, "szChapterPage", BoundKind::Edit};
+    constexpr size_t kBytes = sizeof(OEMDEV::szChapterPage);
+    OEMDEV oem = Oem();
+    std::memset(oem.szChapterPage, 0, kBytes);
+    std::memcpy(oem.szChapterPage, "1-3,5", 5);
+    ShowBoundRow(page, text, oem);
+    CHAR shown[400] = {};
+    GetDlgItemTextA(page, IDC_BASIC_COPIES, shown, sizeof shown);
+    EXPECT_STREQ(shown, "1-3,5");
+    std::memset(oem.szChapterPage, '7', kBytes);
+    ShowBoundRow(page, text, oem);
+    GetDlgItemTextA(page, IDC_BASIC_COPIES, shown, sizeof shown);
+    EXPECT_EQ(std::string(shown), std::string(kBytes, '7'));
+
+    const std::string longer(kBytes + 40, '9');
+    SetDlgItemTextA(page, IDC_BASIC_COPIES, longer.c_str());
+    std::memset(oem.szChapterPage, 0x7F, kBytes);
+    ASSERT_TRUE(ReadBoundRow(page, text, oem));
+    EXPECT_EQ(std::string(oem.szChapterPage), longer.substr(0, kBytes - 1));
+    SetDlgItemTextA(page, IDC_BASIC_COPIES, "2");
+    ASSERT_TRUE(ReadBoundRow(page, text, oem));
+    EXPECT_STREQ(oem.szChapterPage, "2");
+    EXPECT_EQ(oem.szChapterPage[kBytes - 1], 0);
+    EXPECT_EQ(oem.szChapterPage[2], 0);
+    DestroyWindow(page);
+}
+
+// A list box of option rows: shown from its field (no selection for a value it lacks), read back,
+// and changed on its selection through the change protocol.
+TEST_F(BoundRowsTest, ListBoxRowKeepsItsField)
+{
+    StartPages(nullptr);
+    HWND page = Open();
+    ASSERT_NE(page, nullptr);
+    constexpr int kListId = 4711;
+    HWND list = CreateWindowExW(0, u"LISTBOX", u"", WS_CHILD | WS_VISIBLE | LBS_NOTIFY, 0, 0, 80, 60, page,
+                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(kListId)), nullptr, nullptr);
+    ASSERT_NE(list, nullptr);
+    // The pattern rows of the fixture's combo, as the list's items.
+    const LRESULT count = SendDlgItemMessageW(page, IDC_BASIC_OUTPUT_METHOD, CB_GETCOUNT, 0, 0);
+    ASSERT_GE(count, 2);
+    for (LRESULT i = 0; i < count; ++i) {
+        const LRESULT at = SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"row"));
+        SendMessageW(list, LB_SETITEMDATA, static_cast<WPARAM>(at),
+                     SendDlgItemMessageW(page, IDC_BASIC_OUTPUT_METHOD, CB_GETITEMDATA, static_cast<WPARAM>(i), 0));
+    }
+    const BoundRow rows[] = {{kListId, "nColorPattern", BoundKind::List, kComboHelp}};
+    const KitPage kit = {kTestPage, rows, nullptr};
+    const LONG first = OptionRowIdAt(ComboItemRow(page, IDC_BASIC_OUTPUT_METHOD, 0));
+    const LONG second = OptionRowIdAt(ComboItemRow(page, IDC_BASIC_OUTPUT_METHOD, 1));
+
+    OEMDEV oem = Oem();
+    oem.nColorPattern = static_cast<decltype(oem.nColorPattern)>(second);
+    ShowBoundRow(page, rows[0], oem);
+    EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 1);
+    oem.nColorPattern = static_cast<decltype(oem.nColorPattern)>(first + second + 1000);
+    ShowBoundRow(page, rows[0], oem);
+    EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), LB_ERR);
+    EXPECT_FALSE(ReadBoundRow(page, rows[0], oem));
+
+    SendMessageW(list, LB_SETCURSEL, 0, 0);
+    ASSERT_TRUE(ReadBoundRow(page, rows[0], oem));
+    EXPECT_EQ(oem.nColorPattern, first);
+
+    Oem().nColorPattern = static_cast<decltype(oem.nColorPattern)>(first);
+    SendMessageW(list, LB_SETCURSEL, 1, 0);
+    EXPECT_FALSE(RunBoundCommand(kit, page, MAKEWPARAM(kListId, LBN_DBLCLK)));
+    EXPECT_TRUE(RunBoundCommand(kit, page, MAKEWPARAM(kListId, LBN_SELCHANGE)));
+    EXPECT_EQ(Oem().nColorPattern, second);
+    DestroyWindow(page);
+}
+
+// A page's own change through the kit: whether the settings changed, and the rules' result for a
+// handler that goes on only when the change stands.
+TEST_F(BoundRowsTest, PageChangeGivesTheRulesResult)
+{
+    StartPages(nullptr);
+    Oem().bTonerSave = 0;
+    HWND page = Open();
+    ASSERT_NE(page, nullptr);
+    const FieldSpan fields[] = {OEM_FIELD(bTonerSave)};
+    const auto change = [&](BYTE value, LONG* rules) {
+        return RunPageChange(kTestKit, page, IDC_BASIC_JOB_OFFSET,
+                             {.fields = fields,
+                              .write = [value](OEMDEV& o, DEVMODEW*) { o.bTonerSave = value; },
+                              .reset = [] {},
+                              .rules = rules});
+    };
+    LONG rules = -1;
+    EXPECT_TRUE(change(1, &rules));
+    EXPECT_EQ(rules, CST_DONE);
+    EXPECT_EQ(Oem().bTonerSave, 1);
+    rules = -1;
+    EXPECT_FALSE(change(1, &rules));
+    EXPECT_EQ(rules, CST_DONE);
+    EXPECT_TRUE(change(0, nullptr));
+    DestroyWindow(page);
+    // A page without settings writes nothing and says so.
+    rules = -1;
+    EXPECT_FALSE(change(1, &rules));
+    EXPECT_EQ(rules, CST_NONE);
+    EXPECT_EQ(Oem().bTonerSave, 0);
+}
+
 // The kit's fit of a field's type to a control's kind.
 TEST(BoundRowFit, TypeFitsKind)
 {
@@ -304,8 +417,10 @@ TEST(BoundRowFit, TypeFitsKind)
     } cases[] = {
         {"bTonerSave", BoundKind::Check, true},     {"nColorMode", BoundKind::Radio, true},
         {"nPageLoopNum", BoundKind::Spin, true},    {"szEasySetName", BoundKind::Edit, true},
-        {"szEasySetName", BoundKind::Combo, false}, {"szChapterPage", BoundKind::Edit, false},
-        {"szEasySetName", BoundKind::Spin, false},  {"no such field", BoundKind::Check, false},
+        {"szEasySetName", BoundKind::Combo, false}, {"szChapterPage", BoundKind::Edit, true},
+        {"szChapterPage", BoundKind::Check, false}, {"nColorMatch", BoundKind::List, true},
+        {"szEasySetName", BoundKind::List, false},  {"szEasySetName", BoundKind::Spin, false},
+        {"no such field", BoundKind::Check, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.field);
