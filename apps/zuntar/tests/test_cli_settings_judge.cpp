@@ -173,6 +173,12 @@ TEST_F(SettingsJudge, CommandsGiveOneValueOneVerdict)
         {"rcMargin.left=5", "rcMargin.left 5 is out of range (the margins follow the paper"},
         {"nResoH=1000",
          "nResoH/nResoV 1000 x 600 is out of range (a resolution of the printer: 600 x 600, 1200 x 1200)"},
+        // The box number as its dialog takes it; texts as their way to the job carries them.
+        {"szBoxNum=12a", "szBoxNum \"12a\" is out of range (digits only, from 0 to 99999)"},
+        {"szBoxNum=100000", "szBoxNum \"100000\" is out of range (digits only, from 0 to 99999)"},
+        {"szBoxFileName=Q3 \"final\"", "szBoxFileName holds a quotation mark (\"), which its PJL line cannot carry"},
+        {"WmkInfo.szWmkStr=Draft\tcopy",
+         "WmkInfo.szWmkStr holds the control character U+0009, which the page cannot carry"},
     };
     for (const auto& c : kCases) {
         ExpectRefused({"printer", "settings", kPrinter, "--set", c.set}, 1, c.named);
@@ -182,6 +188,9 @@ TEST_F(SettingsJudge, CommandsGiveOneValueOneVerdict)
     Result r = Run({"printer", "settings", kPrinter, "--set", "nCopies=2", "bCollate=1"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("stored 2 settings"), std::string::npos) << r.out;
+    r = Run({"printer", "settings", kPrinter, "--set", "szBoxNum=12",
+             "WmkInfo.szWmkStr=\"Entwurf\" \u05D8\u05D9\u05D5\u05D8\u05D4"});
+    EXPECT_EQ(r.status, 0) << r.err;
     r = Run({"printer", "settings", kPrinter, "--set", "nCopies=2", "bCollate"});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("--set takes FIELD=VALUE, not bCollate"), std::string::npos) << r.err;
