@@ -67,7 +67,8 @@ constexpr PersonalKey kKeys[] = {
     {u"SecPassword", "SecPassword", 16, Kind::Password, FIELD(szSecurePrintKey), offsetof(OEMDEV, wSecurePrintKeyLen),
      -1},
     {u"BoxFileName", "BoxFileName", 30, Kind::Text, FIELD(szBoxFileName), 0, -1},
-    {u"BoxNum", "BoxNum", 16, Kind::Text, FIELD(szBoxNum), 0, -1},
+    // The box number's input rule is its field's in the field table, which the judge holds it to.
+    {u"BoxNum", nullptr, 0, Kind::Text, FIELD(szBoxNum), 0, -1},
 };
 #undef FIELD
 constexpr size_t kKeyCount = sizeof kKeys / sizeof kKeys[0];

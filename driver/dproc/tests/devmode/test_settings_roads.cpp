@@ -151,15 +151,19 @@ std::vector<Probe> ProbesOf(const SettingsField& f, const std::vector<SettingsLi
         return probes;
     }
     if (r.values == SettingValues::Text) {
+        // A character the code page lacks: an 8-bit field cannot hold it, the device's login cannot
+        // take it from a 16-bit one.
+        const bool login = r.throughCodePage && f.type == SettingsFieldType::Text16;
         probes = {{std::string(static_cast<size_t>(r.max), 'A'), true},
                   {std::string(static_cast<size_t>(r.max) + 1, 'A'), false},
-                  {f.type == SettingsFieldType::Text8 ? "\xe4\xb8\x80" : "\xe4\xb8\x80",
-                   f.type == SettingsFieldType::Text16}};
+                  {"\xe4\xb8\x80", f.type == SettingsFieldType::Text16 && !login,
+                   login ? std::string(f.name) + " holds characters that the system's code page (" +
+                               std::to_string(GetACP()) + ") lacks, which the device's login cannot take"
+                         : std::string()}};
         AddCarryProbes(f, probes);
         return probes;
     }
     if (r.values == SettingValues::Pages) {
-        // A page list refuses every character but digits, commas and hyphens.
         return {
             {"1-3,5", true}, {"0", false}, {"1-3,2", false}, {std::string(static_cast<size_t>(r.max) + 1, '1'), false}};
     }
