@@ -9,10 +9,9 @@
 // takes a value from outside (TakeSettingsValue: the field table's rule, its way to the job, the
 // model's lists and its dialog's input rule); a value that fails is not stored, its key is named in
 // the log with the reason (never the value) and the result becomes 14, the other values still
-// going in. Passwords are
-// enciphered as the private settings keep them the moment they are
-// read, and every buffer that held one in clear is wiped; a model that keeps passwords in clear
-// refuses them (14). Only the user's default DEVMODE changes.
+// going in. Passwords are enciphered as the private settings keep them the moment they are read,
+// and every buffer that held one in clear is wiped; a model that keeps passwords in clear refuses
+// them (14). Only the user's default DEVMODE changes.
 #include <algorithm>
 #include <cstring>
 #include <iterator>
