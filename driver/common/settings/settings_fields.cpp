@@ -85,10 +85,10 @@ constexpr SettingRule Text(LONG chars, const char* job, TextCarry carry = TextCa
     return {SettingValues::Text, 0, chars, input, job, carry};
 }
 // A name that goes into the job's PJL line and into the device's login, which takes it through
-// the ANSI code page.
-constexpr SettingRule LoginText(LONG chars, const char* job)
+// the ANSI code page; `input`, the input rule of the dialog's edit that enters it.
+constexpr SettingRule LoginText(LONG chars, const char* job, const char* input)
 {
-    return {SettingValues::Text, 0, chars, nullptr, job, TextCarry::PjlString, true};
+    return {SettingValues::Text, 0, chars, input, job, TextCarry::PjlString, true};
 }
 constexpr SettingRule Pages(LONG chars, const char* job, TextCarry carry)
 {
@@ -255,10 +255,10 @@ constexpr SourceField kSourceFields[] = {
     SF_FIELD(bJobOffset, Feature("JobOffset", "@PJL SET JOBOFFSET")),
     SF_FIELD(nPrintPosition, Feature("PrintPosition", "@PJL SET PRINTPOSITION")),
     SF_FIELD(nOutputMethod, Feature("OutputMethod", "@PJL SET HOLD")),
-    SF_FIELD(szSecurePrintID, Text(16, "@PJL SET HOLDKEYID", TextCarry::PjlString)),
+    SF_FIELD(szSecurePrintID, Text(16, "@PJL SET HOLDKEYID", TextCarry::PjlString, "SecurePrintId")),
     SF_FIELD(szSecurePrintKey, Secret("@PJL SET HOLDKEY")),
     SF_FIELD(wSecurePrintKeyLen, Range(0, 73, "-")),
-    SF_FIELD(szBoxFileName, Text(30, "@PJL SET BOXFILENAME", TextCarry::PjlString)),
+    SF_FIELD(szBoxFileName, Text(30, "@PJL SET BOXFILENAME", TextCarry::PjlString, "BoxFileName")),
     SF_FIELD(szBoxNum, Text(16, "@PJL SET BOXNUMBER", TextCarry::PjlString, "BoxNum")),
     SF_FIELD(bPaperOption1, Feature("PaperOption1", "-")),
     SF_FIELD(bPaperOption2, Feature("PaperOption2", "-")),
@@ -572,11 +572,11 @@ constexpr SourceField kSourceFields[] = {
     SF_FIELD(szEmailAddress, Text(128, "@PJL SET NOTIFYADDRESS", TextCarry::PjlString)),
     SF_FIELD(byUserType, Feature("UserAuthentication_RB", "@PJL SET USERAUTH")),
     SF_PAD(byPad5545),
-    SF_FIELD(szUserName, LoginText(80, "@PJL SET AUTHUSER")),
+    SF_FIELD(szUserName, LoginText(80, "@PJL SET AUTHUSER", "RecipientUserName")),
     SF_FIELD(szUserPass, Secret("@PJL SET AUTHPASSWORD")),
     SF_PAD(byPad5789),
     SF_FIELD(wUserPassLen, Range(0, 81, "-")),
-    SF_FIELD(szDepartmentName, LoginText(8, "@PJL SET ACCOUNTNAME")),
+    SF_FIELD(szDepartmentName, LoginText(8, "@PJL SET ACCOUNTNAME", "DepartmentName")),
     SF_FIELD(szDepartmentPass, Secret("@PJL SET ACCOUNTPASSWORD")),
     SF_FIELD(wDepartmentPassLen, Range(0, 73, "-")),
     SF_FIELD(szDepartmentCode, Text(4, "@PJL SET ACCESSNUMBER")),

@@ -794,9 +794,10 @@ bool IsPageListText(const WCHAR* text)
 }
 
 // Why the text of a Text or Pages field of a block is not taken: unterminated in its field, longer
-// than its rule allows, a page list the editor would refuse, or a text its dialog's edit refuses
-// (`allowed`: what the field takes); a character its way to the job cannot carry (`refused`, as
-// RefusedSettingsCarry words it: the text is not repeated). Both empty when it is taken.
+// than its rule allows or a page list the editor would refuse (`allowed`: what the field takes); a
+// character its way to the job cannot carry (`refused`, as RefusedSettingsCarry words it), or a text
+// its dialog's input rule refuses (`refused`: "takes" and what the rule takes); a refusal does not
+// repeat the text. Both empty when it is taken.
 struct TextVerdict {
     std::string allowed;
     std::string refused;
@@ -841,9 +842,11 @@ TextVerdict JudgeText(const SettingsField& f, const BYTE* at)
     if (std::string refused = RefusedSettingsCarry(f, text); !refused.empty()) {
         return {{}, std::move(refused)};
     }
+    // The input rule of the dialog's edit (names, ids, numbers a user logs in or files a job
+    // with): the refusal names what the rule takes, never the text.
     if (r.values == SettingValues::Text && r.source && !text.empty() &&
         !CheckNamedInputValue(r.source, text.c_str(), static_cast<int>(r.max))) {
-        return {DescribeNamedInputRule(r.source, static_cast<int>(r.max))};
+        return {{}, "takes " + DescribeNamedInputRule(r.source, static_cast<int>(r.max))};
     }
     return {};
 }

@@ -31,8 +31,9 @@
 
 // One value outside what the sheet offers: where it is ("nOrientation", "Option3", "CustomPaper
 // name2"), the value as text, and what is allowed ("1 to 2", "one of 1, 2, 5", "unique"). A text
-// that cannot reach its job as given has instead why not (`refused`, as RefusedSettingsCarry words
-// it, common/settings/text_carry.h) and no value: the text is not repeated.
+// that cannot reach its job as given, or that its dialog's input rule refuses, has instead why not
+// (`refused`, as RefusedSettingsCarry words it, common/settings/text_carry.h, or "takes" and what
+// the input rule takes) and no value: the text is not repeated.
 struct SettingsRangeProblem {
     std::string field;
     std::string value;
@@ -44,8 +45,8 @@ struct SettingsRangeProblem {
 // then the fields that the sheet's dialogs edit with limits of their own (user paper sizes in
 // either unit, binding and image shift in the unit the settings use, the current watermark), then
 // every other numeric field by its fixed range (settings_ranges.h of the settings core). A text is
-// held to its rule in the field table: its length, what its way to the job carries (named as
-// `refused`) and, where its dialog's edit has one, the model's input rule of that edit.
+// held to its rule in the field table: its length, what its way to the job carries and, where its
+// dialog's edit has one, the model's input rule of that edit (those two named as `refused`).
 // `papers` (may be null) are the custom papers that paper fields may name. Needs the model (the
 // process's model record and runtime feature table): without the model nothing is judged, without
 // the feature table only the texts are.

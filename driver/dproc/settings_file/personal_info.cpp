@@ -5,9 +5,10 @@
 // of files users name: a FIFO, a device or a folder is refused at once, and so is a file above
 // 1 MiB); a file that cannot be read is refused with 7 and a line in the log saying why.
 //
-// Every value is checked against its input rule, then taken into its field as every other road
-// takes a value from outside (TakeSettingsValue: the field table's rule, its way to the job, the
-// model's lists and its dialog's input rule); a value that fails is not stored, its key is named in
+// Every text (and the server number) is taken into its field as every other road takes a value
+// from outside (TakeSettingsValue: the field table's rule, its way to the job, the model's lists
+// and its dialog's input rule), so it gets the verdict printer settings --set gives it; a password
+// is checked against its dialog's input rule. A value that fails is not stored, its key is named in
 // the log with the reason (never the value) and the result becomes 14, the other values still
 // going in. Passwords are enciphered as the private settings keep them the moment they are read,
 // and every buffer that held one in clear is wiped; a model that keeps passwords in clear refuses
@@ -41,6 +42,8 @@ enum class Kind { UserName, Text, Password, ServerSetting };
 
 struct PersonalKey {
     const WCHAR* key;
+    // A password's input rule and the most bytes it takes (it reaches its field enciphered, so no
+    // judge of the field sees it); a text's input rule is its field's in the field table.
     const char* rule;
     int longest;
     Kind kind;
@@ -52,21 +55,20 @@ struct PersonalKey {
 
 #define FIELD(f) offsetof(OEMDEV, f), sizeof(OEMDEV::f)
 constexpr PersonalKey kKeys[] = {
-    {u"VXUserName", "RecipientUserName", 80, Kind::UserName, FIELD(szUserName), 0, -1},
+    {u"VXUserName", nullptr, 0, Kind::UserName, FIELD(szUserName), 0, -1},
     {u"VXUserKey", "RecipientPassword", 64, Kind::Password, FIELD(szUserPass), offsetof(OEMDEV, wUserPassLen), -1},
-    {u"VXSectionName", "DepartmentName", 8, Kind::Text, FIELD(szDepartmentName), 0, -1},
+    {u"VXSectionName", nullptr, 0, Kind::Text, FIELD(szDepartmentName), 0, -1},
     {u"VXSectionKey", "DepartmentPassword", 8, Kind::Password, FIELD(szDepartmentPass),
      offsetof(OEMDEV, wDepartmentPassLen), -1},
     {u"ServerSetting", nullptr, 0, Kind::ServerSetting, FIELD(nServerSetting), 0, -1},
-    {u"TreeDomainName", "TreeDomainName", 80, Kind::Text, FIELD(szTreeDomainName), 0, MF_TreeDomainName},
-    {u"ExpenseCode", "ExpenseCode", 8, Kind::Text, FIELD(szExpenseCode), 0, MF_ExpenseCode},
+    {u"TreeDomainName", nullptr, 0, Kind::Text, FIELD(szTreeDomainName), 0, MF_TreeDomainName},
+    {u"ExpenseCode", nullptr, 0, Kind::Text, FIELD(szExpenseCode), 0, MF_ExpenseCode},
     {u"ExpenseCodePassword", "ExpenseCodePassword", 8, Kind::Password, FIELD(szExpenseCodeKey),
      offsetof(OEMDEV, wExpenseCodeKeyLen), MF_ExpenseCodePassword},
-    {u"SecurePrintId", "SecurePrintId", 16, Kind::Text, FIELD(szSecurePrintID), 0, -1},
+    {u"SecurePrintId", nullptr, 0, Kind::Text, FIELD(szSecurePrintID), 0, -1},
     {u"SecPassword", "SecPassword", 16, Kind::Password, FIELD(szSecurePrintKey), offsetof(OEMDEV, wSecurePrintKeyLen),
      -1},
-    {u"BoxFileName", "BoxFileName", 30, Kind::Text, FIELD(szBoxFileName), 0, -1},
-    // The box number's input rule is its field's in the field table, which the judge holds it to.
+    {u"BoxFileName", nullptr, 0, Kind::Text, FIELD(szBoxFileName), 0, -1},
     {u"BoxNum", nullptr, 0, Kind::Text, FIELD(szBoxNum), 0, -1},
 };
 #undef FIELD
@@ -277,7 +279,7 @@ LONG SprinstPersonalInfo(LPCSTR printerName, LPCSTR path)
         if (value[0] == 0) {
             continue;
         }
-        // The field's rule, and its maximum whether or not the model has the rule.
+        // A password's rule, and its maximum whether or not the model has the rule.
         const bool passes = !k.rule || (WithinLongest(value.data(), k.longest) &&
                                         CheckNamedInputValue(k.rule, value.data(), k.longest));
         std::string why;

@@ -4,7 +4,9 @@
 // one the judge knows for the sample model.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,6 +15,10 @@
 #include "common/settings/settings_ranges.h"
 #include "dproc/constraints/feature_defs.h"
 #include "dproc/devmode/settings_ranges.h"
+#include "dproc/dialogs/auth/account_track_setting_ids.h"
+#include "dproc/dialogs/auth/authentication_setting_ids.h"
+#include "dproc/dialogs/auth/authentication_sv_setting_ids.h"
+#include "dproc/dialogs/auth/user_setting_ids.h"
 #include "dproc/settings_file/oemdev_keys.h"
 #include "dproc/sheet/input_rules.h"
 #include "dproc/tests/devmode_fixture.h"
@@ -130,6 +136,25 @@ TEST_F(DevModeTest, EveryTextThatAJobCarriesHasItsWay)
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(SettingsFieldRangeSource("szBoxNum"),
               "a text of at most 16 characters, as input rule BoxNum takes it (digits only, from 0 to 99999)");
+    // Each login and job-identity text names the input rule of the edit its dialog enters it with
+    // (none where that edit has no rule and takes what the field holds: the authentication server's
+    // domain and expense code).
+    const struct {
+        const char* field;
+        DWORD edit;
+    } kEdits[] = {{"szUserName", IDC_AUTH_NAME_EDIT},         {"szDepartmentName", IDC_AUTH_DEPT_EDIT},
+                  {"szDepartmentName", IDC_AT_NAME_EDIT},     {"szSecurePrintID", IDC_US_ID_EDIT},
+                  {"szBoxFileName", IDC_US_BOXFILE_EDIT},     {"szBoxNum", IDC_US_BOXNUM_EDIT},
+                  {"szTreeDomainName", IDC_AUTHSV_TREE_EDIT}, {"szExpenseCode", IDC_AUTHSV_EXPENSE_EDIT}};
+    for (const auto& e : kEdits) {
+        const SettingsField* f = FindSettingsField(e.field);
+        ASSERT_NE(f, nullptr) << e.field;
+        const INPUTRULEROW* row = std::find_if(std::begin(InputRuleTbl), std::end(InputRuleTbl) - 1,
+                                               [&](const INPUTRULEROW& r) { return r.nCtrlId == e.edit; });
+        const bool ruled = row != std::end(InputRuleTbl) - 1;
+        EXPECT_EQ(f->rule.source ? std::string(f->rule.source) : "", ruled ? std::string(row->szRuleName) : "")
+            << e.field;
+    }
 }
 
 // The colour settings take the ids their lists offer: a list of the model that no feature's options

@@ -1,14 +1,15 @@
 // Every field of the private settings on every road into them, generated from the field table: for
 // each field the lowest and highest value its rule and the model offer, one past each end, an id no
 // list offers, a number beyond its type and a non-number (for a text: the most characters it takes,
-// one more, a character the code page lacks, a quotation mark and a control character, which a
-// text's way to the job may not carry; for a text its dialog holds to digits, a letter and a number
-// past the rule's bounds). Each value gets the same verdict from the settings file's reader, from a
-// command's FIELD=VALUE (printer settings --set, print -o), from a preset's text, for a text from
-// one value taken as a profile file's key is (settings personal) and, for a number, from the repair
-// of a block an application hands in (a refused value is brought back, a taken one left); a text
-// the carry rule or the box number's input rule refuses is refused with the same line everywhere. The commands' own runs, with the state and the job, are in
-// apps/zuntar/tests/test_cli_settings_judge.cpp.
+// or its dialog's input rule takes, one more, a character the code page lacks, a quotation mark and
+// a control character, which a text's way to the job may not carry, and characters its input rule
+// refuses; for a text its dialog holds to digits within bounds, a number past them). Each value
+// gets the same verdict from the settings file's reader, from a command's FIELD=VALUE (printer
+// settings --set, print -o), from a preset's text, for a text from one value taken as a profile
+// file's key is (settings personal) and, for a number, from the repair of a block an application
+// hands in (a refused value is brought back, a taken one left); a text the carry rule or its input
+// rule refuses is refused with the same line everywhere, which never repeats the text. The
+// commands' own runs, with the state and the job, are in apps/zuntar/tests/test_cli_settings_judge.cpp.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -117,27 +118,43 @@ void AddCarryProbes(const SettingsField& f, std::vector<Probe>& probes)
     }
 }
 
-// A text its dialog's edit holds to an input rule of digits within bounds (the box number): the
-// rule's ends, one past the upper one, a letter among the digits, the most characters the field
-// takes. The refusal names the field with what the rule takes.
-std::vector<Probe> DigitsProbesOf(const SettingsField& f)
+// A text its dialog's edit holds to an input rule, as the field's range source names the rule:
+// what the rule takes (empty without a rule), the line that refuses a text the rule refuses (the
+// field and what the rule takes, never the text), and for digits within bounds the bounds.
+struct InputTakes {
+    std::string taken;
+    std::string refusal;
+    std::string low, high;
+};
+
+InputTakes InputTakesOf(const SettingsField& f)
 {
+    if (f.rule.values != SettingValues::Text || !f.rule.source) {
+        return {};
+    }
     const std::string source = SettingsFieldRangeSource(f.name);
     std::smatch m;
-    if (!std::regex_search(source, m, std::regex("\\((digits only, from (\\d+) to (\\d+))\\)$"))) {
+    if (!std::regex_search(source, m, std::regex("takes it \\((.+)\\)$"))) {
         ADD_FAILURE() << f.name << ": " << source;
         return {};
     }
-    const std::string allowed = m[1];
-    const auto refusal = [&](const std::string& text) {
-        return std::string(f.name) + " \"" + text + "\" is out of range (" + allowed + ")";
-    };
-    const std::string upper = m[3];
-    const std::string past = std::to_string(std::stoll(upper) + 1);
-    return {{m[2], true, ""},
-            {upper, true, ""},
-            {past, false, refusal(past)},
-            {"12a", false, refusal("12a")},
+    InputTakes in{m[1], std::string(f.name) + " takes " + std::string(m[1]), "", ""};
+    if (std::regex_search(in.taken, m, std::regex("^digits only, from (\\d+) to (\\d+)$"))) {
+        in.low = m[1];
+        in.high = m[2];
+    }
+    return in;
+}
+
+// A text of digits within bounds (the box number): the rule's ends, one past the upper one, a
+// letter among the digits, the most characters the field takes.
+std::vector<Probe> DigitsProbesOf(const SettingsField& f, const InputTakes& in)
+{
+    const std::string past = std::to_string(std::stoll(in.high) + 1);
+    return {{in.low, true, ""},
+            {in.high, true, ""},
+            {past, false, in.refusal},
+            {"12a", false, in.refusal},
             {std::string(static_cast<size_t>(f.rule.max) + 1, '1'), false, ""}};
 }
 
@@ -145,21 +162,37 @@ std::vector<Probe> ProbesOf(const SettingsField& f, const std::vector<SettingsLi
 {
     std::vector<Probe> probes;
     const SettingRule& r = f.rule;
-    if (r.values == SettingValues::Text && r.source) {
-        probes = DigitsProbesOf(f);
+    const InputTakes in = InputTakesOf(f);
+    if (r.values == SettingValues::Text && !in.high.empty()) {
+        probes = DigitsProbesOf(f, in);
         AddCarryProbes(f, probes);
         return probes;
     }
     if (r.values == SettingValues::Text) {
+        // The most its input rule takes (else its field), in characters the rule takes; one more,
+        // refused by the rule where the field would hold it.
+        std::smatch m;
+        const bool counted = std::regex_search(in.taken, m, std::regex("at most (\\d+) "));
+        const size_t most = counted ? std::stoul(m[1]) : static_cast<size_t>(r.max);
+        const bool only = in.taken.find(" only") != std::string::npos;
+        const bool letters = !only || in.taken.find("letters") != std::string::npos;
+        const char filler = letters ? 'A' : '1';
+        probes = {{std::string(most, filler), true},
+                  {std::string(most + 1, filler), false, most < static_cast<size_t>(r.max) ? in.refusal : ""}};
+        // Characters its input rule refuses.
+        if (!letters) {
+            probes.push_back({"12a", false, in.refusal});
+        }
+        if (only && in.taken.find("other characters") == std::string::npos) {
+            probes.push_back({"1-2", false, in.refusal});
+        }
         // A character the code page lacks: an 8-bit field cannot hold it, the device's login cannot
         // take it from a 16-bit one.
         const bool login = r.throughCodePage && f.type == SettingsFieldType::Text16;
-        probes = {{std::string(static_cast<size_t>(r.max), 'A'), true},
-                  {std::string(static_cast<size_t>(r.max) + 1, 'A'), false},
-                  {"\xe4\xb8\x80", f.type == SettingsFieldType::Text16 && !login,
-                   login ? std::string(f.name) + " holds characters that the system's code page (" +
-                               std::to_string(GetACP()) + ") lacks, which the device's login cannot take"
-                         : std::string()}};
+        probes.push_back({"\xe4\xb8\x80", f.type == SettingsFieldType::Text16 && !login,
+                          login ? std::string(f.name) + " holds characters that the system's code page (" +
+                                      std::to_string(GetACP()) + ") lacks, which the device's login cannot take"
+                                : std::string()});
         AddCarryProbes(f, probes);
         return probes;
     }
