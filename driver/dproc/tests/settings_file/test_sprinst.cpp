@@ -430,6 +430,16 @@ TEST_F(PersonalInfoTest, RefusedValuesGive14AndKeepTheirFields)
         const char* named;
     } kJudged[] = {
         {"BoxNum=100000\r\n", "key BoxNum is refused: its field szBoxNum takes digits only, from 0 to 99999"},
+        // The dialogs' input rules, which printer settings --set holds the fields to as well.
+        {"VXUserName=uuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuu\r\n",
+         "key VXUserName is refused: its field szUserName takes letters, digits, other characters only, at most 32 "
+         "bytes of the system code page"},
+        {"SecurePrintId=12ab\r\n",
+         "key SecurePrintId is refused: its field szSecurePrintID takes digits only, at most 8 bytes of the system "
+         "code page"},
+        {"SecurePrintId=123456789\r\n",
+         "key SecurePrintId is refused: its field szSecurePrintID takes digits only, at most 8 bytes of the system "
+         "code page"},
         {"BoxFileName=Q3 \"final\"\r\n",
          "key BoxFileName is refused: its field szBoxFileName holds a quotation mark (\"), which its PJL line cannot "
          "carry"},
