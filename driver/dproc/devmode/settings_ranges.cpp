@@ -1301,6 +1301,15 @@ std::vector<SettingsRangeProblem> TakeSettingsValue(OEMDEV* settings, const Sett
     return problems;
 }
 
+void DropTextsTheSectionDoesNotCarry(std::vector<SettingsRangeProblem>& problems)
+{
+    std::erase_if(problems, [](const SettingsRangeProblem& p) {
+        const SettingsField* f = FindSettingsField(p.field.c_str());
+        return f && !f->inSettingsFile &&
+               (f->rule.values == SettingValues::Text || f->rule.values == SettingValues::Pages);
+    });
+}
+
 std::string DescribeRangeProblem(const SettingsRangeProblem& problem)
 {
     if (!problem.refused.empty()) {

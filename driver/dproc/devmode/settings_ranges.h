@@ -137,5 +137,10 @@ bool SettingsRuleHasSource(const SettingsField& field);
 std::vector<SettingsRangeProblem> TakeSettingsValue(OEMDEV* settings, const SettingsField& field,
                                                     std::u16string_view text);
 
+// Leaves out of `problems` the texts that a settings section (a settings file's or a preset's
+// section OEMDEV) does not carry (credentials, job identities): a block read from a section holds
+// them as the current settings do, so they are judged where they are entered, not with the file.
+void DropTextsTheSectionDoesNotCarry(std::vector<SettingsRangeProblem>& problems);
+
 // One line a problem: "FIELD VALUE is out of range (ALLOWED)".
 std::string DescribeRangeProblem(const SettingsRangeProblem& problem);

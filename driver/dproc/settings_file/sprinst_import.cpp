@@ -62,6 +62,7 @@ std::vector<std::string> OutOfRange(const SETTINGREC& rec, const INIDOC* doc, co
 {
     std::vector<std::string> lines;
     std::vector<SettingsRangeProblem> problems = FindOutOfRangeSettings(*rec.pOemDev, &rec.customPapers);
+    DropTextsTheSectionDoesNotCarry(problems);
     // A text the reader named (what it kept of it) is named once.
     std::erase_if(problems, [&](const SettingsRangeProblem& p) {
         return !p.refused.empty() &&

@@ -378,4 +378,31 @@ TEST_F(DevModeTest, EveryFieldGetsOneVerdictOnEveryRoad)
     EXPECT_GT(probes, 2000u);
 }
 
+// A settings file or preset does not carry the credentials and job identities: the block it is
+// read into holds the current settings' ones, which a road of their own took (printer settings
+// --set took a longer user name and any secure-print id before the dialogs' input rules were the
+// judge's). The section is judged for what it carries.
+TEST_F(DevModeTest, ASectionIsJudgedForTheTextsItCarries)
+{
+    AttachModel();
+    auto bundle = NewBundle();
+    OEMDEV base = bundle->docDMode.oemDev;
+    const std::pair<const char*, std::string> kStored[] = {
+        {"szUserName", std::string(40, 'u')}, {"szSecurePrintID", "ab12"}, {"szBoxNum", "12a"}};
+    for (const auto& [name, text] : kStored) {
+        const SettingsField* f = FindSettingsField(name);
+        ASSERT_NE(f, nullptr) << name;
+        ASSERT_FALSE(f->inSettingsFile) << name;
+        ASSERT_EQ(StoreSettingsText(*f, Wide(text), reinterpret_cast<BYTE*>(&base)), "") << name;
+        EXPECT_EQ(Named(base, name).size(), 1u) << name << ": refused where it is entered";
+    }
+    const SettingsField* orientation = FindSettingsField("nOrientation");
+    ASSERT_NE(orientation, nullptr);
+    EXPECT_EQ(PresetLines(*orientation, {"1", true, ""}, base), Lines{});
+    EXPECT_EQ(PresetLines(*orientation, {"77", false, ""}, base).size(), 1u);
+    std::vector<SettingsRangeProblem> problems = FindOutOfRangeSettings(base, nullptr);
+    DropTextsTheSectionDoesNotCarry(problems);
+    EXPECT_TRUE(problems.empty()) << DescribeRangeProblem(problems.front());
+}
+
 }  // namespace
