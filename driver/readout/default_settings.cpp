@@ -9,7 +9,6 @@
 #include "common/settings/settings_fields.h"
 #include "common/settings/settings_text.h"
 #include "common/settings/settings_value.h"
-#include "common/settings/text_carry.h"
 #include "readout/readout.h"
 #include "readout/readout_internal.h"
 
@@ -122,10 +121,6 @@ std::string SetDevModePrivateSetting(BYTE* docDMode, const std::string& name, co
         }
         wide.resize(static_cast<size_t>(n));
         MultiByteToWideChar(CP_UTF8, 0, value.data(), static_cast<int>(value.size()), wide.data(), n);
-    }
-    // A text goes in as given or not at all: a character its way to the job cannot carry refuses it.
-    if (std::string refused = RefusedSettingsCarry(*f, wide); !refused.empty()) {
-        return name + " " + refused;
     }
     const std::string allowed = StoreSettingsText(*f, wide, docDMode + offsetof(DOCDMODE, oemDev));
     if (!allowed.empty()) {

@@ -177,7 +177,8 @@ void ShowDevModePrivateSettings(const BYTE* docDMode, bool all, std::string& out
 // (StoreSettingsText: a decimal integer within the field's type, a text within the field's rule and
 // code page). Empty when done; else the reason ("NAME VALUE is out of range (ALLOWED)"), the block
 // unchanged. Passwords, raw bytes, the block's header and the printer handle cannot be set. The
-// model's lists and limits are JudgeChangedSettings' to judge.
+// model's lists and limits, and what a text's way to the job carries, are JudgeChangedSettings' to
+// judge.
 std::string SetDevModePrivateSetting(BYTE* docDMode, const std::string& name, const std::string& value);
 // The field `name` of the private settings block of a driver DEVMODE as the settings are shown with
 // `all` (a number, a quoted text, "(set)" or "(empty)" for a password); empty for no such field.

@@ -229,7 +229,8 @@ TEST_F(CliSettingsFileTest, PersonalInformationStoresTheGoodValuesAndNamesTheRef
                          "to 20"),
               std::string::npos)
         << r.err;
-    EXPECT_NE(r.err.find("the value of PersonalInfo key VXSectionName is refused: it does not pass its input rule"),
+    EXPECT_NE(r.err.find("the value of PersonalInfo key VXSectionName is refused: its field szDepartmentName takes at "
+                         "most 8 characters"),
               std::string::npos)
         << r.err;
     EXPECT_NE(r.err.find("(14)"), std::string::npos) << r.err;

@@ -173,15 +173,46 @@ TEST_F(SettingsJudge, CommandsGiveOneValueOneVerdict)
         {"rcMargin.left=5", "rcMargin.left 5 is out of range (the margins follow the paper"},
         {"nResoH=1000",
          "nResoH/nResoV 1000 x 600 is out of range (a resolution of the printer: 600 x 600, 1200 x 1200)"},
+        // Texts as their way to the job carries them.
+        {"szBoxFileName=Q3 \"final\"", "szBoxFileName holds a quotation mark (\"), which its PJL line cannot carry"},
+        {"WmkInfo.szWmkStr=Draft\tcopy",
+         "WmkInfo.szWmkStr holds the control character U+0009, which the page cannot carry"},
     };
     for (const auto& c : kCases) {
         ExpectRefused({"printer", "settings", kPrinter, "--set", c.set}, 1, c.named);
         ExpectRefused({"print", "-o", c.set, "--output", At("job.prn"), At("hello.txt")}, 1, c.named);
     }
+    // Login and job-identity texts as their dialogs' input rules take them, named without the text.
+    const std::string userRule =
+        "szUserName takes letters, digits, other characters only, at most 32 bytes of the system code page";
+    const std::string idRule = "szSecurePrintID takes digits only, at most 8 bytes of the system code page";
+    const std::string boxRule = "szBoxNum takes digits only, from 0 to 99999";
+    const std::pair<std::string, std::string> kLogins[] = {
+        {"szUserName=" + std::string(33, 'u'), userRule},
+        {"szSecurePrintID=123456789", idRule},
+        {"szSecurePrintID=12ab", idRule},
+        {"szBoxNum=12a", boxRule},
+        {"szBoxNum=100000", boxRule},
+    };
+    for (const auto& [set, named] : kLogins) {
+        const std::string value = set.substr(set.find('=') + 1);
+        for (const Result& r :
+             {ExpectRefused({"printer", "settings", kPrinter, "--set", set}, 1, named),
+              ExpectRefused({"print", "-o", set, "--output", At("job.prn"), At("hello.txt")}, 1, named)}) {
+            EXPECT_EQ(r.err.find(value), std::string::npos) << "the text is not shown: " << r.err;
+        }
+    }
+    ASSERT_EQ(Run({"printer", "settings", kPrinter, "--set", "szUserName=" + std::string(32, 'u'),
+                   "szSecurePrintID=12345678"})
+                  .status,
+              0);
     // Several values after one --set, as the usage line shows; a word that is no FIELD=VALUE says so.
     Result r = Run({"printer", "settings", kPrinter, "--set", "nCopies=2", "bCollate=1"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("stored 2 settings"), std::string::npos) << r.out;
+    r = Run({"printer", "settings", kPrinter, "--set", "szBoxNum=12",
+             "WmkInfo.szWmkStr=\"Entwurf\" \u05D8\u05D9\u05D5\u05D8\u05D4"});
+    EXPECT_EQ(r.status, 0) << r.err;
     r = Run({"printer", "settings", kPrinter, "--set", "nCopies=2", "bCollate"});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("--set takes FIELD=VALUE, not bCollate"), std::string::npos) << r.err;

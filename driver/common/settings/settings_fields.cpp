@@ -78,8 +78,22 @@ constexpr SettingRule Limits(const char* dialog, LONG min, LONG max, const char*
 {
     return {SettingValues::Limits, min, max, dialog, job};
 }
-constexpr SettingRule Text(LONG chars, const char* job) { return {SettingValues::Text, 0, chars, nullptr, job}; }
-constexpr SettingRule Pages(LONG chars, const char* job) { return {SettingValues::Pages, 0, chars, nullptr, job}; }
+// A text and its way to the job: `carry`; `input`, the model's input rule of the edit that enters
+// it, when the dialog holds it to one.
+constexpr SettingRule Text(LONG chars, const char* job, TextCarry carry = TextCarry::None, const char* input = nullptr)
+{
+    return {SettingValues::Text, 0, chars, input, job, carry};
+}
+// A name that goes into the job's PJL line and into the device's login, which takes it through
+// the ANSI code page; `input`, the input rule of the dialog's edit that enters it.
+constexpr SettingRule LoginText(LONG chars, const char* job, const char* input)
+{
+    return {SettingValues::Text, 0, chars, input, job, TextCarry::PjlString, true};
+}
+constexpr SettingRule Pages(LONG chars, const char* job, TextCarry carry)
+{
+    return {SettingValues::Pages, 0, chars, nullptr, job, carry};
+}
 constexpr SettingRule Secret(const char* job) { return {SettingValues::Secret, 0, 0, nullptr, job}; }
 
 #define SF_TYPE(Rec, m) decltype(std::declval<Rec&>().m)
@@ -152,7 +166,7 @@ constexpr SourceField kImgShiftBackMembers[] = {
 #define PROFREF_MEMBERS(array, job)                                                                                    \
     constexpr SourceField array[] = {                                                                                  \
         SF_MEMBER(PROFREF, szProfileName, Text(40, "-")),                                                              \
-        SF_MEMBER(PROFREF, szDownloadName, Text(40, job)),                                                             \
+        SF_MEMBER(PROFREF, szDownloadName, Text(40, job, TextCarry::PjlString)),                                       \
         SF_MEMBER(PROFREF, dwSrcType, List("profile locations", "-")),                                                 \
     }
 PROFREF_MEMBERS(kSimProfileMembers, "@PJL SET SIMULATIONPROFILE");
@@ -168,7 +182,7 @@ PROFREF_MEMBERS(kGraphDestMembers, "@PJL SET GRAPHICSDESTINATIONPROFILE");
 constexpr SourceField kWmInfoMembers[] = {
     SF_MEMBER(WMINFO, szKey, Text(31, "-")),
     SF_MEMBER(WMINFO, szWmkTitle, Text(31, "-")),
-    SF_MEMBER(WMINFO, szWmkStr, Text(60, "SetCursor, Text")),
+    SF_MEMBER(WMINFO, szWmkStr, Text(60, "SetCursor, Text", TextCarry::Drawn)),
     SF_MEMBER(WMINFO, szFontName, Text(31, "SetCursor, SetFont, Text")),
     SF_MEMBER(WMINFO, nStyle, Feature("WM_Style", "SetFont")),
     SF_MEMBER(WMINFO, wSize, Range(7, 600, "SetCursor, SetFont, Text, ...")),
@@ -241,11 +255,11 @@ constexpr SourceField kSourceFields[] = {
     SF_FIELD(bJobOffset, Feature("JobOffset", "@PJL SET JOBOFFSET")),
     SF_FIELD(nPrintPosition, Feature("PrintPosition", "@PJL SET PRINTPOSITION")),
     SF_FIELD(nOutputMethod, Feature("OutputMethod", "@PJL SET HOLD")),
-    SF_FIELD(szSecurePrintID, Text(16, "@PJL SET HOLDKEYID")),
+    SF_FIELD(szSecurePrintID, Text(16, "@PJL SET HOLDKEYID", TextCarry::PjlString, "SecurePrintId")),
     SF_FIELD(szSecurePrintKey, Secret("@PJL SET HOLDKEY")),
     SF_FIELD(wSecurePrintKeyLen, Range(0, 73, "-")),
-    SF_FIELD(szBoxFileName, Text(30, "@PJL SET BOXFILENAME")),
-    SF_FIELD(szBoxNum, Text(16, "@PJL SET BOXNUMBER")),
+    SF_FIELD(szBoxFileName, Text(30, "@PJL SET BOXFILENAME", TextCarry::PjlString, "BoxFileName")),
+    SF_FIELD(szBoxNum, Text(16, "@PJL SET BOXNUMBER", TextCarry::PjlString, "BoxNum")),
     SF_FIELD(bPaperOption1, Feature("PaperOption1", "-")),
     SF_FIELD(bPaperOption2, Feature("PaperOption2", "-")),
     SF_FIELD(bUserAuth, AnyValue("-")),
@@ -257,8 +271,8 @@ constexpr SourceField kSourceFields[] = {
     SF_FIELD(szVXSectionKey, Secret("-")),
     SF_PAD(byPad1041),
     SF_FIELD(nServerSetting, Feature("ServerSetting", "@PJL SET AUTHSERVERNUMBER")),
-    SF_FIELD(szTreeDomainName, Text(80, "@PJL SET AUTHDOMAIN")),
-    SF_FIELD(szExpenseCode, Text(8, "@PJL SET EXPENSECODE")),
+    SF_FIELD(szTreeDomainName, Text(80, "@PJL SET AUTHDOMAIN", TextCarry::PjlString)),
+    SF_FIELD(szExpenseCode, Text(8, "@PJL SET EXPENSECODE", TextCarry::PjlString)),
     SF_FIELD(szExpenseCodeKey, Secret("@PJL SET EXPENSEPASSWORD")),
     SF_PAD(byPad1207),
     SF_FIELD(wExpenseCodeKeyLen, Range(0, 73, "-")),
@@ -273,7 +287,7 @@ constexpr SourceField kSourceFields[] = {
     SF_FIELD(bRotate180, Feature("Rotate180", "BeginPage")),
     SF_FIELD(bStopBlankPaper, Feature("SaveBlankPaper", "SetClipToPage")),
     SF_FIELD(bChapterMode, Feature("Chapter", "@PJL SET CHAPTER, @PJL SET CHAPTERPAGES")),
-    SF_FIELD(szChapterPage, Pages(160, "@PJL SET CHAPTERPAGES")),
+    SF_FIELD(szChapterPage, Pages(160, "@PJL SET CHAPTERPAGES", TextCarry::PjlString)),
     SF_FIELD(nDuplex, Feature("DoubleSides", "@PJL SET DUPLEX, BeginPage")),
     SF_FIELD(nBookletOrder, Feature("BookletBinding", "SetClipToPage, SetPageDefaultCTM, SetPageOrigin, ...")),
     SF_FIELD(bBookletBorder, Feature("BookletBorder", "drawn on the page")),
@@ -429,7 +443,8 @@ constexpr SourceField kSourceFields[] = {
     SF_PAD(byPad2065),
     SF_FIELD(nFormListPos, Feature("Overlay_op", "BeginStream, EndStream, ExecStream, ...")),
     SF_FIELD(bCreateForm, Feature("Ovl_Create", "nothing printed")),
-    SF_FIELD(szOvlFname_PS, Text(15, "-")),
+    // The id of an overlay stored on the device: a model with device overlays names it in a PJL line.
+    SF_FIELD(szOvlFname_PS, Text(15, "-", TextCarry::PjlString)),
     SF_PAD(byPad2085),
     SF_FIELD(dwOvlSrcType, List("overlay form locations", "-")),
     SF_FIELD(nOverlay, Feature("Ovl_Pages", "ExecStream, PopGS, PushGS, ..., drawn on the page")),
@@ -554,14 +569,14 @@ constexpr SourceField kSourceFields[] = {
     SF_FIELD(bInitUserAuth, Feature("UserAuthentication", "-")),
     SF_FIELD(bInitAccountTrack, Feature("AccountTrack", "-")),
     SF_FIELD(bEmailNotify, Feature("EmailNotify", "@PJL SET NOTIFYADDRESS, @PJL SET NOTIFYEMAIL")),
-    SF_FIELD(szEmailAddress, Text(128, "@PJL SET NOTIFYADDRESS")),
+    SF_FIELD(szEmailAddress, Text(128, "@PJL SET NOTIFYADDRESS", TextCarry::PjlString)),
     SF_FIELD(byUserType, Feature("UserAuthentication_RB", "@PJL SET USERAUTH")),
     SF_PAD(byPad5545),
-    SF_FIELD(szUserName, Text(80, "@PJL SET AUTHUSER")),
+    SF_FIELD(szUserName, LoginText(80, "@PJL SET AUTHUSER", "RecipientUserName")),
     SF_FIELD(szUserPass, Secret("@PJL SET AUTHPASSWORD")),
     SF_PAD(byPad5789),
     SF_FIELD(wUserPassLen, Range(0, 81, "-")),
-    SF_FIELD(szDepartmentName, Text(8, "@PJL SET ACCOUNTNAME")),
+    SF_FIELD(szDepartmentName, LoginText(8, "@PJL SET ACCOUNTNAME", "DepartmentName")),
     SF_FIELD(szDepartmentPass, Secret("@PJL SET ACCOUNTPASSWORD")),
     SF_FIELD(wDepartmentPassLen, Range(0, 73, "-")),
     SF_FIELD(szDepartmentCode, Text(4, "@PJL SET ACCESSNUMBER")),
@@ -572,7 +587,7 @@ constexpr SourceField kSourceFields[] = {
     SF_FIELD(szInterimAuthText, Text(31, "-")),
     SF_FIELD(nInterimCtrlCount, Range(0, 10, "@PJL SET AUTHITEMS")),
     SF_BYTES(InterimCtrl, Secret("@PJL SET AUTHITEM1ID, @PJL SET AUTHITEM1TYPE, @PJL SET AUTHITEM1VALUE, ...")),
-    SF_FIELD(szInterimScreenID, Text(31, "@PJL SET AUTHSCREEN")),
+    SF_FIELD(szInterimScreenID, Text(31, "@PJL SET AUTHSCREEN", TextCarry::PjlString)),
     SF_PAD(byReserved7694),
 
     // Tail.
@@ -784,6 +799,14 @@ constexpr bool RulesFit()
         if (r.job == nullptr || r.job[0] == '\0') {
             return false;
         }
+        // Only a text has a way to the job; only one that has a way goes through the code page.
+        if ((r.carry != TextCarry::None || r.throughCodePage) && r.values != SettingValues::Text &&
+            r.values != SettingValues::Pages) {
+            return false;
+        }
+        if (r.throughCodePage && r.carry == TextCarry::None) {
+            return false;
+        }
         const size_t chars = row.type == SettingsFieldType::Text8    ? row.width
                              : row.type == SettingsFieldType::Text16 ? row.width / 2
                                                                      : 0;
@@ -822,7 +845,8 @@ constexpr bool RulesFit()
 }
 
 static_assert(kTable.namesFit, "a field name is longer than kSettingsFieldNameMax - 1");
-static_assert(RulesFit(), "a field whose values do not fit its type, or without a job command");
+static_assert(RulesFit(),
+              "a field whose values do not fit its type, without a job command, or a way to the job for no text");
 static_assert(TilesTheBlock(), "the field table leaves a gap or an overlap");
 // 340 plain and member keys, 60 tray media keys, four font substitution arrays of 27.
 static_assert(CarriedCount() == 340 + 60 + 4 * kFontSubstitutionSlots);

@@ -49,13 +49,26 @@ enum class SettingValues : BYTE {
     Secret,   // a password in its stored form: only its dialog sets it
 };
 
+// How the text of a text field reaches a job or a device: which characters it can carry there
+// (common/settings/text_carry.h holds what each way takes).
+enum class TextCarry : BYTE {
+    None,        // neither printed nor sent: any text its field holds
+    PjlString,   // between the quotes of a PJL line: no quotation mark, no control character
+    Device,      // sent to the device in a login, enciphered in the job: no control character
+    Drawn,       // drawn on the page in one line: no control character
+    DrawnLines,  // drawn on the page in lines: as Drawn, lines separated by CR LF
+};
+
 // A field's values and the job command that carries it.
 struct SettingRule {
     SettingValues values = SettingValues::Fixed;
     LONG min = 0;
-    LONG max = 0;                  // Range, Limits: the highest value; Text and Pages: the most characters
-    const char* source = nullptr;  // Feature, List, Limits: the feature, list or dialog
-    const char* job = nullptr;     // "@PJL SET COPIES", "BeginPage Orientation", ...; "-": no job command
+    LONG max = 0;                       // Range, Limits: the highest value; Text and Pages: the most characters
+    const char* source = nullptr;       // Feature, List, Limits: the feature, list or dialog; Text: the model's
+                                        // input rule of the dialog's edit that enters it ("BoxNum"), if it has one
+    const char* job = nullptr;          // "@PJL SET COPIES", "BeginPage Orientation", ...; "-": no job command
+    TextCarry carry = TextCarry::None;  // Text, Pages: the way of the text to the job or the device
+    bool throughCodePage = false;       // Text: the device's login takes it through the ANSI code page
 };
 
 struct SettingsField {

@@ -1,8 +1,6 @@
 #include "common/settings/text_carry.h"
 
 #include <cstdio>
-#include <cstring>
-#include <iterator>
 
 namespace {
 
@@ -108,63 +106,13 @@ std::string RefusedPrinterNameCharacter(std::u16string_view name)
     return RefusedTextCharacter(name, TextCarry::Drawn);
 }
 
-namespace {
-
-// The private settings' texts that reach a job or a device. Every other text field reaches
-// neither (titles and names shown in lists, face names, the model's keys, the legacy credential
-// fields that nothing reads). The field registry of the settings core is where this column goes
-// once it holds each field's encoding and limits.
-struct SettingsTextRow {
-    const char* field;
-    TextCarry carry;
-    bool throughCodePage;
-};
-
-constexpr SettingsTextRow kSettingsTexts[] = {
-    {"szSecurePrintID", TextCarry::PjlString, false},
-    {"szBoxFileName", TextCarry::PjlString, false},
-    {"szBoxNum", TextCarry::PjlString, false},
-    {"szTreeDomainName", TextCarry::PjlString, false},
-    {"szExpenseCode", TextCarry::PjlString, false},
-    {"szChapterPage", TextCarry::PjlString, false},
-    {"szOvlFname_PS", TextCarry::PjlString, false},
-    {"szEmailAddress", TextCarry::PjlString, false},
-    // The job's user and department: in the job and in the device's login, which takes them
-    // through the code page.
-    {"szUserName", TextCarry::PjlString, true},
-    {"szDepartmentName", TextCarry::PjlString, true},
-    {"szInterimScreenID", TextCarry::PjlString, false},
-    // Resident colour profiles are named to the device by these.
-    {"SimProfile.szDownloadName", TextCarry::PjlString, false},
-    {"DestProfile.szDownloadName", TextCarry::PjlString, false},
-    {"CharRGBSc.szDownloadName", TextCarry::PjlString, false},
-    {"ImageRGBSc.szDownloadName", TextCarry::PjlString, false},
-    {"GraphRGBSc.szDownloadName", TextCarry::PjlString, false},
-    {"CharDestSc.szDownloadName", TextCarry::PjlString, false},
-    {"ImageDestSc.szDownloadName", TextCarry::PjlString, false},
-    {"GraphDestSc.szDownloadName", TextCarry::PjlString, false},
-    {"WmkInfo.szWmkStr", TextCarry::Drawn, false},
-};
-
-}  // namespace
-
-SettingsTextWay SettingsTextWayOf(const char* field)
-{
-    for (const SettingsTextRow& r : kSettingsTexts) {
-        if (std::strcmp(r.field, field) == 0) {
-            return {r.carry, r.throughCodePage};
-        }
-    }
-    return {};
-}
-
 std::string RefusedSettingsCarry(const SettingsField& field, std::u16string_view text)
 {
     if ((field.type != SettingsFieldType::Text8 && field.type != SettingsFieldType::Text16) ||
         IsPasswordSettingsField(field)) {
         return {};
     }
-    const SettingsTextWay way = SettingsTextWayOf(field.name);
+    const SettingRule& way = field.rule;
     if (const std::string refused = RefusedTextCharacter(text, way.carry); !refused.empty()) {
         return "holds " + refused + ", which " +
                (way.carry == TextCarry::PjlString ? "its PJL line" : std::string("the page")) + " cannot carry";
@@ -172,18 +120,6 @@ std::string RefusedSettingsCarry(const SettingsField& field, std::u16string_view
     if (field.type == SettingsFieldType::Text16 && way.throughCodePage && !FitsAnsiCodePage(text)) {
         return "holds characters that the system's code page (" + std::to_string(GetACP()) +
                ") lacks, which the device's login cannot take";
-    }
-    return {};
-}
-
-std::string RefusedSettingsText(const SettingsField& field, std::u16string_view text)
-{
-    if (std::string refused = RefusedSettingsCarry(field, text); !refused.empty()) {
-        return refused;
-    }
-    if (field.type == SettingsFieldType::Text8 && !IsPasswordSettingsField(field) && !FitsAnsiCodePage(text)) {
-        return "holds characters that the system's code page (" + std::to_string(GetACP()) +
-               ") lacks, which its field cannot hold";
     }
     return {};
 }

@@ -13,14 +13,6 @@
 #include "common/settings/settings_fields.h"
 #include "winplat/windows.h"
 
-enum class TextCarry : BYTE {
-    None,        // neither printed nor sent: any text its field holds
-    PjlString,   // between the quotes of a PJL line: no quotation mark, no control character
-    Device,      // sent to the device in a login, enciphered in the job: no control character
-    Drawn,       // drawn on the page in one line: no control character
-    DrawnLines,  // drawn on the page in lines: as Drawn, lines separated by CR LF
-};
-
 // Control characters in this sense: C0 (U+0000 to U+001F), DEL (U+007F), C1 (U+0080 to U+009F,
 // the next-line character U+0085 among them), and the line and paragraph separators U+2028 and
 // U+2029. An unpaired surrogate is refused by every rule but None: it is no character at all, and
@@ -45,26 +37,13 @@ std::string RefusedPrinterNameCharacter(std::u16string_view name);
 
 // ---------------------------------------------------------------- the private settings' texts
 
-// How the text of a private settings field reaches a job or a device ("szBoxFileName": between
-// the quotes of a PJL line; "WmkInfo.szWmkStr": drawn on the page), and whether the device's login
-// takes it through the ANSI code page; None for a text that reaches neither (a list's title, a
-// face name, a key of the model).
-struct SettingsTextWay {
-    TextCarry carry = TextCarry::None;
-    bool throughCodePage = false;
-};
-SettingsTextWay SettingsTextWayOf(const char* field);
-
 // Why `text` cannot go its way to the job or the device as the text of private settings field
-// `field`: a character its way cannot carry, or, where the device's login takes it through the
-// ANSI code page, a character the code page lacks. Worded as RefusedSettingsText words it; empty
-// when it can. The field's own limits (its length, an 8-bit field's code page) are its rule's in
-// the field table (common/settings/settings_value.h), judged besides.
+// `field`, its way being its rule's in the field table (`carry`, `throughCodePage` of
+// common/settings/settings_fields.h; a text that reaches neither, as a list's title, a face name or
+// a key of the model, has TextCarry::None): a character its way cannot carry, or, where the
+// device's login takes it through the ANSI code page, a character the code page lacks. Worded to
+// follow the field's name ("holds a quotation mark (\"), which its PJL line cannot carry"), never
+// the text itself; empty when it can. Passwords and fields that are no text are taken. The judge of
+// the private settings asks it for every text (dproc/devmode/settings_ranges.h); the field's
+// length and an 8-bit field's code page are StoreSettingsText's (common/settings/settings_value.h).
 std::string RefusedSettingsCarry(const SettingsField& field, std::u16string_view text);
-
-// Why `text` cannot be the text of private settings field `field` exactly as given; empty when it
-// can. Refused: a character its way cannot carry (as RefusedTextCharacter names it), and a
-// character the ANSI code page lacks where the text goes through it (an 8-bit field, the device's
-// login). Worded to follow the field's name ("holds a quotation mark (\"), which its PJL line
-// cannot carry"); never the text itself. Fields that are no text, and passwords, are taken.
-std::string RefusedSettingsText(const SettingsField& field, std::u16string_view text);

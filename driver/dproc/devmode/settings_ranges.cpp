@@ -791,8 +791,16 @@ bool IsPageListText(const WCHAR* text)
 }
 
 // Why the text of a Text or Pages field of a block is not taken: unterminated in its field, longer
-// than its rule allows, or a page list the editor would refuse; empty when it is taken.
-std::string JudgeText(const SettingsField& f, const BYTE* at)
+// than its rule allows or a page list the editor would refuse (`allowed`: what the field takes); a
+// character its way to the job cannot carry (`refused`, as RefusedSettingsCarry words it), or a text
+// its dialog's input rule refuses (`refused`: "takes" and what the rule takes); a refusal does not
+// repeat the text. Both empty when it is taken.
+struct TextVerdict {
+    std::string allowed;
+    std::string refused;
+};
+
+TextVerdict JudgeText(const SettingsField& f, const BYTE* at)
 {
     const SettingRule& r = f.rule;
     if (r.values != SettingValues::Text && r.values != SettingValues::Pages) {
@@ -819,14 +827,23 @@ std::string JudgeText(const SettingsField& f, const BYTE* at)
         }
     }
     if (n >= chars) {
-        return "a text ended within its " + std::to_string(chars) + " characters";
+        return {"a text ended within its " + std::to_string(chars) + " characters"};
     }
     if (n > static_cast<size_t>(r.max)) {
-        return "at most " + std::to_string(r.max) + " characters";
+        return {"at most " + std::to_string(r.max) + " characters"};
     }
     if (r.values == SettingValues::Pages && !text.empty() && !IsPageListText(text.c_str())) {
-        return "a page list such as \"1-3,5,8\" (pages 1 to " + std::to_string(kChapterMaxPage) + ", " +
-               std::to_string(kChapterMaxTotal) + " in all, none twice)";
+        return {"a page list such as \"1-3,5,8\" (pages 1 to " + std::to_string(kChapterMaxPage) + ", " +
+                std::to_string(kChapterMaxTotal) + " in all, none twice)"};
+    }
+    if (std::string refused = RefusedSettingsCarry(f, text); !refused.empty()) {
+        return {{}, std::move(refused)};
+    }
+    // The input rule of the dialog's edit (names, ids, numbers a user logs in or files a job
+    // with): the refusal names what the rule takes, never the text.
+    if (r.values == SettingValues::Text && r.source && !text.empty() &&
+        !CheckNamedInputValue(r.source, text.c_str(), static_cast<int>(r.max))) {
+        return {{}, "takes " + DescribeNamedInputRule(r.source, static_cast<int>(r.max))};
     }
     return {};
 }
@@ -899,8 +916,11 @@ std::vector<SettingsRangeProblem> FindOutOfRangeSettings(const OEMDEV& settings,
     // Only values other than the template's are judged (the settings the sheet starts from are what
     // it offers too: a combo box may show no item for its default, which stands for "none"); the
     // feature table (its first build loads the pages' option texts) is asked for when the first of
-    // them needs it. Without the table nothing is named, as when it is asked for first.
+    // them needs it. Without the table no number is named, as when it is asked for first; texts need
+    // no table and are judged all the same.
     FeatureTableOnDemand table;
+    bool numbers = true;
+    std::vector<bool> isNumber;
     const auto* block = reinterpret_cast<const BYTE*>(&settings);
     const auto* defaults = reinterpret_cast<const BYTE*>(GetSettingsTemplate());
     for (const SettingsField& f : SettingsFieldTable()) {
@@ -908,19 +928,34 @@ std::vector<SettingsRangeProblem> FindOutOfRangeSettings(const OEMDEV& settings,
             continue;
         }
         if (!JudgesNumber(f.rule)) {
-            if (std::string allowed = JudgeText(f, block + f.offset); !allowed.empty()) {
-                problems.push_back({f.name, "\"" + FieldTextUtf8(f, block + f.offset) + "\"", std::move(allowed)});
+            if (TextVerdict v = JudgeText(f, block + f.offset); !v.refused.empty()) {
+                problems.push_back({f.name, "", "", std::move(v.refused)});
+                isNumber.push_back(false);
+            } else if (!v.allowed.empty()) {
+                problems.push_back({f.name, "\"" + FieldTextUtf8(f, block + f.offset) + "\"", std::move(v.allowed)});
+                isNumber.push_back(false);
             }
             continue;
         }
-        if (NeedsFeatureTable(f.rule) && !table.Ready()) {
-            return {};
+        if (!numbers || (NeedsFeatureTable(f.rule) && !table.Ready())) {
+            numbers = false;
+            continue;
         }
         const LONG value = NumberOf(block, f);
         const Verdict v = JudgeNumber(f, value, defaults ? NumberOf(defaults, f) : value, settings, papers);
         if (!v.allowed.empty()) {
             problems.push_back({f.name, std::to_string(value), v.allowed});
+            isNumber.push_back(true);
         }
+    }
+    if (!numbers) {
+        std::vector<SettingsRangeProblem> texts;
+        for (size_t i = 0; i < problems.size(); ++i) {
+            if (!isNumber[i]) {
+                texts.push_back(std::move(problems[i]));
+            }
+        }
+        return texts;
     }
     return problems;
 }
@@ -961,6 +996,10 @@ std::string SettingsFieldRangeSource(const char* field)
     case SettingValues::Any:
         return "any value of its type";
     case SettingValues::Text:
+        if (r.source) {
+            return "a text of at most " + std::to_string(r.max) + " characters, as input rule " + r.source +
+                   " takes it (" + DescribeNamedInputRule(r.source, static_cast<int>(r.max)) + ")";
+        }
         return "a text of at most " + std::to_string(r.max) + " characters";
     case SettingValues::Pages:
         return "a page list of at most " + std::to_string(r.max) + " characters";
@@ -1006,6 +1045,8 @@ bool SettingsRuleHasSource(const SettingsField& field)
     }
     case SettingValues::Limits:
         return LimitOf(r.source) != nullptr;
+    case SettingValues::Text:
+        return !r.source || !DescribeNamedInputRule(r.source, static_cast<int>(r.max)).empty();
     default:
         return true;
     }
@@ -1243,6 +1284,31 @@ std::vector<SettingsRangeProblem> FindBadCustomPapers(const CUSTOMPAPERDATA& pap
         }
     }
     return problems;
+}
+
+std::vector<SettingsRangeProblem> TakeSettingsValue(OEMDEV* settings, const SettingsField& field,
+                                                    std::u16string_view text)
+{
+    OEMDEV probe = *settings;
+    auto* block = reinterpret_cast<BYTE*>(&probe);
+    if (std::string allowed = StoreSettingsText(field, text, block); !allowed.empty()) {
+        return {{field.name, SettingsValueForMessage(text), std::move(allowed)}};
+    }
+    std::vector<SettingsRangeProblem> problems = FindOutOfRangeSettings(probe, nullptr);
+    std::erase_if(problems, [&](const SettingsRangeProblem& p) { return p.field != field.name; });
+    if (problems.empty()) {
+        std::memcpy(reinterpret_cast<BYTE*>(settings) + field.offset, block + field.offset, field.width);
+    }
+    return problems;
+}
+
+void DropTextsTheSectionDoesNotCarry(std::vector<SettingsRangeProblem>& problems)
+{
+    std::erase_if(problems, [](const SettingsRangeProblem& p) {
+        const SettingsField* f = FindSettingsField(p.field.c_str());
+        return f && !f->inSettingsFile &&
+               (f->rule.values == SettingValues::Text || f->rule.values == SettingValues::Pages);
+    });
 }
 
 std::string DescribeRangeProblem(const SettingsRangeProblem& problem)

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/settings/devmode_records.h"
@@ -30,8 +31,9 @@
 
 // One value outside what the sheet offers: where it is ("nOrientation", "Option3", "CustomPaper
 // name2"), the value as text, and what is allowed ("1 to 2", "one of 1, 2, 5", "unique"). A text
-// that cannot reach its job as given has instead why not (`refused`, as RefusedSettingsText words
-// it, common/settings/text_carry.h) and no value: the text is not repeated.
+// that cannot reach its job as given, or that its dialog's input rule refuses, has instead why not
+// (`refused`, as RefusedSettingsCarry words it, common/settings/text_carry.h, or "takes" and what
+// the input rule takes) and no value: the text is not repeated.
 struct SettingsRangeProblem {
     std::string field;
     std::string value;
@@ -42,9 +44,12 @@ struct SettingsRangeProblem {
 // The private settings' fields that lie outside what the document sheet offers, in field order,
 // then the fields that the sheet's dialogs edit with limits of their own (user paper sizes in
 // either unit, binding and image shift in the unit the settings use, the current watermark), then
-// every other numeric field by its fixed range (settings_ranges.h of the settings core).
+// every other numeric field by its fixed range (settings_ranges.h of the settings core). A text is
+// held to its rule in the field table: its length, what its way to the job carries and, where its
+// dialog's edit has one, the model's input rule of that edit (those two named as `refused`).
 // `papers` (may be null) are the custom papers that paper fields may name. Needs the model (the
-// process's model record and runtime feature table): without them nothing is judged.
+// process's model record and runtime feature table): without the model nothing is judged, without
+// the feature table only the texts are.
 std::vector<SettingsRangeProblem> FindOutOfRangeSettings(const OEMDEV& settings, const CUSTOMPAPERDATA* papers);
 
 // Brings a stored block into what the sheet offers before a job takes it (an application's DEVMODE,
@@ -124,6 +129,19 @@ std::string SettingsFieldAllowed(const SettingsField& field, const OEMDEV& setti
 // feature with a list or a model table of that name, a dialog of the judge's limits. True for the
 // rules that name none. Needs the model.
 bool SettingsRuleHasSource(const SettingsField& field);
+
+// The value `text` for field `field` of `settings`, as every road takes a value from outside: as
+// the field table's rule takes it (StoreSettingsText), then judged with the block as
+// FindOutOfRangeSettings judges it (its lists and limits, what its way to the job carries, its
+// dialog's input rule). Empty when taken, the field then holding it; else the problems that name
+// the field, `settings` unchanged.
+std::vector<SettingsRangeProblem> TakeSettingsValue(OEMDEV* settings, const SettingsField& field,
+                                                    std::u16string_view text);
+
+// Leaves out of `problems` the texts that a settings section (a settings file's or a preset's
+// section OEMDEV) does not carry (credentials, job identities): a block read from a section holds
+// them as the current settings do, so they are judged where they are entered, not with the file.
+void DropTextsTheSectionDoesNotCarry(std::vector<SettingsRangeProblem>& problems);
 
 // One line a problem: "FIELD VALUE is out of range (ALLOWED)".
 std::string DescribeRangeProblem(const SettingsRangeProblem& problem);

@@ -77,6 +77,7 @@ std::vector<std::string> JudgeEasySetText(const EASYSETNODE* node, const OEMDEV&
     }
     if (lines.empty()) {
         std::vector<SettingsRangeProblem> problems = FindOutOfRangeSettings(*work.Get(), nullptr);
+        DropTextsTheSectionDoesNotCarry(problems);
         for (const SettingsRangeProblem& p : FindSettingsApart(*work.Get())) {
             problems.push_back(p);
         }

@@ -5,25 +5,27 @@
 // of files users name: a FIFO, a device or a folder is refused at once, and so is a file above
 // 1 MiB); a file that cannot be read is refused with 7 and a line in the log saying why.
 //
-// Every value is checked against its input rule and the text rule of its field (no character the
-// job or the field's code page cannot carry) before it is stored; a value that fails, or that
-// does not fit its field once converted, is not stored, its key is named in the log with the reason
-// (never the value) and the result becomes 14, the other values still going in. Passwords are
-// enciphered as the private settings keep them the moment they are
-// read, and every buffer that held one in clear is wiped; a model that keeps passwords in clear
-// refuses them (14). Only the user's default DEVMODE changes.
+// Every text (and the server number) is taken into its field as every other road takes a value
+// from outside (TakeSettingsValue: the field table's rule, its way to the job, the model's lists
+// and its dialog's input rule), so it gets the verdict printer settings --set gives it; a password
+// is checked against its dialog's input rule. A value that fails is not stored, its key is named in
+// the log with the reason (never the value) and the result becomes 14, the other values still
+// going in. Passwords are enciphered as the private settings keep them the moment they are read,
+// and every buffer that held one in clear is wiped; a model that keeps passwords in clear refuses
+// them (14). Only the user's default DEVMODE changes.
 #include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/crypto/cipher.h"
 #include "common/crypto/password_protect.h"
 #include "common/settings/settings_fields.h"
-#include "common/settings/text_carry.h"
 #include "common/system/file_problem.h"
 #include "common/system/heap_block.h"
+#include "dproc/devmode/settings_ranges.h"
 #include "dproc/settings_file/sprinst_work.h"
 #include "dproc/sheet/input_rules.h"
 #include "dproc/startup/model_loader.h"
@@ -40,6 +42,8 @@ enum class Kind { UserName, Text, Password, ServerSetting };
 
 struct PersonalKey {
     const WCHAR* key;
+    // A password's input rule and the most bytes it takes (it reaches its field enciphered, so no
+    // judge of the field sees it); a text's input rule is its field's in the field table.
     const char* rule;
     int longest;
     Kind kind;
@@ -51,21 +55,21 @@ struct PersonalKey {
 
 #define FIELD(f) offsetof(OEMDEV, f), sizeof(OEMDEV::f)
 constexpr PersonalKey kKeys[] = {
-    {u"VXUserName", "RecipientUserName", 80, Kind::UserName, FIELD(szUserName), 0, -1},
+    {u"VXUserName", nullptr, 0, Kind::UserName, FIELD(szUserName), 0, -1},
     {u"VXUserKey", "RecipientPassword", 64, Kind::Password, FIELD(szUserPass), offsetof(OEMDEV, wUserPassLen), -1},
-    {u"VXSectionName", "DepartmentName", 8, Kind::Text, FIELD(szDepartmentName), 0, -1},
+    {u"VXSectionName", nullptr, 0, Kind::Text, FIELD(szDepartmentName), 0, -1},
     {u"VXSectionKey", "DepartmentPassword", 8, Kind::Password, FIELD(szDepartmentPass),
      offsetof(OEMDEV, wDepartmentPassLen), -1},
     {u"ServerSetting", nullptr, 0, Kind::ServerSetting, FIELD(nServerSetting), 0, -1},
-    {u"TreeDomainName", "TreeDomainName", 80, Kind::Text, FIELD(szTreeDomainName), 0, MF_TreeDomainName},
-    {u"ExpenseCode", "ExpenseCode", 8, Kind::Text, FIELD(szExpenseCode), 0, MF_ExpenseCode},
+    {u"TreeDomainName", nullptr, 0, Kind::Text, FIELD(szTreeDomainName), 0, MF_TreeDomainName},
+    {u"ExpenseCode", nullptr, 0, Kind::Text, FIELD(szExpenseCode), 0, MF_ExpenseCode},
     {u"ExpenseCodePassword", "ExpenseCodePassword", 8, Kind::Password, FIELD(szExpenseCodeKey),
      offsetof(OEMDEV, wExpenseCodeKeyLen), MF_ExpenseCodePassword},
-    {u"SecurePrintId", "SecurePrintId", 16, Kind::Text, FIELD(szSecurePrintID), 0, -1},
+    {u"SecurePrintId", nullptr, 0, Kind::Text, FIELD(szSecurePrintID), 0, -1},
     {u"SecPassword", "SecPassword", 16, Kind::Password, FIELD(szSecurePrintKey), offsetof(OEMDEV, wSecurePrintKeyLen),
      -1},
-    {u"BoxFileName", "BoxFileName", 30, Kind::Text, FIELD(szBoxFileName), 0, -1},
-    {u"BoxNum", "BoxNum", 16, Kind::Text, FIELD(szBoxNum), 0, -1},
+    {u"BoxFileName", nullptr, 0, Kind::Text, FIELD(szBoxFileName), 0, -1},
+    {u"BoxNum", nullptr, 0, Kind::Text, FIELD(szBoxNum), 0, -1},
 };
 #undef FIELD
 constexpr size_t kKeyCount = sizeof kKeys / sizeof kKeys[0];
@@ -117,16 +121,32 @@ bool WithinLongest(const WCHAR* text, int longest)
     return bytes > 0 && bytes - 1 <= longest;
 }
 
-// Whether a user's text goes into its field and the job exactly as the file gives it
-// (common/settings/text_carry.h): never with a character replaced on the way.
-bool CarriedAsGiven(const PersonalKey& k, const WCHAR* value)
+// The field of the private settings a key goes into.
+const SettingsField* FieldOf(const PersonalKey& k)
 {
     for (const SettingsField& f : SettingsFieldTable()) {
         if (f.offset == k.field && f.name[0]) {
-            return RefusedSettingsText(f, value).empty();
+            return &f;
         }
     }
-    return true;
+    return nullptr;
+}
+
+// `text` into the key's field as the judge of every road takes it: null when stored, else why not
+// (`why` holds the reason, which names the field and never the value).
+const char* TakeJudged(const PersonalKey& k, std::u16string_view text, BYTE* block, std::string& why)
+{
+    const SettingsField* f = FieldOf(k);
+    if (!f) {
+        return "it has no field";
+    }
+    const std::vector<SettingsRangeProblem> problems = TakeSettingsValue(reinterpret_cast<OEMDEV*>(block), *f, text);
+    if (problems.empty()) {
+        return nullptr;
+    }
+    const SettingsRangeProblem& p = problems.front();
+    why = "its field " + p.field + (p.refused.empty() ? " takes " + p.allowed : " " + p.refused);
+    return why.c_str();
 }
 
 bool ParseServerSetting(const WCHAR* text, SHORT* value)
@@ -146,8 +166,10 @@ bool ParseServerSetting(const WCHAR* text, SHORT* value)
     return true;
 }
 
-// One value into the block: null when stored, else why it cannot be (nothing of it is then stored).
-const char* StoreValue(HANDLE printer, const PersonalKey& k, const WCHAR* value, std::vector<char>& ansi, BYTE* block)
+// One value into the block: null when stored, else why it cannot be (nothing of it is then stored;
+// `why` may hold the reason).
+const char* StoreValue(HANDLE printer, const PersonalKey& k, const WCHAR* value, std::vector<char>& ansi, BYTE* block,
+                       std::string& why)
 {
     constexpr const char* kDoesNotFit = "it does not fit its field in the system code page";
     BYTE* field = block + k.field;
@@ -158,12 +180,10 @@ const char* StoreValue(HANDLE printer, const PersonalKey& k, const WCHAR* value,
             oem->byUserType = 0;
             return nullptr;
         }
-        if (lstrlenW(value) > 80) {
-            return "it is longer than 80 characters";
+        if (const char* refused = TakeJudged(k, value, block, why)) {
+            return refused;
         }
         oem->byUserType = 1;
-        std::memset(oem->szUserName, 0, sizeof oem->szUserName);
-        lstrcpynW(oem->szUserName, value, 81);
         return nullptr;
     }
     case Kind::ServerSetting: {
@@ -171,19 +191,11 @@ const char* StoreValue(HANDLE printer, const PersonalKey& k, const WCHAR* value,
         if (!ParseServerSetting(value, &v)) {
             return "it is not a server number from 1 to 20";
         }
-        std::memcpy(field, &v, sizeof v);
-        return nullptr;
+        const std::string number = std::to_string(v);
+        return TakeJudged(k, std::u16string(number.begin(), number.end()), block, why);
     }
-    case Kind::Text: {
-        char converted[96] = {};
-        if (k.size > sizeof converted ||
-            WideCharToMultiByte(CP_ACP, 0, value, -1, converted, static_cast<int>(k.size), nullptr, nullptr) == 0) {
-            return kDoesNotFit;  // never cut
-        }
-        std::memset(field, 0, k.size);
-        std::memcpy(field, converted, k.size);
-        return nullptr;
-    }
+    case Kind::Text:
+        return TakeJudged(k, value, block, why);
     case Kind::Password: {
         UIENCRYPTION enc{};
         GetUIEncryptionSettings(&enc);
@@ -267,14 +279,13 @@ LONG SprinstPersonalInfo(LPCSTR printerName, LPCSTR path)
         if (value[0] == 0) {
             continue;
         }
-        // The field's rule, and its maximum whether or not the model has the rule.
+        // A password's rule, and its maximum whether or not the model has the rule.
         const bool passes = !k.rule || (WithinLongest(value.data(), k.longest) &&
                                         CheckNamedInputValue(k.rule, value.data(), k.longest));
-        const bool carried = CarriedAsGiven(k, value.data());
-        const char* refused = !passes ? "it does not pass its input rule"
-                              : !carried
-                                  ? "it holds a character its field or the job cannot carry as given"
-                                  : StoreValue(printer.handle, k, value.data(), ansi, reinterpret_cast<BYTE*>(oem));
+        std::string why;
+        const char* refused =
+            !passes ? "it does not pass its input rule"
+                    : StoreValue(printer.handle, k, value.data(), ansi, reinterpret_cast<BYTE*>(oem), why);
         if (refused) {
             LogRefusedKey(call.file, k, refused);
             result = SPRINST_BadValue;

@@ -13,7 +13,6 @@
 #include "common/settings/settings_fixups.h"
 #include "common/settings/settings_value.h"
 #include "common/settings/stored_dev_dmode.h"
-#include "common/settings/text_carry.h"
 #include "common/system/file_problem.h"
 #include "common/system/heap_block.h"
 #include "common/system/scoped_handle.h"
@@ -62,32 +61,18 @@ std::vector<std::string> OutOfRange(const SETTINGREC& rec, const INIDOC* doc, co
 {
     std::vector<std::string> lines;
     std::vector<SettingsRangeProblem> problems = FindOutOfRangeSettings(*rec.pOemDev, &rec.customPapers);
+    DropTextsTheSectionDoesNotCarry(problems);
+    // A text the reader named (what it kept of it) is named once.
+    std::erase_if(problems, [&](const SettingsRangeProblem& p) {
+        return !p.refused.empty() &&
+               std::any_of(named.begin(), named.end(), [&](const BadSettingValue& b) { return b.where == p.field; });
+    });
     for (SettingsRangeProblem& p : problems) {
         const std::u16string key = KeyOf(p.field.c_str());
         WCHAR raw[kIniIntChars] = {};
-        if (p.value.rfind('"', 0) != 0 && Ini_GetRaw(doc, u"OEMDEV", key.c_str(), u"", raw, kIniIntChars) && raw[0]) {
+        if (p.refused.empty() && p.value.rfind('"', 0) != 0 &&
+            Ini_GetRaw(doc, u"OEMDEV", key.c_str(), u"", raw, kIniIntChars) && raw[0]) {
             p.value = ShownSettingsValue(raw);
-        }
-    }
-    // The texts as the file gives them (before an 8-bit field's code page had them), each held to
-    // what its way to the job carries; a key the reader or the field's rule already named is named
-    // once.
-    const size_t judged = problems.size();
-    for (const SettingsField& f : SettingsFieldTable()) {
-        if (!f.inSettingsFile || (f.type != SettingsFieldType::Text8 && f.type != SettingsFieldType::Text16) ||
-            std::any_of(named.begin(), named.end(), [&](const BadSettingValue& b) { return b.where == f.name; }) ||
-            std::any_of(problems.begin(), problems.begin() + static_cast<std::ptrdiff_t>(judged),
-                        [&](const SettingsRangeProblem& p) { return p.field == f.name; })) {
-            continue;
-        }
-        const std::u16string key = KeyOf(f.name);
-        WCHAR text[kIniStringChars] = {};
-        if (!Ini_HasValue(doc, u"OEMDEV", key.c_str()) ||
-            !Ini_GetString(doc, u"OEMDEV", key.c_str(), text, kIniStringChars)) {
-            continue;
-        }
-        if (std::string refused = RefusedSettingsCarry(f, text); !refused.empty()) {
-            problems.push_back({f.name, "", "", std::move(refused)});
         }
     }
     std::vector<std::vector<SettingsRangeProblem>> more = {

@@ -622,31 +622,57 @@ BOOL CheckEditInput(HWND dialog, const UICONTEXT*, int editId, BOOL numeric, int
     return TRUE;
 }
 
-BOOL CheckNamedInputValue(LPCSTR name, LPCWSTR text, int longest)
+namespace {
+
+// The rule of the first row whose name agrees with `name` (without case, over the shorter length):
+// null when there is none, none was loaded, or it is never checked.
+const INPUTRULE* NamedRule(LPCSTR name)
 {
     if (!name || !*name) {
-        return TRUE;
+        return nullptr;
     }
-    const INPUTRULE* rule = nullptr;
-    bool found = false;
     for (const INPUTRULEROW& row : InputRuleTbl) {
         if (row.nCtrlId == 0) {
             break;
         }
         const size_t n = std::min(std::strlen(row.szRuleName), std::strlen(name));
         if (SameTextNoCase(row.szRuleName, n, name, n)) {
-            rule = row.pRule;
-            found = true;
-            break;
+            return row.pRule && row.pRule->nCheckTiming != kRuleNeverCheck ? row.pRule : nullptr;
         }
     }
-    if (!found || !rule || rule->nCheckTiming == kRuleNeverCheck) {
+    return nullptr;
+}
+
+// Whether a text of digits only lies outside the rule's bounds, as the edit judges it when it is
+// left (a text of more digits than any bound has lies above it).
+bool DigitsOutOfBounds(const INPUTRULE* rule, const std::u16string& text)
+{
+    if (rule->nCheckTiming != kRuleCheckCommit || !AllDigits(text)) {
+        return false;
+    }
+    int64_t v = 0;
+    for (const char16_t c : text) {
+        v = std::min<int64_t>(v * 10 + (c - u'0'), int64_t{1} << 40);
+    }
+    return (rule->nMinValue != kRuleNoBound && v < rule->nMinValue) ||
+           (rule->nMaxValue != kRuleNoBound && v > rule->nMaxValue);
+}
+
+}  // namespace
+
+BOOL CheckNamedInputValue(LPCSTR name, LPCWSTR text, int longest)
+{
+    const INPUTRULE* rule = NamedRule(name);
+    if (!rule) {
         return TRUE;
     }
     std::u16string wide = text ? std::u16string(text).substr(0, kTextChars - 1) : std::u16string();
     const LONG limit = Limit(rule, longest);
     std::u16string filtered = wide;
     const bool refusedChars = !wide.empty() && FilterRuleChars(rule, filtered) > 0;
+    if (DigitsOutOfBounds(rule, wide)) {
+        return FALSE;
+    }
     if (rule->nLenKind == kRuleLenBytes) {
         const auto bytes = static_cast<int64_t>(AnsiBytes(wide));
         return !refusedChars && bytes <= limit && (rule->nMinLen <= 0 || bytes >= rule->nMinLen);
@@ -659,4 +685,34 @@ BOOL CheckNamedInputValue(LPCSTR name, LPCWSTR text, int longest)
     }
     const auto length = static_cast<int64_t>(wide.size());
     return length <= limit && (rule->nMinLen <= 0 || length >= rule->nMinLen);
+}
+
+std::string DescribeNamedInputRule(LPCSTR name, int longest)
+{
+    const INPUTRULE* rule = NamedRule(name);
+    if (!rule) {
+        return {};
+    }
+    static constexpr const char* kClasses[] = {"letters", "digits", "other characters", "double-byte characters"};
+    std::string taken;
+    bool limited = false;
+    for (int k = 0; k < 4; ++k) {
+        const RULECHARCLASS& cls = rule->aCharClass[k];
+        const bool none = cls.nMode == kRuleAllow && cls.cbList == 0;
+        const bool some = (cls.nMode == kRuleAllow || cls.nMode == kRuleDeny) && cls.cbList != 0;
+        limited = limited || none || some;
+        if (!none) {
+            taken += std::string(taken.empty() ? "" : ", ") + (some ? "some " : "") + kClasses[k];
+        }
+    }
+    std::string text = limited ? (taken.empty() ? std::string("no characters") : taken + " only") : std::string();
+    const auto add = [&text](const std::string& part) { text += (text.empty() ? "" : ", ") + part; };
+    if (rule->nCheckTiming == kRuleCheckCommit && rule->nMinValue != kRuleNoBound && rule->nMaxValue != kRuleNoBound) {
+        add("from " + std::to_string(rule->nMinValue) + " to " + std::to_string(rule->nMaxValue));
+    }
+    if (rule->nLenKind == kRuleLenChars || rule->nLenKind == kRuleLenBytes) {
+        add("at most " + std::to_string(Limit(rule, longest)) +
+            (rule->nLenKind == kRuleLenBytes ? " bytes of the system code page" : " characters"));
+    }
+    return text;
 }

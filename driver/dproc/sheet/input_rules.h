@@ -123,6 +123,10 @@ BOOL CheckEditChange(HWND dialog, const UICONTEXT* ctx, int editId, BOOL numeric
 // back in range when the rule corrects silently.
 BOOL CheckEditInput(HWND dialog, const UICONTEXT* ctx, int editId, BOOL numeric, int unit, int kind, int longest);
 // A value that comes from no control (an imported setting) checked against the rule named `name`
-// (the first row whose name agrees, without case, over the shorter length): TRUE when it passes or
-// no rule applies.
+// (the first row whose name agrees, without case, over the shorter length) as its edit checks it:
+// its characters, its length, and a text of digits only within the rule's bounds where the edit
+// judges them when it is left. TRUE when it passes or no rule applies.
 BOOL CheckNamedInputValue(LPCSTR name, LPCWSTR text, int longest);
+// What the rule named `name` takes, for a message ("digits only, from 0 to 99999", "at most 30
+// bytes of the system code page"); empty when no rule applies.
+std::string DescribeNamedInputRule(LPCSTR name, int longest);

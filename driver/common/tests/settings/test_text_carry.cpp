@@ -1,5 +1,8 @@
 #include <string>
+#include <vector>
 
+#include "common/settings/oemdev.h"
+#include "common/settings/settings_value.h"
 #include "common/settings/text_carry.h"
 #include "platctl/control.h"
 #include "testkit/testkit.h"
@@ -80,14 +83,16 @@ TEST_F(TextCarryTest, TheAnsiStepKeepsOnlyTheCodePagesCharacters)
     ASSERT_TRUE(ZPlat_SetAnsiCodePage(1252));
 }
 
-// A private setting's text is held to its way to the job (a PJL string, a drawn text, none), and to
-// the code page where an 8-bit field or the device's login takes it; passwords and texts that reach
-// no job take anything.
+// A private setting's text is held to its way to the job as its rule in the field table gives it (a
+// PJL string, a drawn text, none), and to the code page where the device's login takes it (an
+// 8-bit field's own code page is its rule's, as StoreSettingsText takes a text); passwords and
+// texts that reach no job take anything.
 TEST_F(TextCarryTest, EachSettingsTextIsHeldToItsWayToTheJob)
 {
     ASSERT_TRUE(ZPlat_SetAnsiCodePage(1252));
     const std::string quote = "holds a quotation mark (\"), which its PJL line cannot carry";
     const std::string cp = "holds characters that the system's code page (1252) lacks, ";
+    const std::string field = "a text of the system code page (1252)";
     const struct {
         const char* field;
         std::u16string text;
@@ -95,7 +100,7 @@ TEST_F(TextCarryTest, EachSettingsTextIsHeldToItsWayToTheJob)
     } cases[] = {
         {"szBoxFileName", u"Q3 \"final\"", quote},
         {"szBoxFileName", u"Bericht \u00E4", ""},
-        {"szBoxFileName", u"\u65E5\u672C", cp + "which its field cannot hold"},
+        {"szBoxFileName", u"\u65E5\u672C", field},
         {"SimProfile.szDownloadName", u"Prof\"ile", quote},
         {"SimProfile.szDownloadName", u"\u65E5\u672C", ""},
         {"szUserName", u"J\u00F6rg", ""},
@@ -106,7 +111,7 @@ TEST_F(TextCarryTest, EachSettingsTextIsHeldToItsWayToTheJob)
         {"WmkInfo.szWmkStr", u"a\r\nb", "holds the control character U+000D, which the page cannot carry"},
         // Shown in lists only: any text of its field.
         {"WmkInfo.szWmkTitle", u"a\tb \"c\"", ""},
-        {"SubTTFontName[0]", u"\uAD74\uB9BC", cp + "which its field cannot hold"},
+        {"SubTTFontName[0]", u"\uAD74\uB9BC", field},
         // A password in its stored form is no text of the user's.
         {"szVXUserKey", u"\"\t", ""},
         {"nCopies", u"\"", ""},
@@ -114,7 +119,12 @@ TEST_F(TextCarryTest, EachSettingsTextIsHeldToItsWayToTheJob)
     for (const auto& c : cases) {
         const SettingsField* f = FindSettingsField(c.field);
         ASSERT_NE(f, nullptr) << c.field;
-        EXPECT_EQ(RefusedSettingsText(*f, c.text), c.refusal) << c.field;
+        std::string refusal = RefusedSettingsCarry(*f, c.text);
+        if (refusal.empty() && f->rule.values == SettingValues::Text) {
+            std::vector<BYTE> block(sizeof(OEMDEV));
+            refusal = StoreSettingsText(*f, c.text, block.data());
+        }
+        EXPECT_EQ(refusal, c.refusal) << c.field;
     }
 }
 

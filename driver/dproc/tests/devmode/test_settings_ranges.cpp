@@ -106,7 +106,11 @@ TEST_F(DevModeTest, RangesComeFromTheControlThatEditsTheField)
         {"nInterimCtrlCount", "fixed 0 to 10"},
         {"nJpegSamplingRate", "fixed 0 to 2"},
         {"ImgShiftBackSide.nOffset_Inch", "any value of its type"},
-        {"szUserName", "a text of at most 80 characters"},
+        {"szEmailAddress", "a text of at most 128 characters"},
+        {"szUserName", "a text of at most 80 characters, as input rule RecipientUserName takes it (letters, digits, "
+                       "other characters only, at most 32 bytes of the system code page)"},
+        {"szSecurePrintID", "a text of at most 16 characters, as input rule SecurePrintId takes it (digits only, at "
+                            "most 8 bytes of the system code page)"},
         {"szChapterPage", "a page list of at most 160 characters"},
         {"szSecurePrintKey", "a password set by its dialog"},
         {"dwOEMDevSize", "not taken from outside"},

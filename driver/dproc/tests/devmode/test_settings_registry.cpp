@@ -4,7 +4,9 @@
 // one the judge knows for the sample model.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,7 +15,12 @@
 #include "common/settings/settings_ranges.h"
 #include "dproc/constraints/feature_defs.h"
 #include "dproc/devmode/settings_ranges.h"
+#include "dproc/dialogs/auth/account_track_setting_ids.h"
+#include "dproc/dialogs/auth/authentication_setting_ids.h"
+#include "dproc/dialogs/auth/authentication_sv_setting_ids.h"
+#include "dproc/dialogs/auth/user_setting_ids.h"
 #include "dproc/settings_file/oemdev_keys.h"
+#include "dproc/sheet/input_rules.h"
 #include "dproc/tests/devmode_fixture.h"
 
 namespace {
@@ -85,6 +92,69 @@ TEST_F(DevModeTest, EveryTableThatNamesAFieldAgreesWithTheFieldTable)
         text += line + "\n";
     }
     EXPECT_TRUE(faults.empty()) << text;
+}
+
+// Every text that a job's PJL line carries declares its way there in the field table, so that the
+// judge holds it to what that line carries; only texts have a way, and a text whose job keeps its
+// digits only is held to the digits by its dialog's input rule or by the job.
+TEST_F(DevModeTest, EveryTextThatAJobCarriesHasItsWay)
+{
+    AttachModel();
+    // The job keeps only the digits of the department code (AccessNumber), which its page takes as
+    // typed.
+    const std::set<std::string> digitsOnly = {"szDepartmentCode"};
+    std::vector<std::string> faults;
+    size_t carried = 0;
+    for (const SettingsField& f : SettingsFieldTable()) {
+        const SettingRule& r = f.rule;
+        const bool text = r.values == SettingValues::Text || r.values == SettingValues::Pages;
+        if (!text) {
+            if (r.carry != TextCarry::None || r.throughCodePage) {
+                faults.push_back(std::string(f.name) + ": a way to the job for no text");
+            }
+            continue;
+        }
+        carried += r.carry != TextCarry::None ? 1 : 0;
+        const bool pjl = r.job && std::strstr(r.job, "@PJL SET") != nullptr;
+        if (pjl && r.carry != TextCarry::PjlString && !digitsOnly.count(f.name)) {
+            faults.push_back(std::string(f.name) + ": " + r.job + " carries it, but its rule names no PJL string");
+        }
+        if (r.source && DescribeNamedInputRule(r.source, static_cast<int>(r.max)).empty()) {
+            faults.push_back(std::string(f.name) + ": input rule " + r.source + " is not the sample model's");
+        }
+    }
+    // The secure-print id, box file name and number, domain, expense code, chapter pages, device
+    // overlay, e-mail address, user, department, interim screen, eight profile names, the watermark.
+    EXPECT_EQ(carried, 20u);
+    std::string text;
+    for (const std::string& line : faults) {
+        text += line + "\n";
+    }
+    EXPECT_TRUE(faults.empty()) << text;
+    // The box number is held to its dialog's input rule: digits only, within the rule's bounds.
+    const SettingsField* box = FindSettingsField("szBoxNum");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(SettingsFieldRangeSource("szBoxNum"),
+              "a text of at most 16 characters, as input rule BoxNum takes it (digits only, from 0 to 99999)");
+    // Each login and job-identity text names the input rule of the edit its dialog enters it with
+    // (none where that edit has no rule and takes what the field holds: the authentication server's
+    // domain and expense code).
+    const struct {
+        const char* field;
+        DWORD edit;
+    } kEdits[] = {{"szUserName", IDC_AUTH_NAME_EDIT},         {"szDepartmentName", IDC_AUTH_DEPT_EDIT},
+                  {"szDepartmentName", IDC_AT_NAME_EDIT},     {"szSecurePrintID", IDC_US_ID_EDIT},
+                  {"szBoxFileName", IDC_US_BOXFILE_EDIT},     {"szBoxNum", IDC_US_BOXNUM_EDIT},
+                  {"szTreeDomainName", IDC_AUTHSV_TREE_EDIT}, {"szExpenseCode", IDC_AUTHSV_EXPENSE_EDIT}};
+    for (const auto& e : kEdits) {
+        const SettingsField* f = FindSettingsField(e.field);
+        ASSERT_NE(f, nullptr) << e.field;
+        const INPUTRULEROW* row = std::find_if(std::begin(InputRuleTbl), std::end(InputRuleTbl) - 1,
+                                               [&](const INPUTRULEROW& r) { return r.nCtrlId == e.edit; });
+        const bool ruled = row != std::end(InputRuleTbl) - 1;
+        EXPECT_EQ(f->rule.source ? std::string(f->rule.source) : "", ruled ? std::string(row->szRuleName) : "")
+            << e.field;
+    }
 }
 
 // The colour settings take the ids their lists offer: a list of the model that no feature's options

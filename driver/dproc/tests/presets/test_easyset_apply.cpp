@@ -297,7 +297,9 @@ TEST_F(EasySetApplyTest, UnreadablePresetChangesNothing)
 
 // A preset whose text holds a value no page could set (a file, data stored by other means) is
 // refused on every road: imported, applied, previewed or matched it changes nothing, and the log
-// names the value with the preset.
+// names the value with the preset. A text that its way to the job cannot carry (the watermark's
+// text, drawn on the page; a profile's name on the device, in a PJL line) is named by its field and
+// the character, never the text.
 TEST_F(EasySetApplyTest, PresetValuesTheSettingsCannotTakeAreRefused)
 {
     const EASYSETNODE* good = Build(u"Turned");
@@ -305,15 +307,27 @@ TEST_F(EasySetApplyTest, PresetValuesTheSettingsCannotTakeAreRefused)
     const struct {
         const char16_t* key;
         const char16_t* value;
+        bool text;
         const char* named;
     } kCases[] = {
-        {u"nOrientation", u"77", "nOrientation 77 is out of range (1 to 2)"},
-        {u"nColorMatch", u"42", "nColorMatch 42 is out of range (one of 0, 2, 3, 7, 8)"},
-        {u"nCopies", u"0x80", "nCopies 0x80 is out of range"},
+        {u"nOrientation", u"77", false, "nOrientation 77 is out of range (1 to 2)"},
+        {u"nColorMatch", u"42", false, "nColorMatch 42 is out of range (one of 0, 2, 3, 7, 8)"},
+        {u"nCopies", u"0x80", false, "nCopies 0x80 is out of range"},
+        {u"WmkInfo.szWmkStr", u"Draft\tcopy", true,
+         "WmkInfo.szWmkStr holds the control character U+0009, which the page cannot carry"},
+        {u"WmkInfo.szWmkStr", u"Draft\u2028copy", true,
+         "WmkInfo.szWmkStr holds the line separator U+2028, which the page cannot carry"},
+        {u"SimProfile.szDownloadName", u"Prof\"ile", true,
+         "SimProfile.szDownloadName holds a quotation mark (\"), which its PJL line cannot carry"},
+        {u"ImageDestSc.szDownloadName", u"Prof\u0085ile", true,
+         "ImageDestSc.szDownloadName holds the control character U+0085, which its PJL line cannot carry"},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.named);
-        const EASYSETNODE* bad = Edited(good, [&](INIDOC* doc) { Ini_SetRaw(doc, u"OEMDEV", c.key, c.value); });
+        const EASYSETNODE* bad = Edited(good, [&](INIDOC* doc) {
+            // A text as the writer writes it (in quotes, a quotation mark escaped).
+            c.text ? Ini_SetString(doc, u"OEMDEV", c.key, c.value) : Ini_SetRaw(doc, u"OEMDEV", c.key, c.value);
+        });
         EXPECT_FALSE(HasEasySetOEMDev(bad)) << "import";
         const OEMDEV before = Oem();
         EXPECT_FALSE(ApplyEasySet(bad, &ctx_));
@@ -324,6 +338,9 @@ TEST_F(EasySetApplyTest, PresetValuesTheSettingsCannotTakeAreRefused)
         EXPECT_EQ(IsEasySetMatching(&ctx_, bad), 0);
         const std::string log = testkit::ReadFileBytes(StateDir() + "/zuntar.log");
         EXPECT_NE(log.find("preset \"Turned\": " + std::string(c.named)), std::string::npos) << log;
+        if (c.text) {
+            EXPECT_EQ(log.find("Draft"), std::string::npos) << "the text is not repeated";
+        }
     }
 }
 

@@ -424,6 +424,42 @@ TEST_F(PersonalInfoTest, RefusedValuesGive14AndKeepTheirFields)
         EXPECT_EQ(testkit::U8(now.szUserName), "bob") << c.line;
         EXPECT_STREQ(now.szDepartmentName, start.szDepartmentName) << c.line;
     }
+    // The judge of every other road: the field and the reason named, never the value.
+    const struct {
+        const char* line;
+        const char* named;
+    } kJudged[] = {
+        {"BoxNum=100000\r\n", "key BoxNum is refused: its field szBoxNum takes digits only, from 0 to 99999"},
+        // The dialogs' input rules, which printer settings --set holds the fields to as well.
+        {"VXUserName=uuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuu\r\n",
+         "key VXUserName is refused: its field szUserName takes letters, digits, other characters only, at most 32 "
+         "bytes of the system code page"},
+        {"SecurePrintId=12ab\r\n",
+         "key SecurePrintId is refused: its field szSecurePrintID takes digits only, at most 8 bytes of the system "
+         "code page"},
+        {"SecurePrintId=123456789\r\n",
+         "key SecurePrintId is refused: its field szSecurePrintID takes digits only, at most 8 bytes of the system "
+         "code page"},
+        {"BoxFileName=Q3 \"final\"\r\n",
+         "key BoxFileName is refused: its field szBoxFileName holds a quotation mark (\"), which its PJL line cannot "
+         "carry"},
+        {"BoxFileName=Q3\tfinal\r\n",
+         "key BoxFileName is refused: its field szBoxFileName holds the control character U+0009, which its PJL line "
+         "cannot carry"},
+    };
+    for (const auto& c : kJudged) {
+        const OEMDEV before = UserSettings();
+        EXPECT_EQ(Personal(c.line), 14) << c.line;
+        const OEMDEV after = UserSettings();
+        // Everything after the printer handle (the slot of the open handle) is as it was.
+        constexpr size_t kFrom = offsetof(OEMDEV, nOrientation);
+        EXPECT_EQ(std::memcmp(reinterpret_cast<const BYTE*>(&before) + kFrom,
+                              reinterpret_cast<const BYTE*>(&after) + kFrom, sizeof before - kFrom),
+                  0)
+            << c.line;
+        const std::string log = testkit::ReadFileBytes(At("zuntar.log"));
+        EXPECT_NE(log.find(c.named), std::string::npos) << log;
+    }
     EXPECT_EQ(Personal("ServerSetting=20\r\n"), 0);
     EXPECT_EQ(UserSettings().nServerSetting, 20);
     // "Public" (exactly) makes the public user and keeps the stored name.
