@@ -165,7 +165,7 @@ constexpr SourceField kImgShiftBackMembers[] = {
 // command carries) and where it lies.
 #define PROFREF_MEMBERS(array, job)                                                                                    \
     constexpr SourceField array[] = {                                                                                  \
-        SF_MEMBER(PROFREF, szProfileName, Text(40, "-")),                                                              \
+        SF_MEMBER(PROFREF, szProfileName, Text(40, "-", TextCarry::PjlString)),                                        \
         SF_MEMBER(PROFREF, szDownloadName, Text(40, job, TextCarry::PjlString)),                                       \
         SF_MEMBER(PROFREF, dwSrcType, List("profile locations", "-")),                                                 \
     }

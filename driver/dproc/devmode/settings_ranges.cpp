@@ -25,6 +25,7 @@
 #include "dproc/constraints/cst_eval.h"
 #include "dproc/constraints/feature_defs.h"
 #include "dproc/devmode/settings_defaults.h"
+#include "dproc/sheet/input_rules.h"
 #include "dproc/startup/model_loader.h"
 #include "dproc/store/edit_limits.h"
 #include "dproc/store/layout_bounds.h"
