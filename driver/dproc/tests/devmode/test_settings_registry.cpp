@@ -124,8 +124,9 @@ TEST_F(DevModeTest, EveryTextThatAJobCarriesHasItsWay)
         }
     }
     // The secure-print id, box file name and number, domain, expense code, chapter pages, device
-    // overlay, e-mail address, user, department, interim screen, eight profile names, the watermark.
-    EXPECT_EQ(carried, 20u);
+    // overlay, e-mail address, user, department, interim screen, the eight profiles' file names and
+    // their names (held to what the profile manager takes), the watermark.
+    EXPECT_EQ(carried, 28u);
     std::string text;
     for (const std::string& line : faults) {
         text += line + "\n";
