@@ -140,6 +140,28 @@ void OnDefault(HWND dialog, const UICONTEXT* ctx)
     SetFocusToDlgItem(dialog, IDC_EMAIL_DEFAULT);
 }
 
+void RunOk(HWND dialog, WORD) { OnOk(dialog, GetDlgUIContext(dialog)); }
+void RunDefault(HWND dialog, WORD) { OnDefault(dialog, GetDlgUIContext(dialog)); }
+void RunTrim(HWND dialog, WORD) { TrimEmailAddressEdit(dialog); }
+
+constexpr DlgCommandRow kCommands[] = {
+    {IDOK, BN_CLICKED, RunOk},
+    {IDC_EMAIL_DEFAULT, BN_CLICKED, RunDefault},
+    {IDC_EMAIL_EDIT, EN_UPDATE, RunTrim},
+};
+
+// Its commands work without the sheet's settings too; OK (the address checked) and Default are its
+// own; the device-dependent hook sees every message first.
+const SubDlgClass kEmailAddress = {
+    .frame = {.templateId = IDD_EMAIL_ADDRESS_SETTING, .ownReadyState = true},
+    .onInit = OnInit,
+    .helpContext = IDH_EMAIL_ADDRESS_SETTING,
+    .commands = kCommands,
+    .commandCount = std::size(kCommands),
+    .helpMap = kHelpMap,
+    .commandsWithoutSettings = true,
+};
+
 }  // namespace
 
 BOOL IsValidEmailAddress(LPCSTR text)
@@ -164,33 +186,5 @@ BOOL IsValidEmailAddress(LPCSTR text)
 
 INT_PTR CALLBACK Prc_DlgEmailAddressSettingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    // The device-dependent hook sees every message first.
-    if (INT_PTR hooked = 0; EnterSubDlgProc({.templateId = IDD_EMAIL_ADDRESS_SETTING, .ownReadyState = true}, dialog,
-                                            message, wParam, lParam, &hooked)) {
-        return hooked;
-    }
-    switch (message) {
-    case WM_INITDIALOG:
-        return OnInit(dialog, reinterpret_cast<const UICONTEXT*>(lParam));
-    case WM_COMMAND: {
-        const UICONTEXT* ctx = GetDlgUIContext(dialog);
-        switch (wParam) {
-        case MAKEWPARAM(IDOK, BN_CLICKED):
-            return OnOk(dialog, ctx);
-        case MAKEWPARAM(IDC_EMAIL_DEFAULT, BN_CLICKED):
-            OnDefault(dialog, ctx);
-            return TRUE;
-        case MAKEWPARAM(IDHELP, BN_CLICKED):
-            ShowDriverHelp(dialog, HELP_CONTEXT, IDH_EMAIL_ADDRESS_SETTING);
-            return TRUE;
-        case MAKEWPARAM(IDC_EMAIL_EDIT, EN_UPDATE):
-            TrimEmailAddressEdit(dialog);
-            return TRUE;
-        default:
-            return FALSE;
-        }
-    }
-    default:
-        return AuthDlgCommonMessage(dialog, message, wParam, lParam, kHelpMap);
-    }
+    return RunSubDlgProc(kEmailAddress, dialog, message, wParam, lParam);
 }

@@ -183,7 +183,8 @@ INT_PTR RunSubDlgProc(const SubDlgClass& dlg, HWND dialog, UINT message, WPARAM 
         return dlg.onInit ? dlg.onInit(dialog, reinterpret_cast<const UICONTEXT*>(lParam))
                           : dlg.onInitParam(dialog, lParam);
     case WM_COMMAND:
-        if (!dlg.frame.editsNoSettings && !dlg.frame.keepsOwnBackup && !GetSheetOEMDev(GetDlgUIContext(dialog))) {
+        if (!dlg.frame.editsNoSettings && !dlg.frame.keepsOwnBackup && !dlg.commandsWithoutSettings &&
+            !GetSheetOEMDev(GetDlgUIContext(dialog))) {
             return FALSE;
         }
         if (LOWORD(wParam) == IDHELP) {

@@ -84,9 +84,9 @@ struct OkRefusal {
 constexpr OkRefusal kOkAccepted = {0, 0};
 
 // A sub-dialog described as data, whose procedure is RunSubDlgProc: the frame's steps first, then
-// WM_INITDIALOG (lParam the page context), WM_COMMAND (only while the sheet's settings are there: the
-// Help button, OK through `onOk`, the Default button through `onDefault`, then the command map and
-// `onCommand`), WM_NOTIFY, WM_MEASUREITEM and WM_DRAWITEM through the dialog's own functions and
+// WM_INITDIALOG (lParam the page context), WM_COMMAND (only while the sheet's settings are there,
+// unless `commandsWithoutSettings`: the Help button, OK through `onOk`, the Default button through
+// `onDefault`, then the command map and `onCommand`), WM_NOTIFY, WM_MEASUREITEM and WM_DRAWITEM through the dialog's own functions and
 // rows, help last. Written with designated initializers, naming what it has.
 struct SubDlgClass {
     SubDlgFrame frame;
@@ -113,6 +113,9 @@ struct SubDlgClass {
     // The Default button: the focus on it, then the dialog's settings set from `defaults` (the sheet's
     // default settings) and shown. Not run when the sheet has no default settings.
     void (*onDefault)(HWND dialog, const OEMDEV& defaults);
+    // Commands taken also when the sheet has no settings (the handlers check what they need): a
+    // dialog whose buttons work without them.
+    bool commandsWithoutSettings;
 };
 
 // The procedure of a sub-dialog described by `dlg`.

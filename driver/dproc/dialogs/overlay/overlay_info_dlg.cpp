@@ -531,6 +531,48 @@ BOOL OnDrawItem(HWND dialog, const DRAWITEMSTRUCT* item)
     return TRUE;
 }
 
+BOOL OnCommand(HWND dialog, WORD id, WORD code)
+{
+    OEMDEV* oem = GetSheetOEMDev(Context(dialog));
+    if (id == IDOK) {
+        OnOk(dialog, oem);
+    } else if (id == IDC_OVLINFO_LIST && code == LBN_SELCHANGE) {
+        MakeCurrent(dialog, GetOvlFormAt(Forms(dialog), SelectedIndex(dialog)));
+    } else if ((id == IDC_OVLINFO_PREV || id == IDC_OVLINFO_NEXT) && code == BN_CLICKED) {
+        OvlFormList* forms = Forms(dialog);
+        OvlFormNode* cur = forms ? forms->pCurForm : nullptr;
+        if (cur) {
+            MakeCurrent(dialog,
+                        id == IDC_OVLINFO_PREV ? (cur->pPrev ? cur->pPrev : cur) : (cur->pNext ? cur->pNext : cur));
+        }
+    } else if ((id == IDC_OVLINFO_PAGES || id == IDC_OVLINFO_PLACEMENT) && code == CBN_SELENDOK) {
+        OnOptionChosen(dialog, oem, id);
+    } else if (id == IDC_OVLINFO_DEFAULT && code == BN_CLICKED) {
+        OnDefault(dialog, oem);
+    } else if (id == IDC_OVLINFO_BROWSE && code == BN_CLICKED) {
+        OnBrowse(dialog, oem);
+    } else if (id == IDC_OVLINFO_DELETE && code == BN_CLICKED) {
+        OnDelete(dialog, oem);
+    } else {
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void OnDestroy(HWND dialog) { RemovePropW(dialog, kOpenFormProp); }
+
+// The commands run only while the sheet's settings are there (the frame's gate); IDOK is the
+// dialog's own (a form out of reach keeps the stored position), its Default a command of its own.
+const SubDlgClass kOverlayInfo = {
+    .frame = {.templateId = IDD_OVERLAY_INFO, .onDestroy = OnDestroy, .onCancel = OnCancel},
+    .onInit = OnInit,
+    .helpContext = IDH_OVERLAY_INFO,
+    .onCommand = OnCommand,
+    .rowHeight = 16,
+    .drawOwn = OnDrawItem,
+    .helpMap = kHelpMap,
+};
+
 }  // namespace
 
 BOOL SelectOvlPagesCombo(HWND dialog, const UICONTEXT* ctx)
@@ -545,62 +587,5 @@ BOOL SelectOvlPagesCombo(HWND dialog, const UICONTEXT* ctx)
 
 INT_PTR CALLBACK Prc_DlgOverlayInfoProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    INT_PTR hooked = 0;
-    if (EnterSubDlgProc({.templateId = IDD_OVERLAY_INFO, .onCancel = OnCancel}, dialog, message, wParam, lParam,
-                        &hooked)) {
-        return hooked;
-    }
-    switch (message) {
-    case WM_INITDIALOG:
-        return OnInit(dialog, reinterpret_cast<const UICONTEXT*>(lParam));
-    case WM_COMMAND: {
-        OEMDEV* oem = GetSheetOEMDev(Context(dialog));
-        if (!oem) {
-            return FALSE;
-        }
-        const WORD id = LOWORD(wParam);
-        const WORD code = HIWORD(wParam);
-        if (id == IDOK) {
-            OnOk(dialog, oem);
-        } else if (id == 9) {
-            ShowDriverHelp(dialog, HELP_CONTEXT, IDH_OVERLAY_INFO);
-        } else if (id == IDC_OVLINFO_LIST && code == LBN_SELCHANGE) {
-            MakeCurrent(dialog, GetOvlFormAt(Forms(dialog), SelectedIndex(dialog)));
-        } else if ((id == IDC_OVLINFO_PREV || id == IDC_OVLINFO_NEXT) && code == BN_CLICKED) {
-            OvlFormList* forms = Forms(dialog);
-            OvlFormNode* cur = forms ? forms->pCurForm : nullptr;
-            if (cur) {
-                MakeCurrent(dialog,
-                            id == IDC_OVLINFO_PREV ? (cur->pPrev ? cur->pPrev : cur) : (cur->pNext ? cur->pNext : cur));
-            }
-        } else if ((id == IDC_OVLINFO_PAGES || id == IDC_OVLINFO_PLACEMENT) && code == CBN_SELENDOK) {
-            OnOptionChosen(dialog, oem, id);
-        } else if (id == IDC_OVLINFO_DEFAULT && code == BN_CLICKED) {
-            OnDefault(dialog, oem);
-        } else if (id == IDC_OVLINFO_BROWSE && code == BN_CLICKED) {
-            OnBrowse(dialog, oem);
-        } else if (id == IDC_OVLINFO_DELETE && code == BN_CLICKED) {
-            OnDelete(dialog, oem);
-        } else {
-            return FALSE;
-        }
-        return TRUE;
-    }
-    case WM_MEASUREITEM:
-        if (auto* m = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)) {
-            m->itemHeight = 16;
-            return TRUE;
-        }
-        return FALSE;
-    case WM_DRAWITEM:
-        return OnDrawItem(dialog, reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
-    case WM_HELP:
-    case WM_CONTEXTMENU:
-        return AnswerSubDlgHelp(kHelpMap, message, wParam, lParam);
-    case WM_DESTROY:
-        RemovePropW(dialog, kOpenFormProp);
-        return FALSE;
-    default:
-        return FALSE;
-    }
+    return RunSubDlgProc(kOverlayInfo, dialog, message, wParam, lParam);
 }

@@ -769,13 +769,9 @@ void EndByTray(HWND dialog)
     }
 }
 
-BOOL CommandByTray(HWND dialog, WPARAM wParam)
+BOOL CommandByTray(HWND dialog, WORD id, WORD code)
 {
     OEMDEV* oem = Oem(dialog);
-    if (!oem) {
-        return FALSE;
-    }
-    const int id = LOWORD(wParam);
     switch (id) {
     case IDOK:
         if (SelectedRow(dialog) < 0) {
@@ -783,9 +779,6 @@ BOOL CommandByTray(HWND dialog, WPARAM wParam)
             return TRUE;
         }
         ConfirmSubDlg(dialog);
-        return TRUE;
-    case IDC_MT_HELP:
-        ShowDriverHelp(dialog, HELP_CONTEXT, IDH_MEDIA_TYPE);
         return TRUE;
     case IDC_MT_COPY:
         OnCopyDeviceMedia(dialog);
@@ -804,7 +797,7 @@ BOOL CommandByTray(HWND dialog, WPARAM wParam)
         break;
     }
     const int a = AttrOfCombo(id);
-    if (a < 0 || HIWORD(wParam) != CBN_SELENDOK) {
+    if (a < 0 || code != CBN_SELENDOK) {
         return FALSE;
     }
     PTINFO* info = TrayInfo(oem, SelectedRow(dialog) == g_state.row ? g_state.row : -1);
@@ -835,19 +828,12 @@ BOOL InitAuto(HWND dialog, const UICONTEXT* ctx)
     return FALSE;
 }
 
-BOOL CommandAuto(HWND dialog, WPARAM wParam)
+BOOL CommandAuto(HWND dialog, WORD id, WORD code)
 {
     OEMDEV* oem = Oem(dialog);
-    if (!oem) {
-        return FALSE;
-    }
-    const int id = LOWORD(wParam);
     switch (id) {
     case IDOK:
         ConfirmSubDlg(dialog);
-        return TRUE;
-    case IDC_MT_HELP:
-        ShowDriverHelp(dialog, HELP_CONTEXT, IDH_MEDIA_TYPE_AUTO);
         return TRUE;
     case IDC_MT_DEFAULT: {
         SetFocusToDlgItem(dialog, IDC_MT_DEFAULT);
@@ -861,7 +847,7 @@ BOOL CommandAuto(HWND dialog, WPARAM wParam)
         break;
     }
     const int a = AttrOfCombo(id);
-    if (a < 0 || HIWORD(wParam) != CBN_SELENDOK) {
+    if (a < 0 || code != CBN_SELENDOK) {
         return FALSE;
     }
     TakeAttrChoice(dialog, oem, &oem->PTInfoAuto, a);
@@ -908,81 +894,64 @@ int CopyDeviceTrayMedia(OEMDEV* oem, const SOURCETRAY* trays, int count, const b
 
 namespace {
 
-INT_PTR MediaDlgCommonMessage(const DWORD* helpMap, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    switch (message) {
-    case WM_DRAWITEM:
-        return OnDrawItem(dialog, reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
-    case WM_MEASUREITEM:
-        return OnMeasureItem(reinterpret_cast<MEASUREITEMSTRUCT*>(lParam));
-    case WM_HELP:
-    case WM_CONTEXTMENU:
-        return AnswerSubDlgHelp(helpMap, message, wParam, lParam);
-    default:
-        return FALSE;
-    }
-}
-
 void EndAuto(HWND dialog)
 {
     Unsubclass(dialog, IDC_MT_DEV_LIST, g_state.devProc);
     SetTrayMediaDlgMode(0);
 }
 
-// The kit's frame of the two procedures: the combo tips, commands and notifications held back until
-// WM_INITDIALOG stored the context, each dialog's own end at WM_DESTROY before the backup is dropped.
-const SubDlgFrame kMediaTypeFrame = {
-    .templateId = IDD_MEDIA_TYPE, .comboTips = true, .onDestroy = EndByTray, .notifyAfterInit = true};
-const SubDlgFrame kMediaTypeAutoFrame = {
-    .templateId = IDD_MEDIA_TYPE_AUTO, .comboTips = true, .onDestroy = EndAuto, .notifyAfterInit = true};
+BOOL MeasureItem(HWND, MEASUREITEMSTRUCT* measure) { return OnMeasureItem(measure); }
+
+BOOL NotifyByTray(HWND dialog, const NMHDR* hdr)
+{
+    if (!hdr) {
+        return FALSE;
+    }
+    if (hdr->idFrom == IDC_MT_DOC_LIST && hdr->code == LVN_ITEMCHANGED) {
+        OnTrayChosen(dialog, reinterpret_cast<const NMLISTVIEW*>(hdr));
+    } else if (hdr->idFrom == IDC_MT_DOC_LIST && hdr->code == LVN_KEYDOWN) {
+        if (reinterpret_cast<const NMLVKEYDOWN*>(hdr)->wVKey == VK_UP &&
+            GetFocus() == GetDlgItem(dialog, IDC_MT_DOC_LIST)) {
+            g_state.selfChanges = 0;
+        }
+    } else if (hdr->idFrom == IDC_MT_DEV_LIST && hdr->code == LVN_ITEMCHANGED) {
+        UpdateAttrControls(dialog, kLockList130);
+    }
+    return FALSE;
+}
+
+// The two dialogs on the kit: the combo tips, commands and notifications held back until
+// WM_INITDIALOG stored the context, each dialog's own end at WM_DESTROY before the backup is
+// dropped. OK (a tray must be chosen) and Default (the chosen tray's, or the automatic media, from
+// the defaults) are commands of their own; the Help button is IDHELP.
+const SubDlgClass kMediaType = {
+    .frame = {.templateId = IDD_MEDIA_TYPE, .comboTips = true, .onDestroy = EndByTray, .notifyAfterInit = true},
+    .onInit = InitByTray,
+    .helpContext = IDH_MEDIA_TYPE,
+    .onCommand = CommandByTray,
+    .onNotify = NotifyByTray,
+    .onMeasure = MeasureItem,
+    .drawOwn = OnDrawItem,
+    .helpMap = kHelpMap130,
+};
+const SubDlgClass kMediaTypeAuto = {
+    .frame = {.templateId = IDD_MEDIA_TYPE_AUTO, .comboTips = true, .onDestroy = EndAuto, .notifyAfterInit = true},
+    .onInit = InitAuto,
+    .helpContext = IDH_MEDIA_TYPE_AUTO,
+    .onCommand = CommandAuto,
+    .onMeasure = MeasureItem,
+    .drawOwn = OnDrawItem,
+    .helpMap = kHelpMap164,
+};
 
 }  // namespace
 
 INT_PTR CALLBACK Prc_DlgMediaTypeProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    INT_PTR result = 0;
-    if (EnterSubDlgProc(kMediaTypeFrame, dialog, message, wParam, lParam, &result)) {
-        return result;
-    }
-    switch (message) {
-    case WM_INITDIALOG:
-        return InitByTray(dialog, reinterpret_cast<const UICONTEXT*>(lParam));
-    case WM_COMMAND:
-        return CommandByTray(dialog, wParam);
-    case WM_NOTIFY: {
-        const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
-        if (!hdr) {
-            return FALSE;
-        }
-        if (hdr->idFrom == IDC_MT_DOC_LIST && hdr->code == LVN_ITEMCHANGED) {
-            OnTrayChosen(dialog, reinterpret_cast<const NMLISTVIEW*>(lParam));
-        } else if (hdr->idFrom == IDC_MT_DOC_LIST && hdr->code == LVN_KEYDOWN) {
-            if (reinterpret_cast<const NMLVKEYDOWN*>(lParam)->wVKey == VK_UP &&
-                GetFocus() == GetDlgItem(dialog, IDC_MT_DOC_LIST)) {
-                g_state.selfChanges = 0;
-            }
-        } else if (hdr->idFrom == IDC_MT_DEV_LIST && hdr->code == LVN_ITEMCHANGED) {
-            UpdateAttrControls(dialog, kLockList130);
-        }
-        return FALSE;
-    }
-    default:
-        return MediaDlgCommonMessage(kHelpMap130, dialog, message, wParam, lParam);
-    }
+    return RunSubDlgProc(kMediaType, dialog, message, wParam, lParam);
 }
 
 INT_PTR CALLBACK Prc_DlgMediaTypeAutoProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    INT_PTR result = 0;
-    if (EnterSubDlgProc(kMediaTypeAutoFrame, dialog, message, wParam, lParam, &result)) {
-        return result;
-    }
-    switch (message) {
-    case WM_INITDIALOG:
-        return InitAuto(dialog, reinterpret_cast<const UICONTEXT*>(lParam));
-    case WM_COMMAND:
-        return CommandAuto(dialog, wParam);
-    default:
-        return MediaDlgCommonMessage(kHelpMap164, dialog, message, wParam, lParam);
-    }
+    return RunSubDlgProc(kMediaTypeAuto, dialog, message, wParam, lParam);
 }

@@ -352,64 +352,50 @@ constexpr DWORD kHelpContext = 1190;
 
 constexpr int kSpins[] = {IDC_USER_PAPER_WIDTH_SPIN, IDC_USER_PAPER_LENGTH_SPIN, 0};
 
+BOOL OnInit(HWND dialog, const UICONTEXT* ctx)
+{
+    ReplaceDlgDispStringCmnItem(dialog, GetDispTable(DT_Property_0), IDD_USER_PAPER, ctx);
+    ReplaceDlgDispString(dialog, GetDispTable(DT_Dlg_UserPaper));
+    DispHintControl(dialog, ctx, IDD_USER_PAPER);
+    if (SHEETWORK* work = GetSheetWork(ctx)) {
+        work->dwDlgMode &= ~0x1;
+    }
+    SetSpinsDecimal(dialog, kSpins);
+    const Group g = GroupOf(ctx);
+    ShowUnit(dialog, g.unit ? *g.unit : 0);
+    ShowRanges(dialog);
+    ShowValues(dialog);
+    return FALSE;
+}
+
+void RunUnit(HWND dialog, WORD id) { OnUnit(dialog, id); }
+void RunDefault(HWND dialog, WORD) { OnDefault(dialog); }
+void RunOk(HWND dialog, WORD) { OnOk(dialog); }
+void RunEditChange(HWND dialog, WORD id) { OnEditChange(dialog, id == IDC_USER_PAPER_WIDTH ? kWidth : kLength); }
+
+constexpr DlgCommandRow kCommands[] = {
+    {IDC_USER_PAPER_WIDTH, EN_CHANGE, RunEditChange}, {IDC_USER_PAPER_LENGTH, EN_CHANGE, RunEditChange},
+    {IDC_USER_PAPER_MM, BN_CLICKED, RunUnit},         {IDC_USER_PAPER_INCH, BN_CLICKED, RunUnit},
+    {IDC_PAGE_DEFAULT, BN_CLICKED, RunDefault},       {IDOK, BN_CLICKED, RunOk},
+};
+
+// Its commands work without the sheet's settings too (OK then ends it as Cancel); its OK and
+// Default are its own (the unit, the limits and the landscape question); the Help button is IDHELP.
+const SubDlgClass kUserPaper = {
+    .frame = {.templateId = IDD_USER_PAPER, .ownReadyState = true},
+    .onInit = OnInit,
+    .helpContext = kHelpContext,
+    .commands = kCommands,
+    .commandCount = std::size(kCommands),
+    .spins = kSpins,
+    .onSpin = OnSpin,
+    .helpMap = kHelpMap,
+    .commandsWithoutSettings = true,
+};
+
 }  // namespace
 
 INT_PTR CALLBACK Prc_DlgUserPaperProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    INT_PTR hooked = 0;
-    if (EnterSubDlgProc({.templateId = IDD_USER_PAPER, .ownReadyState = true}, dialog, message, wParam, lParam,
-                        &hooked)) {
-        return hooked;
-    }
-    switch (message) {
-    case WM_INITDIALOG: {
-        const auto* ctx = reinterpret_cast<const UICONTEXT*>(lParam);
-        ReplaceDlgDispStringCmnItem(dialog, GetDispTable(DT_Property_0), IDD_USER_PAPER, ctx);
-        ReplaceDlgDispString(dialog, GetDispTable(DT_Dlg_UserPaper));
-        DispHintControl(dialog, ctx, IDD_USER_PAPER);
-        if (SHEETWORK* work = GetSheetWork(ctx)) {
-            work->dwDlgMode &= ~0x1;
-        }
-        SetSpinsDecimal(dialog, kSpins);
-        const Group g = GroupOf(ctx);
-        ShowUnit(dialog, g.unit ? *g.unit : 0);
-        ShowRanges(dialog);
-        ShowValues(dialog);
-        return FALSE;
-    }
-    case WM_COMMAND: {
-        const UINT id = LOWORD(wParam);
-        const UINT code = HIWORD(wParam);
-        if (code == EN_CHANGE && (id == IDC_USER_PAPER_WIDTH || id == IDC_USER_PAPER_LENGTH)) {
-            OnEditChange(dialog, id == IDC_USER_PAPER_WIDTH ? kWidth : kLength);
-            return TRUE;
-        }
-        if (code != BN_CLICKED) {
-            return FALSE;
-        }
-        switch (id) {
-        case IDC_USER_PAPER_MM:
-        case IDC_USER_PAPER_INCH:
-            OnUnit(dialog, id);
-            return TRUE;
-        case IDC_PAGE_DEFAULT:
-            OnDefault(dialog);
-            return TRUE;
-        case IDOK:
-            OnOk(dialog);
-            return TRUE;
-        case IDC_USER_PAPER_HELP:
-            ShowDriverHelp(dialog, HELP_CONTEXT, kHelpContext);
-            return TRUE;
-        default:
-            return FALSE;
-        }
-    }
-    case WM_NOTIFY:
-        return RouteSpinStep(dialog, lParam, kSpins, OnSpin);
-    case WM_DRAWITEM:
-        return DrawSubDlgItem(dialog, lParam, 0, nullptr);
-    default:
-        return AnswerSubDlgHelp(kHelpMap, message, wParam, lParam);
-    }
+    return RunSubDlgProc(kUserPaper, dialog, message, wParam, lParam);
 }

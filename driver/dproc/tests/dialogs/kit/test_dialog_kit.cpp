@@ -297,4 +297,80 @@ TEST_F(DialogKitTest, TheDeviceHookComesFirst)
     DestroyWindow(page);
 }
 
+// A sheet without settings (a context without a session): the frame passes no command on, Help
+// button included, unless the dialog takes its commands without them (`commandsWithoutSettings`).
+std::vector<std::pair<WORD, WORD>> g_commandsSeen;
+
+BOOL OnInitWithout(HWND, const UICONTEXT*) { return TRUE; }
+BOOL RecordCommand(HWND, WORD id, WORD code)
+{
+    g_commandsSeen.emplace_back(id, code);
+    return TRUE;
+}
+
+constexpr SubDlgClass kWithoutSettings = {
+    .frame = {.templateId = kKitTemplate},
+    .onInit = OnInitWithout,
+    .helpContext = kHelpContext,
+    .onCommand = RecordCommand,
+    .helpMap = kHelpMap,
+};
+constexpr SubDlgClass kTakesCommandsWithout = {
+    .frame = {.templateId = kKitTemplate},
+    .onInit = OnInitWithout,
+    .helpContext = kHelpContext,
+    .onCommand = RecordCommand,
+    .helpMap = kHelpMap,
+    .commandsWithoutSettings = true,
+};
+
+INT_PTR CALLBACK WithoutSettingsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return RunSubDlgProc(kWithoutSettings, dialog, message, wParam, lParam);
+}
+INT_PTR CALLBACK TakesCommandsWithoutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return RunSubDlgProc(kTakesCommandsWithout, dialog, message, wParam, lParam);
+}
+
+TEST_F(DialogKitTest, CommandsWhenTheSheetHasNoSettings)
+{
+    StartPages();
+    HWND page = OpenPage(IDD_OTHER_PAGE, Prc_DocOtherProc);
+    ASSERT_NE(page, nullptr);
+    UICONTEXT bare{};
+    bare.dwSize = ctx_.dwSize;
+    ASSERT_EQ(GetSheetOEMDev(&bare), nullptr);
+    using Seen = std::vector<std::pair<WORD, WORD>>;
+    struct Case {
+        const char* name;
+        DLGPROC proc;
+        Seen seen;                                   // the commands that reached the dialog's handler
+        std::vector<std::pair<UINT, INT_PTR>> help;  // the help shown
+    };
+    const Case cases[] = {
+        {"the frame's gate: nothing passed on", WithoutSettingsProc, {}, {}},
+        {"taken without settings: typed, Help and OK reach the dialog",
+         TakesCommandsWithoutProc,
+         {{kScaleEdit, EN_UPDATE}, {kScaleEdit, EN_CHANGE}, {kScaleEdit, EN_KILLFOCUS}, {IDOK, BN_CLICKED}},
+         {{HELP_CONTEXT, kHelpContext}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui_->Forget();
+        ui_->AnswerDialog(kKitTemplate, [&](HWND d) {
+            g_commandsSeen.clear();  // what the opening sent
+            EXPECT_TRUE(ui_->Type(d, kScaleEdit, u"7"));
+            EXPECT_TRUE(ui_->Click(d, IDHELP));
+            EXPECT_TRUE(ui_->Click(d, IDOK));
+            EXPECT_TRUE(IsWindow(d)) << "OK has no handler of the frame here";
+            ui_->Press(VK_ESCAPE);
+        });
+        EXPECT_EQ(MyDialogBox(module_, page, kKitTemplate, c.proc, reinterpret_cast<LPARAM>(&bare)), IDCANCEL);
+        EXPECT_EQ(g_commandsSeen, c.seen);
+        EXPECT_EQ(HelpShown(*ui_), c.help);
+    }
+    DestroyWindow(page);
+}
+
 }  // namespace
