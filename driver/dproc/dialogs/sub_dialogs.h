@@ -106,6 +106,9 @@ struct SUBDLGROW {
     DLGPROC proc;
 };
 const SUBDLGROW& GetSubDlgRow(SubDlg dialog);
+// Gives the service its table (SubDlg::Count rows, kept): sub_dlg_rows.cpp, as the library loads.
+// Until then every row is empty (no procedure).
+void SetSubDlgRows(const SUBDLGROW* rows);
 
 // The template of the colour setting dialog: in the printer interface's own sheets colour class 1
 // or 3 gives 123, any other 125; in hosted sheets class 1 gives 122, class 3 gives 128, any other

@@ -16,7 +16,6 @@
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/owner_draw.h"
 #include "dproc/sheet/page_change.h"
-#include "dproc/sheet/page_frame.h"
 #include "dproc/sheet/paper_opt_lists.h"
 #include "dproc/sheet/public_fields.h"
 #include "dproc/sheet/sheet_context.h"

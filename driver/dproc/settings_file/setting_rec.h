@@ -12,6 +12,7 @@
 #include "common/settings/wminfo.h"
 #include "common/sheet/sheet_instance.h"
 #include "dproc/devmode/custom_paper.h"
+#include "dproc/store/watermark_sets.h"
 #include "winplat/windows.h"
 
 // The four ASCII bytes that begin a preset header.
@@ -74,9 +75,6 @@ constexpr int kInterSheetLists = 10;
 // How many entries a document may hold; a read count above its limit (a negative count is taken
 // as a very large one) fails the section. The sheets keep at most these many.
 constexpr DWORD kMaxPerPageRows = 20;
-constexpr DWORD kMaxPublicWMarks = 30;
-constexpr DWORD kMaxPrivateWMarks = 20;
-constexpr DWORD kMaxWMarkOrder = 50;
 constexpr DWORD kMaxOverlays = 100;
 
 // One document's worth of settings.

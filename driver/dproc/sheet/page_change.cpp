@@ -6,7 +6,7 @@
 
 #include "dproc/constraints/do_constraints.h"
 #include "dproc/exports.h"
-#include "dproc/sheet/page_frame.h"
+#include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/sheet_context.h"
 
 namespace {

@@ -9,7 +9,6 @@
 #include "common/system/scoped_handle.h"
 #include "common/system/user_registry.h"
 #include "common/system/value_store.h"
-#include "dproc/settings_file/setting_rec.h"
 #include "dproc/texts/watermark_lists.h"
 
 namespace {

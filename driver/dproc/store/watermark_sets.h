@@ -31,6 +31,11 @@ constexpr LONG kWmkPosLimit = 100;
 constexpr LONG kWmkStyles = 4;
 constexpr LONG kWmkFrames = 3;
 
+// The most records a set holds: shared, personal and order entries (a settings file's lists too).
+constexpr DWORD kMaxPublicWMarks = 30;
+constexpr DWORD kMaxPrivateWMarks = 20;
+constexpr DWORD kMaxWMarkOrder = 50;
+
 // The printer's shared watermarks: their number, with a new buffer of (number + 1) records in *out
 // (zero-filled; the caller frees it with LocalFree). 0 and *out null without a count, when a record
 // cannot be read or is not exactly 449 bytes (the whole set is dropped), or without `out`. A stored

@@ -5,7 +5,7 @@
 
 #include "dproc/dialogs/stamps/hf_dev_presets.h"
 #include "dproc/exports.h"
-#include "dproc/preview/dispatch/preview_dispatch.h"
+#include "dproc/preview/draw_3d_border.h"
 #include "dproc/preview/page_view.h"
 #include "dproc/sheet/owner_draw.h"
 #include "dproc/sheet/sheet_context.h"
