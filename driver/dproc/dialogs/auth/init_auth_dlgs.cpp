@@ -4,7 +4,6 @@
 // refuses OK with the focus on the password, so that no stale ciphertext stands for a new text.
 #include <cstring>
 #include <iterator>
-#include <span>
 
 #include "common/crypto/cipher.h"
 #include "common/crypto/password_protect.h"
@@ -288,94 +287,75 @@ void AccountDefault(HWND dialog, const UICONTEXT* ctx, OEMDEV& oem)
     ShowAccount(dialog, ctx, oem);
 }
 
-// What tells the two dialogs apart.
-struct InitAuthDlg {
-    BOOL (*init)(HWND, const UICONTEXT*);
-    BOOL (*ok)(HWND, const UICONTEXT*, OEMDEV&);
-    void (*reset)(HWND, const UICONTEXT*, OEMDEV&);
-    void (*radio)(HWND, const UICONTEXT*, OEMDEV&, int);  // null: no radio buttons
-    std::span<const AuthEditLimit> edits;
-    const DWORD* help;
-    DWORD helpId;
-    SubDlgFrame frame;  // the kit's prologue: its template, the password edits wiped at WM_DESTROY
+// The commands of both: the settings are there when they run (the frame's gate).
+template <BOOL (*Ok)(HWND, const UICONTEXT*, OEMDEV&)>
+void RunOk(HWND dialog, WORD)
+{
+    const UICONTEXT* ctx = GetDlgUIContext(dialog);
+    Ok(dialog, ctx, *GetSheetOEMDev(ctx));
+}
+template <void (*Reset)(HWND, const UICONTEXT*, OEMDEV&)>
+void RunDefault(HWND dialog, WORD)
+{
+    const UICONTEXT* ctx = GetDlgUIContext(dialog);
+    Reset(dialog, ctx, *GetSheetOEMDev(ctx));
+}
+void RunUserRadio(HWND dialog, WORD id)
+{
+    const UICONTEXT* ctx = GetDlgUIContext(dialog);
+    UserRadio(dialog, ctx, *GetSheetOEMDev(ctx), id);
+}
+
+// EN_UPDATE of one of the dialog's edits: the input rule's filtering.
+template <const auto& Edits>
+BOOL FilterEdit(HWND dialog, WORD id, WORD code)
+{
+    return code == EN_UPDATE && FilterAuthEdit(dialog, GetDlgUIContext(dialog), id, Edits);
+}
+
+constexpr DlgCommandRow kUserCommands[] = {
+    {IDOK, kAnyNotification, RunOk<UserOk>},
+    {IDC_UA_DEFAULT, kAnyNotification, RunDefault<UserDefault>},
+    {IDC_UA_PUBLIC, BN_CLICKED, RunUserRadio},
+    {IDC_UA_RECIPIENT, BN_CLICKED, RunUserRadio},
+};
+constexpr DlgCommandRow kAccountCommands[] = {
+    {IDOK, kAnyNotification, RunOk<AccountOk>},
+    {IDC_AT_DEFAULT, kAnyNotification, RunDefault<AccountDefault>},
 };
 
-const InitAuthDlg kUserDlg = {UserInit,
-                              UserOk,
-                              UserDefault,
-                              UserRadio,
-                              kUserEdits,
-                              kUserHelp,
-                              IDH_USER_AUTHENTICATION_SETTING,
-                              {.templateId = IDD_USER_AUTHENTICATION_SETTING,
-                               .onDestroy = [](HWND dialog) { WipePasswordEdits(dialog, kUserPassword); },
-                               .ownReadyState = true}};
-const InitAuthDlg kAccountDlg = {AccountInit,
-                                 AccountOk,
-                                 AccountDefault,
-                                 nullptr,
-                                 kAccountEdits,
-                                 kAccountHelp,
-                                 IDH_ACCOUNT_TRACK_SETTING,
-                                 {.templateId = IDD_ACCOUNT_TRACK_SETTING,
-                                  .onDestroy = [](HWND dialog) { WipePasswordEdits(dialog, kAccountPassword); },
-                                  .ownReadyState = true}};
-
-INT_PTR RunInitAuthDlg(const InitAuthDlg& d, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (INT_PTR hooked = 0; EnterSubDlgProc(d.frame, dialog, message, wParam, lParam, &hooked)) {
-        return hooked;
-    }
-    if (message == WM_INITDIALOG) {
-        return d.init(dialog, reinterpret_cast<const UICONTEXT*>(lParam));
-    }
-    if (message != WM_COMMAND) {
-        return AuthDlgCommonMessage(dialog, message, wParam, lParam, d.help);
-    }
-    const UICONTEXT* ctx = GetDlgUIContext(dialog);
-    OEMDEV* oem = GetSheetOEMDev(ctx);
-    if (!oem) {
-        return FALSE;
-    }
-    const int id = LOWORD(wParam);
-    switch (id) {
-    case IDOK:
-        return d.ok(dialog, ctx, *oem);
-    case IDC_PAGE_DEFAULT:
-        d.reset(dialog, ctx, *oem);
-        return TRUE;
-    case IDHELP:
-        ShowDriverHelp(dialog, HELP_CONTEXT, d.helpId);
-        return TRUE;
-    case IDC_UA_PUBLIC:
-    case IDC_UA_RECIPIENT:
-        if (d.radio && HIWORD(wParam) == BN_CLICKED) {
-            d.radio(dialog, ctx, *oem, id);
-            return TRUE;
-        }
-        return FALSE;
-    default:
-        break;
-    }
-    if (HIWORD(wParam) != EN_UPDATE) {
-        return FALSE;
-    }
-    for (const AuthEditLimit& e : d.edits) {
-        if (e.id == id) {
-            return CheckEditChange(dialog, ctx, id, FALSE, 0, 0, e.limit);
-        }
-    }
-    return FALSE;
-}
+// The password edits wiped when the dialog goes; the hint icon drawn, help through the map.
+const SubDlgClass kUserDlg = {
+    .frame = {.templateId = IDD_USER_AUTHENTICATION_SETTING,
+              .onDestroy = [](HWND dialog) { WipePasswordEdits(dialog, kUserPassword); },
+              .ownReadyState = true},
+    .onInit = UserInit,
+    .helpContext = IDH_USER_AUTHENTICATION_SETTING,
+    .commands = kUserCommands,
+    .commandCount = std::size(kUserCommands),
+    .onCommand = FilterEdit<kUserEdits>,
+    .helpMap = kUserHelp,
+};
+const SubDlgClass kAccountDlg = {
+    .frame = {.templateId = IDD_ACCOUNT_TRACK_SETTING,
+              .onDestroy = [](HWND dialog) { WipePasswordEdits(dialog, kAccountPassword); },
+              .ownReadyState = true},
+    .onInit = AccountInit,
+    .helpContext = IDH_ACCOUNT_TRACK_SETTING,
+    .commands = kAccountCommands,
+    .commandCount = std::size(kAccountCommands),
+    .onCommand = FilterEdit<kAccountEdits>,
+    .helpMap = kAccountHelp,
+};
 
 }  // namespace
 
 INT_PTR CALLBACK Prc_DlgUserAuthenticationSettingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return RunInitAuthDlg(kUserDlg, dialog, message, wParam, lParam);
+    return RunSubDlgProc(kUserDlg, dialog, message, wParam, lParam);
 }
 
 INT_PTR CALLBACK Prc_DlgAccountTrackSettingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return RunInitAuthDlg(kAccountDlg, dialog, message, wParam, lParam);
+    return RunSubDlgProc(kAccountDlg, dialog, message, wParam, lParam);
 }
