@@ -187,7 +187,7 @@ INT_PTR RunSubDlgProc(const SubDlgClass& dlg, HWND dialog, UINT message, WPARAM 
             !GetSheetOEMDev(GetDlgUIContext(dialog))) {
             return FALSE;
         }
-        if (LOWORD(wParam) == IDHELP) {
+        if (LOWORD(wParam) == IDHELP && !dlg.ownHelpButton) {
             ShowDriverHelp(dialog, HELP_CONTEXT, dlg.helpContext);
             return TRUE;
         }

@@ -85,7 +85,7 @@ constexpr OkRefusal kOkAccepted = {0, 0};
 
 // A sub-dialog described as data, whose procedure is RunSubDlgProc: the frame's steps first, then
 // WM_INITDIALOG (lParam the page context), WM_COMMAND (only while the sheet's settings are there,
-// unless `commandsWithoutSettings`: the Help button, OK through `onOk`, the Default button through
+// unless `commandsWithoutSettings`: the Help button (unless `ownHelpButton`), OK through `onOk`, the Default button through
 // `onDefault`, then the command map and `onCommand`), WM_NOTIFY, WM_MEASUREITEM and WM_DRAWITEM through the dialog's own functions and
 // rows, help last. Written with designated initializers, naming what it has.
 struct SubDlgClass {
@@ -116,6 +116,9 @@ struct SubDlgClass {
     // Commands taken also when the sheet has no settings (the handlers check what they need): a
     // dialog whose buttons work without them.
     bool commandsWithoutSettings;
+    // The Help button (IDHELP) is one of the dialog's commands: the frame does not answer it (and
+    // `helpContext` is not used); the command map and `onCommand` do, like any other command.
+    bool ownHelpButton;
 };
 
 // The procedure of a sub-dialog described by `dlg`.

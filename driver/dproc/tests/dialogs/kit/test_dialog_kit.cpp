@@ -298,7 +298,8 @@ TEST_F(DialogKitTest, TheDeviceHookComesFirst)
 }
 
 // A sheet without settings (a context without a session): the frame passes no command on, Help
-// button included, unless the dialog takes its commands without them (`commandsWithoutSettings`).
+// button included, unless the dialog takes its commands without them (`commandsWithoutSettings`);
+// a dialog whose Help button is its own (`ownHelpButton`) gets that click as a command.
 std::vector<std::pair<WORD, WORD>> g_commandsSeen;
 
 BOOL OnInitWithout(HWND, const UICONTEXT*) { return TRUE; }
@@ -324,6 +325,17 @@ constexpr SubDlgClass kTakesCommandsWithout = {
     .commandsWithoutSettings = true,
 };
 
+// Its Help button is one of its commands (`ownHelpButton`): the frame shows no help for it.
+constexpr SubDlgClass kOwnHelpButton = {
+    .frame = {.templateId = kKitTemplate},
+    .onInit = OnInitWithout,
+    .helpContext = kHelpContext,
+    .onCommand = RecordCommand,
+    .helpMap = kHelpMap,
+    .commandsWithoutSettings = true,
+    .ownHelpButton = true,
+};
+
 INT_PTR CALLBACK WithoutSettingsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     return RunSubDlgProc(kWithoutSettings, dialog, message, wParam, lParam);
@@ -331,6 +343,11 @@ INT_PTR CALLBACK WithoutSettingsProc(HWND dialog, UINT message, WPARAM wParam, L
 INT_PTR CALLBACK TakesCommandsWithoutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     return RunSubDlgProc(kTakesCommandsWithout, dialog, message, wParam, lParam);
+}
+
+INT_PTR CALLBACK OwnHelpButtonProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return RunSubDlgProc(kOwnHelpButton, dialog, message, wParam, lParam);
 }
 
 TEST_F(DialogKitTest, CommandsWhenTheSheetHasNoSettings)
@@ -354,6 +371,14 @@ TEST_F(DialogKitTest, CommandsWhenTheSheetHasNoSettings)
          TakesCommandsWithoutProc,
          {{kScaleEdit, EN_UPDATE}, {kScaleEdit, EN_CHANGE}, {kScaleEdit, EN_KILLFOCUS}, {IDOK, BN_CLICKED}},
          {{HELP_CONTEXT, kHelpContext}}},
+        {"its own Help button: the click reaches the dialog, the frame shows no help",
+         OwnHelpButtonProc,
+         {{kScaleEdit, EN_UPDATE},
+          {kScaleEdit, EN_CHANGE},
+          {kScaleEdit, EN_KILLFOCUS},
+          {IDHELP, BN_CLICKED},
+          {IDOK, BN_CLICKED}},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
