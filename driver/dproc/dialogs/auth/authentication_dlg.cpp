@@ -17,6 +17,7 @@
 #include "dproc/dialogs/auth/auth_dialogs.h"
 #include "dproc/dialogs/auth/auth_launchers.h"
 #include "dproc/dialogs/auth/authentication_setting_ids.h"
+#include "dproc/dialogs/kit/sub_dlg_frame.h"
 #include "dproc/dialogs/sub_dialogs.h"
 #include "dproc/exports.h"
 #include "dproc/library/lazy_tables.h"
@@ -352,10 +353,9 @@ void OnServer(HWND dialog, const AuthDlgView& v)
     Enable(dialog, v);
 }
 
-INT_PTR Command(HWND dialog, WPARAM wParam, bool printTime)
+BOOL Command(HWND dialog, WORD id, WORD code, bool printTime)
 {
     const AuthDlgView v = AuthViewOf(dialog, printTime);
-    const WORD id = LOWORD(wParam);
     // The page variant's Cancel is the sub-dialog service's.
     if (AnswerAuthDlgCancel(dialog, v, v.oem && v.devOption, id, g_printBackup)) {
         return TRUE;
@@ -381,7 +381,7 @@ INT_PTR Command(HWND dialog, WPARAM wParam, bool printTime)
         return TRUE;
     case IDC_AUTH_PUBLIC:
     case IDC_AUTH_RECIPIENT:
-        if (HIWORD(wParam) == BN_CLICKED) {
+        if (code == BN_CLICKED) {
             OnRadio(dialog, v, id);
         }
         return TRUE;
@@ -397,7 +397,7 @@ INT_PTR Command(HWND dialog, WPARAM wParam, bool printTime)
     default:
         break;
     }
-    return HIWORD(wParam) == EN_UPDATE && FilterAuthEdit(dialog, v.ctx, id, kEdits);
+    return code == EN_UPDATE && FilterAuthEdit(dialog, v.ctx, id, kEdits);
 }
 
 // WM_DESTROY: the password edits wiped; the print-time variant's login is over and its copy of the
@@ -409,26 +409,42 @@ void DestroyPrintTime(HWND dialog)
     g_printTime = 0;
     WipeSecret(g_printBackup, sizeof g_printBackup);
 }
-INT_PTR OnMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM, bool printTime)
-{
-    return message == WM_COMMAND ? Command(dialog, wParam, printTime) : FALSE;
-}
 
-// clang-format off
-const AuthDlgClass kDialog{.templateId = IDD_AUTHENTICATION_SETTING, .destroyPage = DestroyPage,
-    .destroyPrintTime = DestroyPrintTime, .onInit = OnInit, .onMessage = OnMessage, .helpMap = kHelpMap};
-// clang-format on
+// The two variants: every command is the dialog's own, the Help button included, also without
+// settings (it ends or ignores them itself); the print-time variant keeps its own copy of the
+// settings.
+BOOL InitPage(HWND dialog, LPARAM lParam) { return OnInit(dialog, lParam, false); }
+BOOL InitPrintTime(HWND dialog, LPARAM lParam) { return OnInit(dialog, lParam, true); }
+BOOL CommandPage(HWND dialog, WORD id, WORD code) { return Command(dialog, id, code, false); }
+BOOL CommandPrintTime(HWND dialog, WORD id, WORD code) { return Command(dialog, id, code, true); }
+
+const SubDlgClass kPage = {
+    .frame = {.templateId = IDD_AUTHENTICATION_SETTING, .onDestroy = DestroyPage},
+    .onInitParam = InitPage,
+    .onCommand = CommandPage,
+    .helpMap = kHelpMap,
+    .commandsWithoutSettings = true,
+    .ownHelpButton = true,
+};
+const SubDlgClass kPrintTime = {
+    .frame = {.templateId = IDD_AUTHENTICATION_SETTING, .onDestroy = DestroyPrintTime, .keepsOwnBackup = true},
+    .onInitParam = InitPrintTime,
+    .onCommand = CommandPrintTime,
+    .helpMap = kHelpMap,
+    .commandsWithoutSettings = true,
+    .ownHelpButton = true,
+};
 
 }  // namespace
 
 INT_PTR CALLBACK Prc_DlgAuthenticationSettingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return RunAuthDlgProc(kDialog, dialog, message, wParam, lParam, false);
+    return RunSubDlgProc(kPage, dialog, message, wParam, lParam);
 }
 
 INT_PTR CALLBACK Prc_DlgPrintAuthenticProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return RunAuthDlgProc(kDialog, dialog, message, wParam, lParam, true);
+    return RunSubDlgProc(kPrintTime, dialog, message, wParam, lParam);
 }
 
 BOOL IsPrintTimeAuthentic() { return g_printTime != 0; }
