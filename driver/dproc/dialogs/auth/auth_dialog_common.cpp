@@ -9,7 +9,6 @@
 #include "common/sheet/common_ids.h"
 #include "dproc/constraints/do_constraints.h"
 #include "dproc/dialogs/auth/auth_dialogs.h"
-#include "dproc/dialogs/kit/sub_dlg_frame.h"
 #include "dproc/exports.h"
 #include "dproc/sheet/carried_text.h"
 #include "dproc/sheet/dlg_controls.h"
@@ -186,25 +185,6 @@ void ReadAnsiEdit(HWND dialog, int id, CHAR* field, DWORD size, DWORD limit)
     field[size - 1] = 0;
 }
 
-INT_PTR AuthDlgCommonMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, const DWORD* help)
-{
-    switch (message) {
-    case WM_DRAWITEM: {
-        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-        if (item && item->CtlID == IDC_PAGE_HINT_ICON) {
-            DrawHintIcon(dialog, item);
-            return TRUE;
-        }
-        return FALSE;
-    }
-    case WM_HELP:
-    case WM_CONTEXTMENU:
-        return AnswerSubDlgHelp(help, message, wParam, lParam);
-    default:
-        return FALSE;
-    }
-}
-
 AuthDlgView AuthViewOf(HWND dialog, bool printTime)
 {
     AuthDlgView v{printTime, nullptr, nullptr, nullptr, nullptr};
@@ -308,22 +288,4 @@ BOOL AnswerAuthDlgCancel(HWND dialog, const AuthDlgView& v, bool usable, WORD id
     std::memcpy(static_cast<void*>(v.oem), printBackup, sizeof printBackup);
     EndDialog(dialog, IDCANCEL);
     return TRUE;
-}
-
-INT_PTR RunAuthDlgProc(const AuthDlgClass& cls, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, bool printTime)
-{
-    const SubDlgFrame frame{.templateId = cls.templateId,
-                            .onDestroy = printTime ? cls.destroyPrintTime : cls.destroyPage,
-                            .keepsOwnBackup = printTime};
-    INT_PTR entered = 0;
-    if (EnterSubDlgProc(frame, dialog, message, wParam, lParam, &entered)) {
-        return entered;
-    }
-    if (message == WM_INITDIALOG) {
-        return cls.onInit(dialog, lParam, printTime);
-    }
-    if (const INT_PTR answered = cls.onMessage(dialog, message, wParam, lParam, printTime)) {
-        return answered;
-    }
-    return AnswerSubDlgHelp(cls.helpMap, message, wParam, lParam);
 }

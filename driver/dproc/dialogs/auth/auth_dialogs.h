@@ -71,21 +71,6 @@ HWND StartAuthDlg(HWND dialog, const AuthDlgView& v, DispTableId table, UINT tem
 // TRUE when the command was answered.
 BOOL AnswerAuthDlgCancel(HWND dialog, const AuthDlgView& v, bool usable, WORD id, const AuthPrintBackup& printBackup);
 
-// The procedure both dialogs run, in their page and print-time variants: the kit's frame for
-// `templateId` (the page variant with the sub-dialog backups, the print-time variant with its own copy
-// of the settings), each variant's clean-up at WM_DESTROY, WM_INITDIALOG through `onInit`, the
-// dialog's other messages through `onMessage`, then WM_HELP and WM_CONTEXTMENU with `helpMap`.
-struct AuthDlgClass {
-    UINT templateId;
-    void (*destroyPage)(HWND dialog);
-    void (*destroyPrintTime)(HWND dialog);
-    BOOL (*onInit)(HWND dialog, LPARAM lParam, bool printTime);
-    INT_PTR (*onMessage)(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, bool printTime);
-    const DWORD* helpMap;
-};
-INT_PTR RunAuthDlgProc(const AuthDlgClass& cls, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam,
-                       bool printTime);
-
 // An edit and the limit its rule falls back on.
 struct AuthEditLimit {
     int id;
@@ -117,9 +102,6 @@ BOOL EncipherPasswordEdit(HWND dialog, int id, HANDLE printer, DWORD size, Pendi
 void StorePendingPassword(PendingPassword* pending, BYTE* field, DWORD size, WORD* length);
 // The edits `ids` (0-ended) emptied (their text wiped), at WM_DESTROY.
 void WipePasswordEdits(HWND dialog, const int* ids);
-// WM_DRAWITEM of the hint icon, WM_HELP and WM_CONTEXTMENU by `help`, for the Initialize page's
-// dialogs; FALSE for other messages.
-INT_PTR AuthDlgCommonMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, const DWORD* help);
 // The text of an 8-bit edit into a field of `size` bytes (zeroed, cut to `limit` characters).
 void ReadAnsiEdit(HWND dialog, int id, CHAR* field, DWORD size, DWORD limit);
 // Whether the text of edit `id` goes into an 8-bit field of `size` bytes as typed: every character

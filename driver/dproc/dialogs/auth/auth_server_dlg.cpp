@@ -13,6 +13,7 @@
 #include "dproc/auth/vlnt_client.h"
 #include "dproc/dialogs/auth/auth_dialogs.h"
 #include "dproc/dialogs/auth/authentication_sv_setting_ids.h"
+#include "dproc/dialogs/kit/sub_dlg_frame.h"
 #include "dproc/dialogs/sub_dialogs.h"
 #include "dproc/exports.h"
 #include "dproc/sheet/dlg_controls.h"
@@ -218,61 +219,79 @@ void DestroyPrintTime(HWND dialog)
     WipePasswordEdits(dialog, kPasswordEdits);
     WipeSecret(g_printBackup, sizeof g_printBackup);
 }
-INT_PTR OnMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, bool printTime)
+BOOL MeasureServers(HWND, MEASUREITEMSTRUCT* m)
 {
-    switch (message) {
-    case WM_MEASUREITEM: {
-        auto* m = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
-        if (m && m->CtlID == IDC_AUTHSV_SERVER_COMBO) {
-            m->itemHeight = 16;
-            return TRUE;
-        }
-        return FALSE;
+    if (m && m->CtlID == IDC_AUTHSV_SERVER_COMBO) {
+        m->itemHeight = 16;
+        return TRUE;
     }
-    case WM_DRAWITEM: {
-        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-        if (item && item->CtlID == IDC_AUTHSV_SERVER_COMBO) {
-            DrawServerItem(item);
-            return TRUE;
-        }
-        return FALSE;
-    }
-    case WM_COMMAND: {
-        const AuthDlgView v = AuthViewOf(dialog, printTime);
-        const WORD id = LOWORD(wParam);
-        if (AnswerAuthDlgCancel(dialog, v, v.oem != nullptr, id, g_printBackup)) {
-            return TRUE;
-        }
-        if (id == IDOK) {
-            return OnOk(dialog, v);
-        }
-        if (id == IDHELP) {
-            ShowDriverHelp(dialog, HELP_CONTEXT, IDH_AUTHENTICATION_SV_SETTING);
-            return TRUE;
-        }
-        if (id == IDC_AUTHSV_SERVER_COMBO) {
-            return HIWORD(wParam) == CBN_SELENDOK;
-        }
-        return HIWORD(wParam) == EN_UPDATE && FilterAuthEdit(dialog, v.ctx, id, kEdits);
-    }
-    default:
-        return FALSE;
-    }
+    return FALSE;
 }
 
-// clang-format off
-const AuthDlgClass kDialog{.templateId = IDD_AUTHENTICATION_SV_SETTING, .destroyPage = DestroyPage,
-    .destroyPrintTime = DestroyPrintTime, .onInit = OnInit, .onMessage = OnMessage, .helpMap = kHelpMap};
-// clang-format on
+BOOL DrawOwnItem(HWND, const DRAWITEMSTRUCT* item)
+{
+    if (item->CtlID == IDC_AUTHSV_SERVER_COMBO) {
+        DrawServerItem(item);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL Command(HWND dialog, WORD id, WORD code, bool printTime)
+{
+    const AuthDlgView v = AuthViewOf(dialog, printTime);
+    if (AnswerAuthDlgCancel(dialog, v, v.oem != nullptr, id, g_printBackup)) {
+        return TRUE;
+    }
+    if (id == IDOK) {
+        return OnOk(dialog, v);
+    }
+    if (id == IDHELP) {
+        ShowDriverHelp(dialog, HELP_CONTEXT, IDH_AUTHENTICATION_SV_SETTING);
+        return TRUE;
+    }
+    if (id == IDC_AUTHSV_SERVER_COMBO) {
+        return code == CBN_SELENDOK;
+    }
+    return code == EN_UPDATE && FilterAuthEdit(dialog, v.ctx, id, kEdits);
+}
+
+// The two variants, as the authentication dialog's: every command is the dialog's own, the Help
+// button included, also without settings; the print-time variant keeps its own copy of the settings.
+BOOL InitPage(HWND dialog, LPARAM lParam) { return OnInit(dialog, lParam, false); }
+BOOL InitPrintTime(HWND dialog, LPARAM lParam) { return OnInit(dialog, lParam, true); }
+BOOL CommandPage(HWND dialog, WORD id, WORD code) { return Command(dialog, id, code, false); }
+BOOL CommandPrintTime(HWND dialog, WORD id, WORD code) { return Command(dialog, id, code, true); }
+
+const SubDlgClass kPage = {
+    .frame = {.templateId = IDD_AUTHENTICATION_SV_SETTING, .onDestroy = DestroyPage},
+    .onInitParam = InitPage,
+    .onCommand = CommandPage,
+    .onMeasure = MeasureServers,
+    .drawOwn = DrawOwnItem,
+    .helpMap = kHelpMap,
+    .commandsWithoutSettings = true,
+    .ownHelpButton = true,
+};
+const SubDlgClass kPrintTime = {
+    .frame = {.templateId = IDD_AUTHENTICATION_SV_SETTING, .onDestroy = DestroyPrintTime, .keepsOwnBackup = true},
+    .onInitParam = InitPrintTime,
+    .onCommand = CommandPrintTime,
+    .onMeasure = MeasureServers,
+    .drawOwn = DrawOwnItem,
+    .helpMap = kHelpMap,
+    .commandsWithoutSettings = true,
+    .ownHelpButton = true,
+};
 
 }  // namespace
 
 INT_PTR CALLBACK Prc_DlgAuthenticationSVSettingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return RunAuthDlgProc(kDialog, dialog, message, wParam, lParam, false);
+    return RunSubDlgProc(kPage, dialog, message, wParam, lParam);
 }
 
 INT_PTR CALLBACK Prc_DlgPrintAuthenticSVProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return RunAuthDlgProc(kDialog, dialog, message, wParam, lParam, true);
+    return RunSubDlgProc(kPrintTime, dialog, message, wParam, lParam);
 }
