@@ -508,17 +508,17 @@ void ReadBoundRows(HWND page, std::span<const BoundRow> rows, OEMDEV& oem)
     }
 }
 
-bool RunPageChange(const KitPage& kit, HWND page, UINT ctrl, PageChange spec)
+bool RunPageChange(const KitPage& kit, HWND page, UINT ctrl, PageChange request)
 {
-    SettingChange change = KitSettingChange(kit.def, page, ctrl, spec.fields, kit.refresh);
-    change.publicFields = spec.publicFields;
-    change.hold4 = spec.hold4;
-    change.hold8 = spec.hold8;
-    change.write = std::move(spec.write);
-    change.reset = std::move(spec.reset);
-    change.pictures = spec.pictures;
-    change.edit = spec.edit;
-    const bool changed = ApplySettingChangeCompared(change, spec.rules);
+    SettingChange change = KitSettingChange(kit.def, page, ctrl, request.fields, kit.refresh);
+    change.publicFields = request.publicFields;
+    change.hold4 = request.hold4;
+    change.hold8 = request.hold8;
+    change.write = std::move(request.write);
+    change.reset = std::move(request.reset);
+    change.pictures = request.pictures;
+    change.edit = request.edit;
+    const bool changed = ApplySettingChangeCompared(change, request.rules);
     if (kit.afterChange) {
         kit.afterChange(page, PageContext(page));
     }
@@ -535,19 +535,19 @@ bool RunBoundChange(const KitPage& kit, HWND page, const BoundRow& row)
     const bool also = hook && hook->alsoWrite;
     const FieldSpan fields[] = {{f->offset, f->width}, also ? hook->alsoField : FieldSpan{}};
     const int pictures[] = {hook && hook->picture == kPictureItself ? row.id : hook ? hook->picture : 0};
-    PageChange spec;
-    spec.fields = std::span<const FieldSpan>(fields, also ? 2 : 1);
-    spec.hold4 = row.hold4;
-    spec.hold8 = row.hold8;
-    spec.pictures = std::span<const int>(pictures, hook && hook->picture ? 1 : 0);
-    spec.edit = row.kind == BoundKind::Edit || row.kind == BoundKind::Spin;
-    spec.write = [page, &row, also](OEMDEV& oem, DEVMODEW*) {
+    PageChange request;
+    request.fields = std::span<const FieldSpan>(fields, also ? 2 : 1);
+    request.hold4 = row.hold4;
+    request.hold8 = row.hold8;
+    request.pictures = std::span<const int>(pictures, hook && hook->picture ? 1 : 0);
+    request.edit = row.kind == BoundKind::Edit || row.kind == BoundKind::Spin;
+    request.write = [page, &row, also](OEMDEV& oem, DEVMODEW*) {
         ReadBoundRow(page, row, oem);
         if (also) {
             row.hook->alsoWrite(oem);
         }
     };
-    spec.reset = [page, &kit, &row] {
+    request.reset = [page, &kit, &row] {
         const OEMDEV* oem = GetSheetOEMDev(PageContext(page));
         if (!oem) {
             return;
@@ -558,7 +558,7 @@ bool RunBoundChange(const KitPage& kit, HWND page, const BoundRow& row)
             ShowBoundRow(page, row, *oem);
         }
     };
-    const bool changed = RunPageChange(kit, page, static_cast<UINT>(row.id), std::move(spec));
+    const bool changed = RunPageChange(kit, page, static_cast<UINT>(row.id), std::move(request));
     if (changed && hook && hook->changed) {
         hook->changed(page, PageContext(page));
     }

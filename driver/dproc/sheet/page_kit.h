@@ -341,4 +341,4 @@ struct PageChange {
     bool edit = false;  // the control is an edit (a refused value keeps the focus there)
     LONG* rules = nullptr;
 };
-bool RunPageChange(const KitPage& kit, HWND page, UINT ctrl, PageChange spec);
+bool RunPageChange(const KitPage& kit, HWND page, UINT ctrl, PageChange request);

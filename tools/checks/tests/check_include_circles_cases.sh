@@ -11,11 +11,11 @@ check=${1:?usage: check_include_circles_cases.sh CHECK_INCLUDE_CIRCLES_SH}
 case_() {
     local name=$1 expected=$2
     shift 2
-    local tree spec file inc
+    local tree entry file inc
     tree=$(mktemp -d)
-    for spec in "$@"; do
-        file=${spec%%=*}
-        inc=${spec#*=}
+    for entry in "$@"; do
+        file=${entry%%=*}
+        inc=${entry#*=}
         mkdir -p "$(dirname "$tree/driver/$file")"
         if [[ -n $inc ]]; then
             printf '#include "%s"\n' "$inc" >>"$tree/driver/$file"
