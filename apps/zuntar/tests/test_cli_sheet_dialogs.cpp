@@ -444,13 +444,6 @@ TEST_F(CliSheetDialogTest, EveryDialogAPageOpensIsDrivenToOk)
         args.insert(args.end(), p.args.begin(), p.args.end());
         args.push_back("--script");
         args.push_back(Script(p.script));
-        if (const char* keep = getenv("WALK_PNG")) {  // local picture baseline only
-            static int n = 0;
-            const std::string dir = std::string(keep) + "/" + std::to_string(n++);
-            mkdir(dir.c_str(), 0755);
-            args.push_back("--png");
-            args.push_back(dir);
-        }
         const Result r = Run(args, device);
         ASSERT_EQ(r.status, 0) << r.err;
         std::string expected;
