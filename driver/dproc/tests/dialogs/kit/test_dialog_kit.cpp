@@ -622,23 +622,23 @@ TEST_F(DialogKitTest, TheHooksTemplateAndTheStepsBeforeIt)
 
 // The dialog's own messages (`onMessage`): a message the frame has no step for gets the dialog's
 // answer, and help the dialog answers its own way goes no further.
-constexpr UINT kOwnMessage = WM_APP + 1;
-constexpr INT_PTR kOwnAnswer = 42;
+constexpr UINT kDialogMessage = WM_APP + 1;
+constexpr INT_PTR kDialogAnswer = 42;
 
-BOOL TakeOwnMessages(HWND, UINT message, WPARAM, LPARAM, INT_PTR* result)
+BOOL TakeDialogMessages(HWND, UINT message, WPARAM, LPARAM, INT_PTR* result)
 {
-    if (message != kOwnMessage && message != WM_HELP) {
+    if (message != kDialogMessage && message != WM_HELP) {
         return FALSE;
     }
-    *result = message == kOwnMessage ? kOwnAnswer : 0;
+    *result = message == kDialogMessage ? kDialogAnswer : 0;
     return TRUE;
 }
 
-constexpr SubDlgClass kOwnMessages = {
+constexpr SubDlgClass kDialogMessages = {
     .frame = {.templateId = kKitTemplate},
     .onInit = OnInitWithout,
     .helpMap = kHelpMap,
-    .onMessage = TakeOwnMessages,
+    .onMessage = TakeDialogMessages,
 };
 
 TEST_F(DialogKitTest, TheDialogsOwnMessages)
@@ -649,19 +649,19 @@ TEST_F(DialogKitTest, TheDialogsOwnMessages)
     struct Case {
         const char* name;
         DLGPROC proc;
-        INT_PTR answer;  // the procedure's answer to kOwnMessage
+        INT_PTR answer;  // the procedure's answer to kDialogMessage
         bool helpShown;  // F1 reached the help map
     };
     const Case cases[] = {
         {"none of its own", ClassProc<kHookOfTemplate>, FALSE, true},
-        {"its own message and help", ClassProc<kOwnMessages>, kOwnAnswer, false},
+        {"its own message and help", ClassProc<kDialogMessages>, kDialogAnswer, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ui_->Forget();
         INT_PTR answer = -1;
         ui_->AnswerDialog(kKitTemplate, [&](HWND d) {
-            answer = c.proc(d, kOwnMessage, 0, 0);
+            answer = c.proc(d, kDialogMessage, 0, 0);
             dproctest::AskHelp(d, WM_HELP, kScaleEdit);
             EXPECT_TRUE(ui_->Click(d, IDCANCEL));
         });
