@@ -1,8 +1,8 @@
 // A stand-in device-dependent library for the page framework's tests: its hook consumes the one
-// message a test names (DdHook_Consume) and answers it with the given result; its logo painter fills
-// a red square at the page's top-left corner so that a picture shows whether it ran; its printer
-// view keeps the last block and rectangle it was handed (DdHook_PrinterView) and fills the
-// rectangle blue.
+// message a test names (DdHook_Consume; for one template only: DdHook_ConsumeFor) and answers it
+// with the given result; its logo painter fills a red square at the page's top-left corner so that
+// a picture shows whether it ran; its printer view keeps the last block and rectangle it was handed
+// (DdHook_PrinterView) and fills the rectangle blue.
 #include "common/sheet/prn_view_info.h"
 #include "winplat/windows.h"
 
@@ -10,6 +10,7 @@ namespace {
 
 UINT g_consume = 0;
 INT_PTR g_result = 0;
+UINT g_consumeTemplate = 0;
 PRNVIEWINFO g_view{};
 RECT g_viewRect{};
 int g_viewCalls = 0;
@@ -22,9 +23,12 @@ DLLEXPORT void WINAPI DdHook_Consume(UINT message, INT_PTR result)
     g_result = result;
 }
 
-DLLEXPORT INT_PTR WINAPI DDProc_DlgProc(UINT, HWND, UINT message, WPARAM, LPARAM, BOOL* handled)
+// The hook consumes the message only for dialog template `templateId` from now on (0: for any).
+DLLEXPORT void WINAPI DdHook_ConsumeFor(UINT templateId) { g_consumeTemplate = templateId; }
+
+DLLEXPORT INT_PTR WINAPI DDProc_DlgProc(UINT templateId, HWND, UINT message, WPARAM, LPARAM, BOOL* handled)
 {
-    if (g_consume && message == g_consume) {
+    if (g_consume && message == g_consume && (g_consumeTemplate == 0 || templateId == g_consumeTemplate)) {
         *handled = TRUE;
         return g_result;
     }

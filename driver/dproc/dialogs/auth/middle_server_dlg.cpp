@@ -16,6 +16,7 @@
 #include "dproc/auth/ms_cipher_fields.h"
 #include "dproc/auth/ms_login_values.h"
 #include "dproc/dialogs/auth/auth_launchers.h"
+#include "dproc/dialogs/kit/sub_dlg_frame.h"
 #include "dproc/exports.h"
 #include "dproc/library/module_handles.h"
 #include "dproc/sheet/dlg_controls.h"
@@ -1140,63 +1141,86 @@ BOOL SaveMsValues(HWND dialog)
     return ok;
 }
 
-INT_PTR CALLBACK MiddleServerDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+namespace {
+
+BOOL OnInit(HWND dialog, LPARAM lParam) { return InitMsDlg(dialog, reinterpret_cast<MSDLGCTX*>(lParam)); }
+
+BOOL OnCommand(HWND dialog, WORD id, WORD code)
 {
-    switch (message) {
-    case WM_INITDIALOG:
-        return InitMsDlg(dialog, reinterpret_cast<MSDLGCTX*>(lParam));
-    case WM_COMMAND: {
-        MSDLGCTX* ctx = CtxOf(dialog);
-        if (!ctx) {
-            return FALSE;
-        }
-        const int id = LOWORD(wParam);
-        const UINT code = HIWORD(wParam);
-        if (id == IDOK) {
-            if ((Checked(dialog, IDC_MS_PUBLIC) || (CheckAllMsItems(dialog, TRUE) && CheckMsCombos(dialog, TRUE))) &&
-                SaveMsValues(dialog)) {
-                EndDialog(dialog, IDOK);
-            }
-            return TRUE;
-        }
-        if (id == IDCANCEL) {
-            std::memcpy(ctx->oem, &ctx->saved, sizeof(OEMDEV));
-            EndDialog(dialog, IDCANCEL);
-            return TRUE;
-        }
-        if (id == IDC_MS_PUBLIC) {
-            EnableMsItemControls(dialog, Checked(dialog, IDC_MS_PUBLIC));
-            UpdateMsOkButton(dialog);
-            return TRUE;
-        }
-        if (id >= IDC_MS_YESNO0 && id < IDC_MS_DATE0 && code == BN_CLICKED) {
-            const int first = id - ((id - IDC_MS_YESNO0) % 2);
-            CheckRadioButton(dialog, first, first + 1, id);
-            return TRUE;
-        }
-        if (code == EN_CHANGE || code == CBN_SELCHANGE) {
-            UpdateMsOkButton(dialog);
-            return TRUE;
-        }
+    MSDLGCTX* ctx = CtxOf(dialog);
+    if (!ctx) {
         return FALSE;
     }
-    case WM_DESTROY:
-        // Typed values are secrets: no edit keeps one after the dialog.
-        if (const MSDLGCTX* ctx = CtxOf(dialog)) {
-            for (size_t i = 0; i < ctx->count; ++i) {
-                const MSITEMNODE& n = ctx->nodes[i];
-                const int span = n.kind == MSK_Date ? kMsDateFields : 1;
-                if (n.controls && n.kind != MSK_Fixed && n.kind != MSK_YesNo && n.kind != MSK_List) {
-                    for (int f = 0; f < span; ++f) {
-                        SetDlgItemTextW(dialog, n.firstId + f, u"");
-                    }
+    if (id == IDOK) {
+        if ((Checked(dialog, IDC_MS_PUBLIC) || (CheckAllMsItems(dialog, TRUE) && CheckMsCombos(dialog, TRUE))) &&
+            SaveMsValues(dialog)) {
+            EndDialog(dialog, IDOK);
+        }
+        return TRUE;
+    }
+    if (id == IDCANCEL) {
+        std::memcpy(ctx->oem, &ctx->saved, sizeof(OEMDEV));
+        EndDialog(dialog, IDCANCEL);
+        return TRUE;
+    }
+    if (id == IDC_MS_PUBLIC) {
+        EnableMsItemControls(dialog, Checked(dialog, IDC_MS_PUBLIC));
+        UpdateMsOkButton(dialog);
+        return TRUE;
+    }
+    if (id >= IDC_MS_YESNO0 && id < IDC_MS_DATE0 && code == BN_CLICKED) {
+        const int first = id - ((id - IDC_MS_YESNO0) % 2);
+        CheckRadioButton(dialog, first, first + 1, id);
+        return TRUE;
+    }
+    if (code == EN_CHANGE || code == CBN_SELCHANGE) {
+        UpdateMsOkButton(dialog);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+// Typed values are secrets: no edit keeps one after the dialog.
+void OnDestroy(HWND dialog)
+{
+    if (const MSDLGCTX* ctx = CtxOf(dialog)) {
+        for (size_t i = 0; i < ctx->count; ++i) {
+            const MSITEMNODE& n = ctx->nodes[i];
+            const int span = n.kind == MSK_Date ? kMsDateFields : 1;
+            if (n.controls && n.kind != MSK_Fixed && n.kind != MSK_YesNo && n.kind != MSK_List) {
+                for (int f = 0; f < span; ++f) {
+                    SetDlgItemTextW(dialog, n.firstId + f, u"");
                 }
             }
         }
-        return FALSE;
-    default:
+    }
+}
+
+// It has no help: F1 and the context menu go on to the default handling.
+BOOL OnMessage(HWND, UINT message, WPARAM, LPARAM, INT_PTR* result)
+{
+    if (message != WM_HELP && message != WM_CONTEXTMENU) {
         return FALSE;
     }
+    *result = FALSE;
+    return TRUE;
+}
+
+// Built in memory, its context its own (MSDLGCTX, with its copy of the settings for Cancel): no
+// template, so no device hook; no backup.
+const SubDlgClass kDialog{
+    .frame = {.onDestroy = OnDestroy, .editsNoSettings = true},
+    .onInitParam = OnInit,
+    .onCommand = OnCommand,
+    .ownHelpButton = true,
+    .onMessage = OnMessage,
+};
+
+}  // namespace
+
+INT_PTR CALLBACK MiddleServerDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return RunSubDlgProc(kDialog, dialog, message, wParam, lParam);
 }
 
 // ---------------------------------------------------------------- opening

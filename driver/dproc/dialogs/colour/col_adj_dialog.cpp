@@ -371,8 +371,9 @@ void OnObjectChange(HWND dialog, const UICONTEXT* ctx)
     InvalidateDlgWnd(dialog);
 }
 
-INT_PTR OnTabNotify(HWND dialog, const UICONTEXT* ctx, const NMHDR* hdr)
+BOOL OnTabNotify(HWND dialog, const NMHDR* hdr)
 {
+    const UICONTEXT* ctx = GetDlgUIContext(dialog);
     if (!hdr || hdr->idFrom != IDC_COLADJ_TAB) {
         return FALSE;
     }
@@ -431,9 +432,9 @@ void OnManageProfiles(HWND dialog, const UICONTEXT* ctx)
     AfterStateChange(dialog, ctx, CurrentPage(dialog, ctx));
 }
 
-INT_PTR OnCommand(HWND dialog, const UICONTEXT* ctx, WPARAM wParam)
+BOOL OnCommand(HWND dialog, WORD id, WORD code)
 {
-    const int id = LOWORD(wParam);
+    const UICONTEXT* ctx = GetDlgUIContext(dialog);
     switch (id) {
     case IDOK: {
         HWND page = CurrentPage(dialog, ctx);
@@ -444,20 +445,14 @@ INT_PTR OnCommand(HWND dialog, const UICONTEXT* ctx, WPARAM wParam)
         }
         return TRUE;
     }
-    case IDCANCEL:
-        CancelSubDlg(dialog);
-        return TRUE;
-    case IDHELP:
-        ShowDriverHelp(dialog, HELP_CONTEXT, kHelpContext);
-        return TRUE;
     case IDC_COLADJ_ALL_OBJECTS:
     case IDC_COLADJ_EACH_OBJECT:
-        if (HIWORD(wParam) == BN_CLICKED) {
+        if (code == BN_CLICKED) {
             OnModeClick(dialog, ctx, id);
         }
         return TRUE;
     case IDC_COLADJ_OBJECT_LIST:
-        if (HIWORD(wParam) == LBN_SELCHANGE) {
+        if (code == LBN_SELCHANGE) {
             OnObjectChange(dialog, ctx);
         }
         return TRUE;
@@ -734,36 +729,42 @@ void RefreshColorAdjustState(HWND, const UICONTEXT* ctx)
     }
 }
 
+namespace {
+
+// The settings' backup is pushed by InitDialog once it knows there are settings; without them the
+// dialog ends as cancelled.
+BOOL OnInit(HWND dialog, const UICONTEXT* ctx)
+{
+    if (!InitDialog(dialog, ctx)) {
+        EndDialog(dialog, IDCANCEL);
+    }
+    return FALSE;
+}
+
+void OnDestroy(HWND dialog)
+{
+    TearDownPages(dialog, GetDlgUIContext(dialog), true);
+    DropSubDlgBackup(dialog);
+    g_work = {};
+}
+
+// Nothing before InitDialog stored the context (it does so only with the sheet's settings).
+const SubDlgClass kDialog{
+    .frame = {.templateId = IDD_COLOR_ADJUST,
+              .onDestroy = OnDestroy,
+              .idleUntilInit = true,
+              .measureAfterInit = true,
+              .pushesOwnBackup = true},
+    .onInit = OnInit,
+    .helpContext = kHelpContext,
+    .onCommand = OnCommand,
+    .onNotify = OnTabNotify,
+    .helpMap = kHelpMap,
+};
+
+}  // namespace
+
 INT_PTR CALLBACK Prc_DlgColorAdjustProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    INT_PTR hooked = 0;
-    if (RunDlgDevHook(IDD_COLOR_ADJUST, dialog, message, wParam, lParam, &hooked)) {
-        return hooked;
-    }
-    if (message == WM_INITDIALOG) {
-        if (!InitDialog(dialog, reinterpret_cast<const UICONTEXT*>(lParam))) {
-            EndDialog(dialog, IDCANCEL);
-        }
-        return FALSE;
-    }
-    const UICONTEXT* ctx = GetDlgUIContext(dialog);
-    if (!ctx || !GetSheetOEMDev(ctx)) {
-        return FALSE;
-    }
-    switch (message) {
-    case WM_COMMAND:
-        return OnCommand(dialog, ctx, wParam);
-    case WM_NOTIFY:
-        return OnTabNotify(dialog, ctx, reinterpret_cast<const NMHDR*>(lParam));
-    case WM_HELP:
-    case WM_CONTEXTMENU:
-        return AnswerSubDlgHelp(kHelpMap, message, wParam, lParam);
-    case WM_DESTROY:
-        TearDownPages(dialog, ctx, true);
-        DropSubDlgBackup(dialog);
-        g_work = {};
-        return FALSE;
-    default:
-        return FALSE;
-    }
+    return RunSubDlgProc(kDialog, dialog, message, wParam, lParam);
 }

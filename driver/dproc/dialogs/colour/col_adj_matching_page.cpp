@@ -434,67 +434,37 @@ void EnableColAdjMatchingPage(HWND page, BOOL show)
     }
 }
 
-INT_PTR CALLBACK Prc_DlgColAdjMatchingProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
+namespace {
+
+BOOL OnInit(HWND page, const UICONTEXT* ctx)
 {
-    INT_PTR hooked = 0;
-    if (RunDlgDevHook(IDD_COLOR_ADJUST_MATCHING, page, message, wParam, lParam, &hooked)) {
-        return hooked;
+    InitDialog(page, ctx);
+    return TRUE;
+}
+
+// The type combo's rows are 16 high; every row is answered.
+BOOL OnMeasure(HWND, MEASUREITEMSTRUCT* item)
+{
+    if (item && static_cast<int>(item->CtlID) == IDC_COLADJ_MATCH_TYPE) {
+        item->itemHeight = 16;
     }
-    if (AnswerSubDlgHelp(kHelpMap, message, wParam, lParam)) {
-        return TRUE;
-    }
-    switch (message) {
-    case WM_INITDIALOG:
-        InitDialog(page, reinterpret_cast<const UICONTEXT*>(lParam));
-        return TRUE;
-    case WM_MEASUREITEM: {
-        auto* m = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
-        if (m && static_cast<int>(m->CtlID) == IDC_COLADJ_MATCH_TYPE) {
-            m->itemHeight = 16;
-        }
-        return TRUE;
-    }
-    case WM_DRAWITEM:
-        if (lParam) {
-            DrawPageItem(page, reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
-        }
-        return TRUE;
-    case WM_COLADJ_ENABLE:
-        EnableColAdjMatchingPage(page, static_cast<BOOL>(wParam));
-        return TRUE;
-    case WM_COMMAND:
-    case WM_HSCROLL:
-        break;
-    default:
-        if (message != WM_COLADJ_REFRESH && message != WM_COLADJ_SAVE) {
-            return FALSE;
-        }
-        break;
-    }
+    return TRUE;
+}
+
+BOOL OnDraw(HWND page, const DRAWITEMSTRUCT* item)
+{
+    DrawPageItem(page, item);
+    return TRUE;
+}
+
+// Without the sheet's settings only the enabling is answered.
+BOOL OnCommand(HWND page, WORD id, WORD code)
+{
     const UICONTEXT* ctx = GetDlgUIContext(page);
     OEMDEV* oem = GetSheetOEMDev(ctx);
     if (!oem) {
         return FALSE;
     }
-    if (message == WM_COLADJ_REFRESH) {
-        RefreshPage(page, ctx);
-        return TRUE;
-    }
-    if (message == WM_COLADJ_SAVE) {
-        const LRESULT accepted = SavePage(page, oem);
-        SetWindowLongPtrW(page, DWLP_MSGRESULT, accepted);
-        return accepted;
-    }
-    if (message == WM_HSCROLL) {
-        for (const Adjustment& a : kAdjustments) {
-            if (reinterpret_cast<HWND>(lParam) == GetDlgItem(page, a.bar)) {
-                BarMoved(page, a, MatchFields(oem));
-            }
-        }
-        return TRUE;
-    }
-    const int id = LOWORD(wParam);
-    const UINT code = HIWORD(wParam);
     if (id == IDC_COLADJ_MATCHING_DEFAULT) {
         DefaultPage(page, ctx, oem);
         return TRUE;
@@ -512,4 +482,58 @@ INT_PTR CALLBACK Prc_DlgColAdjMatchingProc(HWND page, UINT message, WPARAM wPara
         }
     }
     return FALSE;
+}
+
+BOOL OnMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* result)
+{
+    if (message == WM_COLADJ_ENABLE) {
+        EnableColAdjMatchingPage(page, static_cast<BOOL>(wParam));
+        *result = TRUE;
+        return TRUE;
+    }
+    if (message != WM_COLADJ_REFRESH && message != WM_COLADJ_SAVE && message != WM_HSCROLL) {
+        return FALSE;
+    }
+    const UICONTEXT* ctx = GetDlgUIContext(page);
+    OEMDEV* oem = GetSheetOEMDev(ctx);
+    if (!oem) {
+        return FALSE;
+    }
+    if (message == WM_COLADJ_REFRESH) {
+        RefreshPage(page, ctx);
+        *result = TRUE;
+        return TRUE;
+    }
+    if (message == WM_COLADJ_SAVE) {
+        const LRESULT accepted = SavePage(page, oem);
+        SetWindowLongPtrW(page, DWLP_MSGRESULT, accepted);
+        *result = accepted;
+        return TRUE;
+    }
+    for (const Adjustment& a : kAdjustments) {
+        if (reinterpret_cast<HWND>(lParam) == GetDlgItem(page, a.bar)) {
+            BarMoved(page, a, MatchFields(oem));
+        }
+    }
+    *result = TRUE;
+    return TRUE;
+}
+
+// A tab of the colour adjustment dialog: the device hook alone.
+constexpr SubDlgClass kPage{
+    .frame = {.templateId = IDD_COLOR_ADJUST_MATCHING, .editsNoSettings = true},
+    .onInit = OnInit,
+    .onCommand = OnCommand,
+    .onMeasure = OnMeasure,
+    .drawOwn = OnDraw,
+    .helpMap = kHelpMap,
+    .ownHelpButton = true,
+    .onMessage = OnMessage,
+};
+
+}  // namespace
+
+INT_PTR CALLBACK Prc_DlgColAdjMatchingProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return RunSubDlgProc(kPage, page, message, wParam, lParam);
 }

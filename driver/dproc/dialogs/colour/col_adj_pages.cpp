@@ -601,23 +601,12 @@ LRESULT SaveEach(HWND page, const UICONTEXT* ctx)
 
 // ---------------------------------------------------------------- the common frame
 
-// What every page does first: the device-dependent hook, help, and the context at
-// WM_INITDIALOG. True (result in `result`) when the message is done.
-bool PageHooks(UINT templateId, const DWORD* helpMap, HWND page, UINT message, WPARAM wParam, LPARAM lParam,
-               INT_PTR* result)
+// Every page runs the kit's frame of a child page (the device hook alone), keeps its context at
+// WM_INITDIALOG and answers nothing but help without the sheet's settings.
+BOOL KeepContext(HWND page, LPARAM lParam, const UICONTEXT** ctx)
 {
-    if (RunDlgDevHook(templateId, page, message, wParam, lParam, result)) {
-        return true;
-    }
-    if (message == WM_HELP || message == WM_CONTEXTMENU) {
-        AnswerSubDlgHelp(helpMap, message, wParam, lParam);
-        *result = TRUE;
-        return true;
-    }
-    if (message == WM_INITDIALOG) {
-        SetWindowLongPtrW(page, DWLP_USER, lParam);
-    }
-    return false;
+    SetWindowLongPtrW(page, DWLP_USER, lParam);
+    return PageSettings(page, ctx) ? TRUE : FALSE;
 }
 
 // A save's answer: returned and put in DWLP_MSGRESULT.
@@ -648,41 +637,38 @@ void InitOthers(HWND page)
 void InitEach(HWND page) { GetColAdjWork().hColAdjEachPage = page; }
 void EnableEach(HWND page, const UICONTEXT* ctx, BOOL) { LockPage(page, ctx, kEachLock); }
 
-const ComboPageDef kOtherPage = {IDD_COLOR_ADJUST_OTHER, kOtherHelp,   InitOthers, RefreshOthers, SaveOthers,
-                                 EnableOthers,           OthersCommand};
-const ComboPageDef kEachPage = {
+constexpr ComboPageDef kOtherPage = {IDD_COLOR_ADJUST_OTHER, kOtherHelp,   InitOthers, RefreshOthers, SaveOthers,
+                                     EnableOthers,           OthersCommand};
+constexpr ComboPageDef kEachPage = {
     IDD_COLOR_ADJUST_FIGURE, kEachHelp, InitEach, RefreshEach, SaveEach, EnableEach, EachCommand};
 
-INT_PTR ComboPageProc(const ComboPageDef& def, HWND page, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    INT_PTR result = 0;
-    if (PageHooks(def.templateId, def.helpMap, page, message, wParam, lParam, &result)) {
-        return result;
-    }
-    const UICONTEXT* ctx = nullptr;
-    if (!PageSettings(page, &ctx)) {
-        return FALSE;
-    }
-    switch (message) {
-    case WM_INITDIALOG:
-        def.init(page);
+// The handlers of a page made of option combos, each with its own ComboPageDef.
+template <const ComboPageDef& D>
+struct ComboPage {
+    static BOOL Init(HWND page, LPARAM lParam)
+    {
+        const UICONTEXT* ctx = nullptr;
+        if (!KeepContext(page, lParam, &ctx)) {
+            return FALSE;
+        }
+        D.init(page);
         DoConstraints(0, page, nullptr, 0, -1);
         return TRUE;
-    case WM_COLADJ_REFRESH:
-        def.refresh(page, ctx);
-        return TRUE;
-    case WM_COLADJ_SAVE:
-        return Answer(page, def.save(page, ctx));
-    case WM_COLADJ_ENABLE:
-        def.enable(page, ctx, static_cast<BOOL>(wParam));
-        return TRUE;
-    case WM_COMMAND:
-        return def.command(page, ctx, wParam);
-    case WM_MEASUREITEM:
-        return MeasureCombo(lParam);
-    case WM_DRAWITEM: {
-        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-        if (!item) {
+    }
+    static BOOL Command(HWND page, WORD id, WORD code)
+    {
+        const UICONTEXT* ctx = nullptr;
+        return PageSettings(page, &ctx) && D.command(page, ctx, MAKEWPARAM(id, code)) ? TRUE : FALSE;
+    }
+    static BOOL Measure(HWND page, MEASUREITEMSTRUCT* item)
+    {
+        const UICONTEXT* ctx = nullptr;
+        return PageSettings(page, &ctx) && MeasureCombo(reinterpret_cast<LPARAM>(item)) ? TRUE : FALSE;
+    }
+    static BOOL Draw(HWND page, const DRAWITEMSTRUCT* item)
+    {
+        const UICONTEXT* ctx = nullptr;
+        if (!PageSettings(page, &ctx)) {
             return FALSE;
         }
         if (item->CtlType == ODT_STATIC) {
@@ -692,78 +678,136 @@ INT_PTR ComboPageProc(const ComboPageDef& def, HWND page, UINT message, WPARAM w
         }
         return TRUE;
     }
+    static BOOL Message(HWND page, UINT message, WPARAM wParam, LPARAM, INT_PTR* result)
+    {
+        const UICONTEXT* ctx = nullptr;
+        if (!PageSettings(page, &ctx)) {
+            return FALSE;
+        }
+        switch (message) {
+        case WM_COLADJ_REFRESH:
+            D.refresh(page, ctx);
+            *result = TRUE;
+            return TRUE;
+        case WM_COLADJ_SAVE:
+            *result = Answer(page, D.save(page, ctx));
+            return TRUE;
+        case WM_COLADJ_ENABLE:
+            D.enable(page, ctx, static_cast<BOOL>(wParam));
+            *result = TRUE;
+            return TRUE;
+        default:
+            return FALSE;
+        }
+    }
+    static constexpr SubDlgClass kPage{
+        .frame = {.templateId = D.templateId, .editsNoSettings = true},
+        .onInitParam = Init,
+        .onCommand = Command,
+        .onMeasure = Measure,
+        .drawOwn = Draw,
+        .helpMap = D.helpMap,
+        .ownHelpButton = true,
+        .onMessage = Message,
+    };
+};
+
+// ---------------------------------------------------------------- the balance page
+
+BOOL InitBalancePage(HWND page, LPARAM lParam)
+{
+    const UICONTEXT* ctx = nullptr;
+    if (!KeepContext(page, lParam, &ctx)) {
+        return FALSE;
+    }
+    StoreStopIconRect(page, GetStopIconTbl());
+    RecreateStopIconTip(page, IDC_COLADJ_BALANCE_STOP, GetStopIconTbl());
+    return TRUE;
+}
+
+BOOL BalancePageCommand(HWND page, WORD id, WORD code)
+{
+    const UICONTEXT* ctx = nullptr;
+    return PageSettings(page, &ctx) && BalanceCommand(page, ctx, MAKEWPARAM(id, code)) ? TRUE : FALSE;
+}
+
+BOOL DrawBalanceItem(HWND page, const DRAWITEMSTRUCT* item)
+{
+    const UICONTEXT* ctx = nullptr;
+    if (!PageSettings(page, &ctx)) {
+        return FALSE;
+    }
+    if (item->CtlID == IDC_COLADJ_BALANCE_STOP) {
+        ReqDrawStopInfoIcon(page, IDC_COLADJ_BALANCE_STOP, item, GetStopIconTbl());
+        return TRUE;
+    }
+    for (const BalanceRow& r : kBalance) {
+        if (static_cast<int>(item->CtlID) == r.picture) {
+            DrawColAdjBitmap(item, r.image);
+            return TRUE;
+        }
+    }
+    return FALSE;
+}
+
+BOOL BalanceMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* result)
+{
+    const UICONTEXT* ctx = nullptr;
+    if (!PageSettings(page, &ctx)) {
+        return FALSE;
+    }
+    switch (message) {
+    case WM_COLADJ_REFRESH:
+        if (IsUICoreInstance(ctx)) {
+            InitBalance(page, ctx);
+        }
+        *result = TRUE;
+        return TRUE;
+    case WM_COLADJ_SAVE:
+        *result = Answer(page, SaveBalance(page, ctx));
+        return TRUE;
+    case WM_COLADJ_ENABLE:
+        ShowAndEnableDlgItem(page, IDC_COLADJ_BALANCE_STOP, static_cast<BOOL>(wParam));
+        LockPage(page, ctx, kBalanceLock);
+        *result = TRUE;
+        return TRUE;
+    case WM_HSCROLL:
+        for (const BalanceRow& r : kBalance) {
+            if (reinterpret_cast<HWND>(lParam) == GetDlgItem(page, r.track)) {
+                BalanceScrolled(page, ctx, r);
+                *result = TRUE;
+                return TRUE;
+            }
+        }
+        return FALSE;
     default:
         return FALSE;
     }
 }
+
+constexpr SubDlgClass kBalancePage{
+    .frame = {.templateId = IDD_COLOR_ADJUST_BALANCE, .editsNoSettings = true},
+    .onInitParam = InitBalancePage,
+    .onCommand = BalancePageCommand,
+    .drawOwn = DrawBalanceItem,
+    .helpMap = kBalanceHelp,
+    .ownHelpButton = true,
+    .onMessage = BalanceMessage,
+};
 
 }  // namespace
 
 INT_PTR CALLBACK Prc_DlgColAdjBalanceProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    INT_PTR result = 0;
-    if (PageHooks(IDD_COLOR_ADJUST_BALANCE, kBalanceHelp, page, message, wParam, lParam, &result)) {
-        return result;
-    }
-    const UICONTEXT* ctx = nullptr;
-    OEMDEV* oem = PageSettings(page, &ctx);
-    if (!oem) {
-        return FALSE;
-    }
-    switch (message) {
-    case WM_INITDIALOG:
-        StoreStopIconRect(page, GetStopIconTbl());
-        RecreateStopIconTip(page, IDC_COLADJ_BALANCE_STOP, GetStopIconTbl());
-        return TRUE;
-    case WM_COLADJ_REFRESH:
-        if (IsUICoreInstance(ctx)) {
-            InitBalance(page, ctx);
-        }
-        return TRUE;
-    case WM_COLADJ_SAVE:
-        return Answer(page, SaveBalance(page, ctx));
-    case WM_COLADJ_ENABLE:
-        ShowAndEnableDlgItem(page, IDC_COLADJ_BALANCE_STOP, static_cast<BOOL>(wParam));
-        LockPage(page, ctx, kBalanceLock);
-        return TRUE;
-    case WM_COMMAND:
-        return BalanceCommand(page, ctx, wParam);
-    case WM_HSCROLL:
-        for (const BalanceRow& r : kBalance) {
-            if (reinterpret_cast<HWND>(lParam) == GetDlgItem(page, r.track)) {
-                BalanceScrolled(page, ctx, r);
-                return TRUE;
-            }
-        }
-        return FALSE;
-    case WM_DRAWITEM: {
-        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-        if (!item) {
-            return FALSE;
-        }
-        if (item->CtlID == IDC_COLADJ_BALANCE_STOP) {
-            ReqDrawStopInfoIcon(page, IDC_COLADJ_BALANCE_STOP, item, GetStopIconTbl());
-            return TRUE;
-        }
-        for (const BalanceRow& r : kBalance) {
-            if (static_cast<int>(item->CtlID) == r.picture) {
-                DrawColAdjBitmap(item, r.image);
-                return TRUE;
-            }
-        }
-        return FALSE;
-    }
-    default:
-        return FALSE;
-    }
+    return RunSubDlgProc(kBalancePage, page, message, wParam, lParam);
 }
 
 INT_PTR CALLBACK Prc_DlgColAdjOtherProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return ComboPageProc(kOtherPage, page, message, wParam, lParam);
+    return RunSubDlgProc(ComboPage<kOtherPage>::kPage, page, message, wParam, lParam);
 }
 
 INT_PTR CALLBACK Prc_DlgColAdjEachProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return ComboPageProc(kEachPage, page, message, wParam, lParam);
+    return RunSubDlgProc(ComboPage<kEachPage>::kPage, page, message, wParam, lParam);
 }

@@ -59,13 +59,14 @@ void ShowDLManagerFailure(HWND dialog)
     MessageBoxW(dialog, text, caption, MB_OK | MB_ICONWARNING);
 }
 
-INT_PTR OnCommand(HWND dialog, WPARAM wParam)
+// Clicks only (notification 0); the Help button answers 0 as the hook's dialogs do.
+BOOL OnCommand(HWND dialog, WORD id, WORD code)
 {
     const UICONTEXT* ctx = Context(dialog);
     if (!ctx) {
         return 0;
     }
-    switch (wParam) {
+    switch (MAKEWPARAM(id, code)) {
     case 9:
         ShowDriverHelp(dialog, HELP_CONTEXT, IDH_COLOR_SETTING);
         return 0;
@@ -89,37 +90,51 @@ INT_PTR OnCommand(HWND dialog, WPARAM wParam)
     }
 }
 
+// The hook keeps no backup of the settings: this dialog keeps one for its Cancel.
+BOOL OnInit(HWND dialog, LPARAM lParam)
+{
+    PushSubDlgBackup(dialog, reinterpret_cast<const UICONTEXT*>(lParam));
+    return TRUE;
+}
+
+// Help through the map, answered 0.
+BOOL OnMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* result)
+{
+    if (message != WM_HELP && message != WM_CONTEXTMENU) {
+        return FALSE;
+    }
+    AnswerSubDlgHelp(kHelpMap, message, wParam, lParam);
+    *result = 0;
+    return TRUE;
+}
+
+UINT HookTemplate()
+{
+    const MODELINFO* mi = GetModelInfo();
+    return ColorSettingHookId(mi ? mi->aFeature[MF_ColorSetting] : 0);
+}
+
+// The hook owns the fields: it reads the context and sees the combo tips' work first, its template
+// follows the model's colour class; commands are taken whenever they come.
+const SubDlgClass kDialog{
+    .frame = {.comboTips = true,
+              .onDestroy = DropSubDlgBackup,
+              .keepsOwnBackup = true,
+              .ownReadyState = true,
+              .stepsBeforeHook = true,
+              .hookTemplate = HookTemplate},
+    .onInitParam = OnInit,
+    .onCommand = OnCommand,
+    .helpMap = kHelpMap,
+    .ownHelpButton = true,
+    .onMessage = OnMessage,
+};
+
 }  // namespace
 
 UINT ColorSettingHookId(int colourClass) { return colourClass == 1 || colourClass == 3 ? 123 : 125; }
 
 INT_PTR CALLBACK Prc_DlgColorSettingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    ComboTipsDlgHook(dialog, message, wParam, lParam);
-    if (message == WM_INITDIALOG) {
-        SetWindowLongPtrW(dialog, DWLP_USER, lParam);
-    }
-    const MODELINFO* mi = GetModelInfo();
-    INT_PTR hooked = 0;
-    if (RunDlgDevHook(ColorSettingHookId(mi ? mi->aFeature[MF_ColorSetting] : 0), dialog, message, wParam, lParam,
-                      &hooked)) {
-        return hooked;
-    }
-    switch (message) {
-    case WM_INITDIALOG:
-        // The hook keeps no backup of the settings: this dialog keeps one for its Cancel.
-        PushSubDlgBackup(dialog, reinterpret_cast<const UICONTEXT*>(lParam));
-        return TRUE;
-    case WM_DESTROY:
-        DropSubDlgBackup(dialog);
-        return 0;
-    case WM_HELP:
-    case WM_CONTEXTMENU:
-        AnswerSubDlgHelp(kHelpMap, message, wParam, lParam);
-        return 0;
-    case WM_COMMAND:
-        return OnCommand(dialog, wParam);
-    default:
-        return 0;
-    }
+    return RunSubDlgProc(kDialog, dialog, message, wParam, lParam);
 }

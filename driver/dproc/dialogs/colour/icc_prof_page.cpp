@@ -494,15 +494,13 @@ void Save(HWND page, const UICONTEXT* ctx, OEMDEV* oem)
     }
 }
 
-BOOL OnCommand(HWND page, WPARAM wParam)
+BOOL OnCommand(HWND page, WORD id, WORD code)
 {
     const UICONTEXT* ctx = ContextOf(page);
     OEMDEV* oem = GetSheetOEMDev(ctx);
     if (!oem) {
         return FALSE;
     }
-    const int id = LOWORD(wParam);
-    const WORD code = HIWORD(wParam);
     if (id == IDC_COLADJ_ICC_DEFAULT) {
         OnDefault(page, ctx, oem);
         return TRUE;
@@ -658,49 +656,64 @@ void EnableColAdjIccProfPage(HWND page, BOOL show)
     LockSubDlg(page, ctx, kLockList);
 }
 
-INT_PTR CALLBACK Prc_DlgColAdjIccProfProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
+namespace {
+
+BOOL OnInit(HWND page, LPARAM lParam)
 {
-    INT_PTR result = FALSE;
-    if (RunDlgDevHook(IDD_COLOR_ADJUST_ICC_PROFILE, page, message, wParam, lParam, &result)) {
-        return result;
+    InitPage(page, lParam);
+    return TRUE;
+}
+
+BOOL OnMeasure(HWND, MEASUREITEMSTRUCT* item)
+{
+    if (item) {
+        item->itemHeight = kItemHeight;
+        return TRUE;
     }
+    return FALSE;
+}
+
+BOOL OnMessage(HWND page, UINT message, WPARAM wParam, LPARAM, INT_PTR* result)
+{
     switch (message) {
-    case WM_INITDIALOG:
-        InitPage(page, lParam);
-        return TRUE;
-    case WM_COMMAND:
-        return OnCommand(page, wParam);
-    case WM_DRAWITEM:
-        return OnDrawItem(page, reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
-    case WM_MEASUREITEM:
-        if (auto* m = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)) {
-            m->itemHeight = kItemHeight;
-            return TRUE;
-        }
-        return FALSE;
-    case WM_HELP:
-    case WM_CONTEXTMENU:
-        return AnswerSubDlgHelp(kHelpMap, message, wParam, lParam);
-    default:
-        break;
-    }
-    if (message == WM_COLADJ_ENABLE) {
+    case WM_COLADJ_ENABLE:
         EnableColAdjIccProfPage(page, static_cast<BOOL>(wParam));
-        return TRUE;
-    }
-    if (message == WM_COLADJ_REFRESH) {
+        break;
+    case WM_COLADJ_REFRESH:
         if (const UICONTEXT* ctx = ContextOf(page)) {
             Refresh(page, ctx);
         }
-        return TRUE;
-    }
-    if (message == WM_COLADJ_SAVE) {
+        break;
+    case WM_COLADJ_SAVE: {
         const UICONTEXT* ctx = ContextOf(page);
         if (OEMDEV* oem = GetSheetOEMDev(ctx)) {
             Save(page, ctx, oem);
         }
         SetWindowLongPtrW(page, DWLP_MSGRESULT, 1);
-        return TRUE;
+        break;
     }
-    return FALSE;
+    default:
+        return FALSE;
+    }
+    *result = TRUE;
+    return TRUE;
+}
+
+// A tab of the colour adjustment dialog: the device hook alone.
+constexpr SubDlgClass kPage{
+    .frame = {.templateId = IDD_COLOR_ADJUST_ICC_PROFILE, .editsNoSettings = true},
+    .onInitParam = OnInit,
+    .onCommand = OnCommand,
+    .onMeasure = OnMeasure,
+    .drawOwn = OnDrawItem,
+    .helpMap = kHelpMap,
+    .ownHelpButton = true,
+    .onMessage = OnMessage,
+};
+
+}  // namespace
+
+INT_PTR CALLBACK Prc_DlgColAdjIccProfProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return RunSubDlgProc(kPage, page, message, wParam, lParam);
 }

@@ -11,6 +11,7 @@
 #include "ddproc/exports.h"
 #include "dproc/constraints/do_constraints.h"
 #include "dproc/dialogs/consumables/consumables_ids.h"
+#include "dproc/dialogs/kit/sub_dlg_frame.h"
 #include "dproc/exports.h"
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/hint_line.h"
@@ -173,70 +174,71 @@ BOOL RefreshConsumables(HWND dialog, const UICONTEXT* ctx)
     return TRUE;
 }
 
-INT_PTR CALLBACK Prc_DlgConsumablesProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+namespace {
+
+BOOL OnInit(HWND dialog, LPARAM lParam)
 {
-    if (auto hook = GetDevProcFn<PfnDDProc_DlgProc>(DPS_DDProc_DlgProc)) {
-        BOOL handled = FALSE;
-        const INT_PTR result = hook(IDD_CONSUMABLES, dialog, message, wParam, lParam, &handled);
-        if (handled) {
-            return result;
-        }
+    SetWindowLongPtrW(dialog, DWLP_USER, lParam);
+    const auto* ctx = reinterpret_cast<const UICONTEXT*>(lParam);
+    ReplaceDlgDispStringCmnItem(dialog, GetDispTable(DT_Property_0));
+    LabelConsumableSlots(dialog, GetDispTable(DT_Dlg_Consumables));
+    RefreshConsumables(dialog, ctx);
+    DoConstraints(FALSE, dialog, nullptr, 0, -1);
+    DispHintControl(dialog, ctx, IDD_CONSUMABLES);
+    if (!GetOrderButtonShown()) {
+        HWND button = GetDlgItem(dialog, IDC_CONSUM_SUPPLIES);
+        MoveWindow(button, 0, 0, 0, 0, FALSE);
+        EnableWindow(button, FALSE);
+        ShowWindow(button, SW_HIDE);
     }
-    switch (message) {
-    case WM_INITDIALOG: {
-        SetWindowLongPtrW(dialog, DWLP_USER, lParam);
-        const auto* ctx = reinterpret_cast<const UICONTEXT*>(lParam);
-        ReplaceDlgDispStringCmnItem(dialog, GetDispTable(DT_Property_0));
-        LabelConsumableSlots(dialog, GetDispTable(DT_Dlg_Consumables));
+    return FALSE;
+}
+
+BOOL OnCommand(HWND dialog, WORD id, WORD)
+{
+    const UICONTEXT* ctx = ContextOfDialog(dialog);
+    if (!ctx) {
+        return FALSE;
+    }
+    switch (id) {
+    case IDCANCEL:
+        EndDialog(dialog, IDCANCEL);
+        return TRUE;
+    case IDC_CONSUM_REFRESH:
         RefreshConsumables(dialog, ctx);
-        DoConstraints(FALSE, dialog, nullptr, 0, -1);
-        DispHintControl(dialog, ctx, IDD_CONSUMABLES);
-        if (!GetOrderButtonShown()) {
-            HWND button = GetDlgItem(dialog, IDC_CONSUM_SUPPLIES);
-            MoveWindow(button, 0, 0, 0, 0, FALSE);
-            EnableWindow(button, FALSE);
-            ShowWindow(button, SW_HIDE);
-        }
-        return FALSE;
-    }
-    case WM_COMMAND: {
-        const UICONTEXT* ctx = ContextOfDialog(dialog);
-        if (!ctx) {
-            return FALSE;
-        }
-        switch (LOWORD(wParam)) {
-        case IDCANCEL:
-            EndDialog(dialog, IDCANCEL);
-            return TRUE;
-        case IDC_CONSUM_REFRESH:
-            RefreshConsumables(dialog, ctx);
-            return TRUE;
-        case IDC_CONSUM_SUPPLIES:
-            OpenSuppliesPage(dialog);
-            return TRUE;
-        default:
-            return FALSE;
-        }
-    }
-    case WM_DRAWITEM: {
-        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-        if (item && item->CtlID == 1015) {
-            DrawHintIcon(dialog, item);
-            return TRUE;
-        }
-        return FALSE;
-    }
-    case WM_HELP:
-    case WM_CONTEXTMENU:
-        if (message == WM_HELP) {
-            const auto* info = reinterpret_cast<const HELPINFO*>(lParam);
-            ShowDriverHelp(info ? static_cast<HWND>(info->hItemHandle) : dialog, HELP_WM_HELP,
-                           reinterpret_cast<ULONG_PTR>(kHelpMap));
-        } else {
-            ShowDriverHelp(reinterpret_cast<HWND>(wParam), HELP_CONTEXTMENU, reinterpret_cast<ULONG_PTR>(kHelpMap));
-        }
+        return TRUE;
+    case IDC_CONSUM_SUPPLIES:
+        OpenSuppliesPage(dialog);
         return TRUE;
     default:
         return FALSE;
     }
+}
+
+// F1 without a HELPINFO: the dialog's help.
+BOOL OnMessage(HWND dialog, UINT message, WPARAM, LPARAM lParam, INT_PTR* result)
+{
+    if (message != WM_HELP || lParam != 0) {
+        return FALSE;
+    }
+    ShowDriverHelp(dialog, HELP_WM_HELP, reinterpret_cast<ULONG_PTR>(kHelpMap));
+    *result = TRUE;
+    return TRUE;
+}
+
+// The device's data, not the settings: no backup; Close ends it.
+const SubDlgClass kDialog{
+    .frame = {.templateId = IDD_CONSUMABLES, .editsNoSettings = true},
+    .onInitParam = OnInit,
+    .onCommand = OnCommand,
+    .helpMap = kHelpMap,
+    .ownHelpButton = true,
+    .onMessage = OnMessage,
+};
+
+}  // namespace
+
+INT_PTR CALLBACK Prc_DlgConsumablesProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return RunSubDlgProc(kDialog, dialog, message, wParam, lParam);
 }

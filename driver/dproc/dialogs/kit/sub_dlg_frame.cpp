@@ -29,7 +29,16 @@ BOOL RunDlgDevHook(UINT templateId, HWND dialog, UINT message, WPARAM wParam, LP
 
 BOOL EnterSubDlgProc(const SubDlgFrame& frame, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* result)
 {
-    if (RunDlgDevHook(frame.templateId, dialog, message, wParam, lParam, result)) {
+    if (frame.stepsBeforeHook) {
+        if (frame.comboTips) {
+            ComboTipsDlgHook(dialog, message, wParam, lParam);
+        }
+        if (message == WM_INITDIALOG) {
+            SetWindowLongPtrW(dialog, DWLP_USER, lParam);
+        }
+    }
+    const UINT hookTemplate = frame.hookTemplate ? frame.hookTemplate() : frame.templateId;
+    if (hookTemplate != 0 && RunDlgDevHook(hookTemplate, dialog, message, wParam, lParam, result)) {
         return TRUE;
     }
     if (frame.editsNoSettings) {
@@ -38,14 +47,16 @@ BOOL EnterSubDlgProc(const SubDlgFrame& frame, HWND dialog, UINT message, WPARAM
         }
         return FALSE;
     }
-    if (frame.comboTips) {
+    if (frame.comboTips && !frame.stepsBeforeHook) {
         ComboTipsDlgHook(dialog, message, wParam, lParam);
     }
     // Before WM_INITDIALOG no context is stored: commands are ignored.
-    const bool waits = frame.idleUntilInit ? message != WM_INITDIALOG && message != WM_MEASUREITEM
-                                           : (message == WM_COMMAND && !frame.ownReadyState) ||
-                                                 (frame.drawAfterInit && message == WM_DRAWITEM) ||
-                                                 (frame.notifyAfterInit && message == WM_NOTIFY);
+    const bool waits = frame.idleUntilInit
+                           ? message != WM_INITDIALOG && (message != WM_MEASUREITEM || frame.measureAfterInit)
+                           : (message == WM_COMMAND && !frame.ownReadyState) ||
+                                 (frame.drawAfterInit && message == WM_DRAWITEM) ||
+                                 (frame.notifyAfterInit && message == WM_NOTIFY) ||
+                                 (frame.measureAfterInit && message == WM_MEASUREITEM);
     if (waits && GetWindowLongPtrW(dialog, DWLP_USER) == 0) {
         *result = FALSE;
         return TRUE;
@@ -58,7 +69,8 @@ BOOL EnterSubDlgProc(const SubDlgFrame& frame, HWND dialog, UINT message, WPARAM
         *result = TRUE;
         return TRUE;
     }
-    if (!frame.keepsOwnBackup && SubDlgBackupHook(dialog, message, wParam, lParam)) {
+    if (!frame.keepsOwnBackup && !(frame.pushesOwnBackup && message == WM_INITDIALOG) &&
+        SubDlgBackupHook(dialog, message, wParam, lParam)) {
         *result = TRUE;
         return TRUE;
     }
@@ -219,6 +231,9 @@ INT_PTR RunSubDlgProc(const SubDlgClass& dlg, HWND dialog, UINT message, WPARAM 
     case WM_DRAWITEM:
         return DrawSubDlgItem(dialog, lParam, dlg.stopIconId, dlg.drawOwn);
     default:
+        if (dlg.onMessage && dlg.onMessage(dialog, message, wParam, lParam, &result)) {
+            return result;
+        }
         return AnswerSubDlgHelp(dlg.helpMap, message, wParam, lParam);
     }
 }

@@ -30,6 +30,16 @@ struct SubDlgFrame {
                                      // may be null
     bool ownReadyState;              // a dialog whose own handlers tell when it is ready: commands are
                                      // not held back until the context is stored
+    // Dialogs with a start of their own
+    bool measureAfterInit;  // WM_MEASUREITEM ignored too until WM_INITDIALOG stored the context (with
+                            // `idleUntilInit` as well): owner-drawn rows keep their own height
+    bool pushesOwnBackup;   // the backup is not pushed at WM_INITDIALOG: the dialog's init pushes it
+                            // (PushSubDlgBackup) once its set-up is done; Cancel and WM_DESTROY as usual
+    bool stepsBeforeHook;   // the combo-item tips (with `comboTips`), and at WM_INITDIALOG the context
+                            // (lParam) stored in DWLP_USER, before the device hook (which reads them)
+    // The hook's template chosen at each message (instead of `templateId`); may be null. With neither,
+    // the frame runs no device hook.
+    UINT (*hookTemplate)();
 };
 
 // The device-dependent hook (DDProc_DlgProc of ZUNTAR_D, when bound) for template `templateId`:
@@ -119,6 +129,12 @@ struct SubDlgClass {
     // The Help button (IDHELP) is one of the dialog's commands: the frame does not answer it (and
     // `helpContext` is not used); the command map and `onCommand` do, like any other command.
     bool ownHelpButton;
+    // Dialogs with a start of their own
+    // The messages the frame has no step of its own for (the dialog's own messages, scroll bars), and
+    // help answered the dialog's own way: TRUE, with the answer in `result`, when it took the message.
+    // Runs after the frame's steps, before the help map; may be null. A child page of a dialog (a tab)
+    // takes the frame `editsNoSettings`: the device hook alone, its handlers check the settings.
+    BOOL (*onMessage)(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* result);
 };
 
 // The procedure of a sub-dialog described by `dlg`.

@@ -1,6 +1,7 @@
 #include "dproc/dialogs/overlay/form_file_chooser.h"
 
 #include "common/settings/form_records.h"
+#include "dproc/dialogs/kit/sub_dlg_frame.h"
 #include "dproc/dialogs/overlay/form_file_ids.h"
 #include "dproc/exports.h"
 #include "dproc/library/module_handles.h"
@@ -124,24 +125,51 @@ void ShowSelectedFormName(HWND dialog, HWND frame)
 
 FORMFILEREQ* RequestOf(HWND dialog) { return reinterpret_cast<FORMFILEREQ*>(GetWindowLongPtrW(dialog, DWLP_USER)); }
 
-UINT_PTR CALLBACK FormFileDlgHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+BOOL OnInit(HWND dialog, LPARAM lParam)
+{
+    const auto* ofn = reinterpret_cast<const OPENFILENAMEW*>(lParam);
+    auto* req = reinterpret_cast<FORMFILEREQ*>(ofn->lCustData);
+    SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(req));
+    ReplaceDlgDispString(dialog, GetDispTable(DT_Dlg_CreateOvlForm));
+    AlignFormNameRow(dialog);
+    SendDlgItemMessageW(dialog, IDC_FORM_FILE_NAME, EM_LIMITTEXT, kFormNameEditChars, 0);
+    if (FormReqImportFlag(req) != 0) {
+        EnableWindow(GetDlgItem(dialog, IDC_FORM_FILE_NAME), FALSE);
+    }
+    if (req && !FormReqOwner(req)) {
+        CentreOnTop(GetParent(dialog) ? GetParent(dialog) : dialog);
+    }
+    return TRUE;
+}
+
+// The file dialog's notifications, answered 0.
+BOOL OnNotify(HWND dialog, const NMHDR* hdr)
+{
+    const auto* note = reinterpret_cast<const OFNOTIFYW*>(hdr);
+    FORMFILEREQ* req = RequestOf(dialog);
+    if (note && req && note->hdr.code == CDN_INITDONE && !FormReqOwner(req)) {
+        // Centred again once the system dialog has taken in the form-name row.
+        CentreOnTop(GetParent(dialog) ? GetParent(dialog) : dialog);
+        return 0;
+    }
+    if (note && req && note->hdr.code == CDN_SELCHANGE && FormReqImportFlag(req) != 0) {
+        ShowSelectedFormName(dialog, note->hdr.hwndFrom);
+        return 0;
+    }
+    if (note && req && note->hdr.code == CDN_FILEOK && FormReqImportFlag(req) == 0) {
+        WCHAR text[kFormNameEditChars + 2] = {};
+        GetDlgItemTextW(dialog, IDC_FORM_FILE_NAME, text, kFormNameEditChars + 1);
+        char ansi[2 * kFormNameBytes] = {};
+        WideCharToMultiByte(CP_ACP, 0, text, -1, ansi, sizeof ansi - 1, nullptr, nullptr);
+        SetFormReqFormName(req, ansi);  // cut to 63 bytes; an empty name is accepted
+    }
+    return 0;
+}
+
+// Its first showing, and help on the form-name row (the topic by the row's state).
+BOOL OnMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* result)
 {
     switch (message) {
-    case WM_INITDIALOG: {
-        const auto* ofn = reinterpret_cast<const OPENFILENAMEW*>(lParam);
-        auto* req = reinterpret_cast<FORMFILEREQ*>(ofn->lCustData);
-        SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(req));
-        ReplaceDlgDispString(dialog, GetDispTable(DT_Dlg_CreateOvlForm));
-        AlignFormNameRow(dialog);
-        SendDlgItemMessageW(dialog, IDC_FORM_FILE_NAME, EM_LIMITTEXT, kFormNameEditChars, 0);
-        if (FormReqImportFlag(req) != 0) {
-            EnableWindow(GetDlgItem(dialog, IDC_FORM_FILE_NAME), FALSE);
-        }
-        if (req && !FormReqOwner(req)) {
-            CentreOnTop(GetParent(dialog) ? GetParent(dialog) : dialog);
-        }
-        return TRUE;
-    }
     case WM_SHOWWINDOW: {
         FORMFILEREQ* req = RequestOf(dialog);
         HWND frame = GetParent(dialog) ? GetParent(dialog) : dialog;
@@ -150,36 +178,32 @@ UINT_PTR CALLBACK FormFileDlgHook(HWND dialog, UINT message, WPARAM wParam, LPAR
             SetWindowPos(frame, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
             SetForegroundWindow(frame);
         }
-        return 0;
-    }
-    case WM_NOTIFY: {
-        const auto* note = reinterpret_cast<const OFNOTIFYW*>(lParam);
-        FORMFILEREQ* req = RequestOf(dialog);
-        if (note && req && note->hdr.code == CDN_INITDONE && !FormReqOwner(req)) {
-            // Centred again once the system dialog has taken in the form-name row.
-            CentreOnTop(GetParent(dialog) ? GetParent(dialog) : dialog);
-            return 0;
-        }
-        if (note && req && note->hdr.code == CDN_SELCHANGE && FormReqImportFlag(req) != 0) {
-            ShowSelectedFormName(dialog, note->hdr.hwndFrom);
-            return 0;
-        }
-        if (note && req && note->hdr.code == CDN_FILEOK && FormReqImportFlag(req) == 0) {
-            WCHAR text[kFormNameEditChars + 2] = {};
-            GetDlgItemTextW(dialog, IDC_FORM_FILE_NAME, text, kFormNameEditChars + 1);
-            char ansi[2 * kFormNameBytes] = {};
-            WideCharToMultiByte(CP_ACP, 0, text, -1, ansi, sizeof ansi - 1, nullptr, nullptr);
-            SetFormReqFormName(req, ansi);  // cut to 63 bytes; an empty name is accepted
-        }
-        return 0;
+        *result = 0;
+        return TRUE;
     }
     case WM_HELP:
     case WM_CONTEXTMENU:
         ShowFormNameHelp(dialog, message, wParam, lParam);
+        *result = TRUE;
         return TRUE;
     default:
-        return 0;
+        return FALSE;
     }
+}
+
+// The hook of the file dialog's child template (WM_INITDIALOG brings the OPENFILENAMEW): no device
+// hook, no settings; its edit's commands are the file dialog's.
+constexpr SubDlgClass kChooser{
+    .frame = {.editsNoSettings = true},
+    .onInitParam = OnInit,
+    .onNotify = OnNotify,
+    .ownHelpButton = true,
+    .onMessage = OnMessage,
+};
+
+UINT_PTR CALLBACK FormFileDlgHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return static_cast<UINT_PTR>(RunSubDlgProc(kChooser, dialog, message, wParam, lParam));
 }
 
 }  // namespace

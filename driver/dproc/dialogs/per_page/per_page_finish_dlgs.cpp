@@ -2,6 +2,8 @@
 // chooses one finishing kind of the document (OEMDEV nStapleMode, nPunchNum) from the model's list,
 // from within the per-page editor. The kind is corrected for the paper feed before the dialog takes
 // its backup, so Cancel keeps that correction and undoes only the user's choices.
+#include <iterator>
+
 #include "common/model/model_info.h"
 #include "common/settings/settings_fixups.h"
 #include "common/sheet/common_ids.h"
@@ -74,7 +76,7 @@ const DWORD kPunchHelp[] = {IDC_PPPU_LABEL,
 constexpr LONG kStapleLock[] = {IDC_PPST_LABEL, IDC_PPST_MODE, IDC_PPST_DEFAULT, 0};
 constexpr LONG kPunchLock[] = {IDC_PPPU_LABEL, IDC_PPPU_KIND, IDC_PPPU_DEFAULT, 0};
 
-const FinishDlg kStaple = {
+constexpr FinishDlg kStaple = {
     IDD_PER_PAGE_STAPLE,
     DT_Dlg_PerPageStaple,
     IDC_PPST_LABEL,
@@ -88,7 +90,7 @@ const FinishDlg kStaple = {
     true,
     true,
 };
-const FinishDlg kPunch = {
+constexpr FinishDlg kPunch = {
     IDD_PER_PAGE_PUNCH,
     DT_Dlg_PerPagePunch,
     IDC_PPPU_LABEL,
@@ -211,13 +213,10 @@ void OnDefault(HWND dialog, const FinishDlg& d, OEMDEV* oem)
     DispHintControl(dialog, ctx, static_cast<LONG>(d.templateId));
 }
 
-BOOL OnDrawItem(HWND dialog, const FinishDlg& d, const DRAWITEMSTRUCT* item)
+// The dialog's combo: each kind with its icon.
+BOOL DrawChoice(const FinishDlg& d, const DRAWITEMSTRUCT* item)
 {
-    if (item && item->CtlID == IDC_PAGE_HINT_ICON) {
-        DrawHintIcon(dialog, item);
-        return TRUE;
-    }
-    if (!item || static_cast<int>(item->CtlID) != d.combo) {
+    if (static_cast<int>(item->CtlID) != d.combo) {
         return FALSE;
     }
     FillItemBackground(item, 0);
@@ -233,69 +232,50 @@ BOOL OnDrawItem(HWND dialog, const FinishDlg& d, const DRAWITEMSTRUCT* item)
     return TRUE;
 }
 
-INT_PTR FinishDlgProc(const FinishDlg& d, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    INT_PTR hooked = 0;
-    if (RunDlgDevHook(d.templateId, dialog, message, wParam, lParam, &hooked)) {
-        return hooked;
-    }
-    ComboTipsDlgHook(dialog, message, wParam, lParam);
-    if (message == WM_INITDIALOG) {
-        return OnInit(dialog, d, reinterpret_cast<const UICONTEXT*>(lParam));
-    }
-    if (message == WM_MEASUREITEM) {
-        auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
-        if (measure && static_cast<int>(measure->CtlID) == d.combo) {
-            measure->itemHeight = kItemHeight;
+OEMDEV* Settings(HWND dialog) { return GetSheetOEMDev(GetDlgUIContext(dialog)); }
+
+// The two dialogs' handlers, each with its own FinishDlg.
+template <const FinishDlg& D>
+struct Handlers {
+    static BOOL Init(HWND dialog, const UICONTEXT* ctx) { return OnInit(dialog, D, ctx); }
+    static void Default(HWND dialog, WORD) { OnDefault(dialog, D, Settings(dialog)); }
+    static void Choice(HWND dialog, WORD) { OnChoice(dialog, D, Settings(dialog)); }
+    static BOOL Measure(HWND, MEASUREITEMSTRUCT* item)
+    {
+        if (item && static_cast<int>(item->CtlID) == D.combo) {
+            item->itemHeight = kItemHeight;
             return TRUE;
         }
         return FALSE;
     }
-    // Before WM_INITDIALOG no context is stored: commands and drawing are ignored.
-    if (GetWindowLongPtrW(dialog, DWLP_USER) == 0) {
-        return FALSE;
-    }
-    if (message != WM_INITDIALOG && SubDlgBackupHook(dialog, message, wParam, lParam)) {
-        return TRUE;
-    }
-    switch (message) {
-    case WM_COMMAND: {
-        OEMDEV* oem = GetSheetOEMDev(GetDlgUIContext(dialog));
-        const int id = LOWORD(wParam);
-        if (!oem) {
-            return FALSE;
-        }
-        if (id == IDOK) {
-            ConfirmSubDlg(dialog);
-        } else if (id == 9) {
-            ShowDriverHelp(dialog, HELP_CONTEXT, d.helpContext);
-        } else if (id == IDC_PPST_DEFAULT) {
-            OnDefault(dialog, d, oem);
-        } else if (id == d.combo && HIWORD(wParam) == CBN_SELENDOK) {
-            OnChoice(dialog, d, oem);
-        } else {
-            return FALSE;
-        }
-        return TRUE;
-    }
-    case WM_DRAWITEM:
-        return OnDrawItem(dialog, d, reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
-    case WM_HELP:
-    case WM_CONTEXTMENU:
-        return AnswerSubDlgHelp(d.helpMap, message, wParam, lParam);
-    default:
-        return FALSE;
-    }
-}
+    static BOOL Draw(HWND, const DRAWITEMSTRUCT* item) { return DrawChoice(D, item); }
+    static constexpr DlgCommandRow kCommands[] = {
+        {IDOK, kAnyNotification, [](HWND dialog, WORD) { ConfirmSubDlg(dialog); }},
+        {IDC_PPST_DEFAULT, kAnyNotification, Default},
+        {static_cast<WORD>(D.combo), CBN_SELENDOK, Choice},
+    };
+    // The kind is corrected before the backup is pushed (at the end of its init); the row heights are
+    // answered before WM_INITDIALOG too.
+    static constexpr SubDlgClass kDialog{
+        .frame = {.templateId = D.templateId, .comboTips = true, .idleUntilInit = true, .pushesOwnBackup = true},
+        .onInit = Init,
+        .helpContext = D.helpContext,
+        .commands = kCommands,
+        .commandCount = std::size(kCommands),
+        .onMeasure = Measure,
+        .drawOwn = Draw,
+        .helpMap = D.helpMap,
+    };
+};
 
 }  // namespace
 
 INT_PTR CALLBACK Prc_DlgPerPageStapleProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return FinishDlgProc(kStaple, dialog, message, wParam, lParam);
+    return RunSubDlgProc(Handlers<kStaple>::kDialog, dialog, message, wParam, lParam);
 }
 
 INT_PTR CALLBACK Prc_DlgPerPagePunchProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return FinishDlgProc(kPunch, dialog, message, wParam, lParam);
+    return RunSubDlgProc(Handlers<kPunch>::kDialog, dialog, message, wParam, lParam);
 }

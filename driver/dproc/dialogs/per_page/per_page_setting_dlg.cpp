@@ -1010,7 +1010,6 @@ BOOL OnInit(HWND dialog, const UICONTEXT* ctx)
 {
     g_editor = EditorState{};
     g_editor.dialog = dialog;
-    PushSubDlgBackup(dialog, ctx);
     OEMDEV* oem = GetSheetOEMDev(ctx);
     SHEETWORK* work = GetSheetWork(ctx);
     if (!oem || !work) {
@@ -1094,7 +1093,6 @@ void OnCancel(HWND dialog)
 
 void OnDestroy(HWND dialog)
 {
-    DropSubDlgBackup(dialog);
     UnsubclassRowList(dialog);
     PerPageEditState& e = Edit();
     for (int i = 0; i < kPerPageListCount; ++i) {
@@ -1118,12 +1116,6 @@ BOOL OnCommand(HWND dialog, WORD id, WORD code)
     switch (id) {
     case IDOK:
         OnOk(dialog);
-        return TRUE;
-    case IDCANCEL:
-        OnCancel(dialog);
-        return TRUE;
-    case 9:
-        ShowDriverHelp(dialog, HELP_CONTEXT, IDH_PER_PAGE_SETTING);
         return TRUE;
     case IDC_PPS_RENAME:
     case IDC_PPS_STAPLE:
@@ -1214,9 +1206,6 @@ BOOL OnDrawItem(HWND dialog, const DRAWITEMSTRUCT* item)
         return FALSE;
     }
     switch (item->CtlID) {
-    case IDC_PPS_HINT_ICON:
-        DrawHintIcon(dialog, item);
-        return TRUE;
     case IDC_PPS_BLANK:
         return TRUE;
     case IDC_PPS_ROWS:
@@ -1248,6 +1237,45 @@ BOOL OnDrawItem(HWND dialog, const DRAWITEMSTRUCT* item)
     }
 }
 
+// The rows are 16 high, the list view's its own.
+BOOL OnMeasure(HWND, MEASUREITEMSTRUCT* item)
+{
+    if (item && item->CtlType != ODT_LISTVIEW) {
+        item->itemHeight = 16;
+        return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL OnMessage(HWND dialog, UINT message, WPARAM, LPARAM, INT_PTR* result)
+{
+    if (message != WM_PPS_SCROLL_CURRENT) {
+        return FALSE;
+    }
+    SendDlgItemMessageW(dialog, IDC_PPS_ROWS, LVM_ENSUREVISIBLE, static_cast<WPARAM>(g_editor.position), FALSE);
+    *result = TRUE;
+    return TRUE;
+}
+
+// Nothing before WM_INITDIALOG stored the context, row heights included; its commands also without
+// the settings; Cancel puts back its lists too.
+const SubDlgClass kDialog{
+    .frame = {.templateId = IDD_PER_PAGE_SETTING,
+              .onDestroy = OnDestroy,
+              .idleUntilInit = true,
+              .onCancel = OnCancel,
+              .measureAfterInit = true},
+    .onInit = OnInit,
+    .helpContext = IDH_PER_PAGE_SETTING,
+    .onCommand = OnCommand,
+    .onNotify = OnNotify,
+    .onMeasure = OnMeasure,
+    .drawOwn = OnDrawItem,
+    .helpMap = kHelpMap,
+    .commandsWithoutSettings = true,
+    .onMessage = OnMessage,
+};
+
 }  // namespace
 
 EditorState& GetPerPageEditor() { return g_editor; }
@@ -1267,38 +1295,5 @@ ISPERPAGE* CurrentRow()
 
 INT_PTR CALLBACK Prc_DlgPerPageSettingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    INT_PTR hooked = 0;
-    if (RunDlgDevHook(IDD_PER_PAGE_SETTING, dialog, message, wParam, lParam, &hooked)) {
-        return hooked;
-    }
-    if (message != WM_INITDIALOG && GetWindowLongPtrW(dialog, DWLP_USER) == 0) {
-        return FALSE;
-    }
-    switch (message) {
-    case WM_INITDIALOG:
-        return OnInit(dialog, reinterpret_cast<const UICONTEXT*>(lParam));
-    case WM_COMMAND:
-        return OnCommand(dialog, LOWORD(wParam), HIWORD(wParam));
-    case WM_NOTIFY:
-        return OnNotify(dialog, reinterpret_cast<const NMHDR*>(lParam));
-    case WM_MEASUREITEM:
-        if (auto* m = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam); m && m->CtlType != ODT_LISTVIEW) {
-            m->itemHeight = 16;
-            return TRUE;
-        }
-        return FALSE;
-    case WM_DRAWITEM:
-        return OnDrawItem(dialog, reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
-    case WM_HELP:
-    case WM_CONTEXTMENU:
-        return AnswerSubDlgHelp(kHelpMap, message, wParam, lParam);
-    case WM_PPS_SCROLL_CURRENT:
-        SendDlgItemMessageW(dialog, IDC_PPS_ROWS, LVM_ENSUREVISIBLE, static_cast<WPARAM>(g_editor.position), FALSE);
-        return TRUE;
-    case WM_DESTROY:
-        OnDestroy(dialog);
-        return FALSE;
-    default:
-        return FALSE;
-    }
+    return RunSubDlgProc(kDialog, dialog, message, wParam, lParam);
 }

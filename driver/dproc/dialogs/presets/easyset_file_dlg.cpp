@@ -2,6 +2,7 @@
 
 #include "common/system/host_info.h"
 #include "common/system/printer_info.h"
+#include "dproc/dialogs/kit/sub_dlg_frame.h"
 #include "dproc/dialogs/presets/edit_easyset_ids.h"
 #include "dproc/dialogs/presets/presets_dialogs.h"
 #include "dproc/exports.h"
@@ -274,25 +275,56 @@ BOOL WriteEasySetFile(const EASYSETNODE* node, LPCWSTR path)
     return ok;
 }
 
-UINT_PTR CALLBACK EasySetFileDlgHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+namespace {
+
+BOOL OnInit(HWND dialog, LPARAM lParam)
+{
+    const auto* ofn = reinterpret_cast<const OPENFILENAMEW*>(lParam);
+    auto* dlg = ofn ? reinterpret_cast<EASYSETFILEDLG*>(ofn->lCustData) : nullptr;
+    SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(dlg));
+    ReplaceDlgDispString(dialog, Table(dlg));
+    AlignWithFileDialog(dialog);
+    if (dlg && !dlg->bImport) {
+        SendDlgItemMessageW(dialog, IDC_EDIT_EASYSET_NAME, EM_SETREADONLY, TRUE, 0);
+        SendDlgItemMessageW(dialog, IDC_EASYSET_COMMENT, EM_SETREADONLY, TRUE, 0);
+        SetDlgItemTextW(dialog, IDC_EDIT_EASYSET_NAME, dlg->szName);
+        SetDlgItemTextW(dialog, IDC_EASYSET_COMMENT, dlg->szComment);
+    }
+    SendDlgItemMessageW(dialog, IDC_EDIT_EASYSET_NAME, EM_LIMITTEXT, kNameLimit, 0);
+    SendDlgItemMessageW(dialog, IDC_EASYSET_COMMENT, EM_LIMITTEXT, kCommentLimit, 0);
+    return TRUE;
+}
+
+// Import: the selected file's name and comment shown, and OK refused for a file that cannot be read.
+BOOL OnNotify(HWND dialog, const NMHDR* hdr)
+{
+    const auto* note = reinterpret_cast<const OFNOTIFYW*>(hdr);
+    EASYSETFILEDLG* dlg = ContextOf(dialog);
+    if (!note || !dlg || !dlg->bImport) {
+        return 0;
+    }
+    if (note->hdr.code == static_cast<UINT>(CDN_SELCHANGE)) {
+        ShowSelectedFile(dialog);
+    } else if (note->hdr.code == static_cast<UINT>(CDN_FILEOK)) {
+        const bool accepted = AcceptImport(dialog, dlg, note->lpOFN);
+        SetWindowLongPtrW(dialog, DWLP_MSGRESULT, accepted ? 0 : 1);
+        return accepted ? 0 : 1;
+    }
+    return 0;
+}
+
+BOOL OnCommand(HWND dialog, WORD id, WORD code)
+{
+    if (code == EN_UPDATE && (id == IDC_EDIT_EASYSET_NAME || id == IDC_EASYSET_COMMENT)) {
+        return CheckEasySetTextChange(dialog, id);
+    }
+    return 0;
+}
+
+// Its first showing, and help by the mode (the map of import or export).
+BOOL OnMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* result)
 {
     switch (message) {
-    case WM_INITDIALOG: {
-        const auto* ofn = reinterpret_cast<const OPENFILENAMEW*>(lParam);
-        auto* dlg = ofn ? reinterpret_cast<EASYSETFILEDLG*>(ofn->lCustData) : nullptr;
-        SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(dlg));
-        ReplaceDlgDispString(dialog, Table(dlg));
-        AlignWithFileDialog(dialog);
-        if (dlg && !dlg->bImport) {
-            SendDlgItemMessageW(dialog, IDC_EDIT_EASYSET_NAME, EM_SETREADONLY, TRUE, 0);
-            SendDlgItemMessageW(dialog, IDC_EASYSET_COMMENT, EM_SETREADONLY, TRUE, 0);
-            SetDlgItemTextW(dialog, IDC_EDIT_EASYSET_NAME, dlg->szName);
-            SetDlgItemTextW(dialog, IDC_EASYSET_COMMENT, dlg->szComment);
-        }
-        SendDlgItemMessageW(dialog, IDC_EDIT_EASYSET_NAME, EM_LIMITTEXT, kNameLimit, 0);
-        SendDlgItemMessageW(dialog, IDC_EASYSET_COMMENT, EM_LIMITTEXT, kCommentLimit, 0);
-        return TRUE;
-    }
     case WM_SHOWWINDOW: {
         const EASYSETFILEDLG* dlg = ContextOf(dialog);
         HWND frame = GetParent(dialog) ? GetParent(dialog) : dialog;
@@ -300,36 +332,35 @@ UINT_PTR CALLBACK EasySetFileDlgHook(HWND dialog, UINT message, WPARAM wParam, L
             SetWindowPos(frame, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
             SetForegroundWindow(frame);
         }
-        return 0;
+        *result = 0;
+        return TRUE;
     }
-    case WM_NOTIFY: {
-        const auto* note = reinterpret_cast<const OFNOTIFYW*>(lParam);
-        EASYSETFILEDLG* dlg = ContextOf(dialog);
-        if (!note || !dlg || !dlg->bImport) {
-            return 0;
-        }
-        if (note->hdr.code == static_cast<UINT>(CDN_SELCHANGE)) {
-            ShowSelectedFile(dialog);
-        } else if (note->hdr.code == static_cast<UINT>(CDN_FILEOK)) {
-            const bool accepted = AcceptImport(dialog, dlg, note->lpOFN);
-            SetWindowLongPtrW(dialog, DWLP_MSGRESULT, accepted ? 0 : 1);
-            return accepted ? 0 : 1;
-        }
-        return 0;
-    }
-    case WM_COMMAND:
-        if (HIWORD(wParam) == EN_UPDATE &&
-            (LOWORD(wParam) == IDC_EDIT_EASYSET_NAME || LOWORD(wParam) == IDC_EASYSET_COMMENT)) {
-            return CheckEasySetTextChange(dialog, LOWORD(wParam));
-        }
-        return 0;
     case WM_HELP:
     case WM_CONTEXTMENU:
         ShowHelp(dialog, message, wParam, lParam);
+        *result = TRUE;
         return TRUE;
     default:
-        return 0;
+        return FALSE;
     }
+}
+
+// The hook of the file dialog's child template (WM_INITDIALOG brings the OPENFILENAMEW): no device
+// hook, no settings.
+constexpr SubDlgClass kFileDialog{
+    .frame = {.editsNoSettings = true},
+    .onInitParam = OnInit,
+    .onCommand = OnCommand,
+    .onNotify = OnNotify,
+    .ownHelpButton = true,
+    .onMessage = OnMessage,
+};
+
+}  // namespace
+
+UINT_PTR CALLBACK EasySetFileDlgHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return static_cast<UINT_PTR>(RunSubDlgProc(kFileDialog, dialog, message, wParam, lParam));
 }
 
 BOOL RunEasySetFileDialog(EASYSETFILEDLG* dlg)

@@ -560,7 +560,7 @@ BOOL OnInit(HWND dialog, const UICONTEXT* ctx)
     return FALSE;
 }
 
-void OnDestroy()
+void OnDestroy(HWND)
 {
     if (OEMDEV* oem = GetSheetOEMDev(g_edit.ctx); oem && g_edit.haveBackup) {
         *oem = g_edit.backup;
@@ -571,19 +571,14 @@ void OnDestroy()
     EasySetSelectedIndex() = -1;
 }
 
-INT_PTR OnCommand(HWND dialog, WPARAM wParam)
+BOOL OnCommand(HWND dialog, WORD id, WORD code)
 {
-    const int id = LOWORD(wParam);
-    const int code = HIWORD(wParam);
     switch (id) {
     case IDOK:
         OnOk(dialog);
         return TRUE;
     case IDCANCEL:
         EndDialog(dialog, IDCANCEL);
-        return TRUE;
-    case IDHELP:
-        ShowDriverHelp(dialog, HELP_CONTEXT, kHelpContext);
         return TRUE;
     case IDC_EDIT_EASYSET_LIST:
         if (code == LBN_SELCHANGE) {
@@ -648,86 +643,93 @@ INT_PTR OnCommand(HWND dialog, WPARAM wParam)
     }
 }
 
-}  // namespace
-
-INT_PTR CALLBACK Prc_DlgEditEasySetProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+BOOL OnNotify(HWND dialog, const NMHDR* hdr)
 {
-    if ((message == WM_COMMAND || message == WM_DRAWITEM) && GetWindowLongPtrW(dialog, DWLP_USER) == 0) {
-        return FALSE;
-    }
-    switch (message) {
-    case WM_INITDIALOG:
-        return OnInit(dialog, reinterpret_cast<const UICONTEXT*>(lParam));
-    case WM_COMMAND:
-        return OnCommand(dialog, wParam);
-    case kEditEasySetChangeMsg:
-        OnChangeEntry(dialog);
+    if (hdr && hdr->idFrom == IDC_EDIT_EASYSET_TAB && hdr->code == static_cast<UINT>(TCN_SELCHANGE)) {
+        FillSummary(dialog);
         return TRUE;
-    case WM_NOTIFY: {
-        const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
-        if (hdr && hdr->idFrom == IDC_EDIT_EASYSET_TAB && hdr->code == static_cast<UINT>(TCN_SELCHANGE)) {
-            FillSummary(dialog);
-            return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL OnMeasure(HWND, MEASUREITEMSTRUCT* item)
+{
+    if (item) {
+        item->itemHeight = 18;
+        return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL OnDrawItem(HWND dialog, const DRAWITEMSTRUCT* item)
+{
+    switch (item->CtlID) {
+    case IDC_EDIT_EASYSET_LIST:
+        DrawEasySetItem(item, reinterpret_cast<const EASYSETNODE*>(item->itemData), nullptr);
+        // An entry drawn as selected that is not the current one becomes current, however the
+        // list's selection moved (a click, a key, a selection set without a notification); the
+        // change runs after the drawing.
+        if ((item->itemAction & (ODA_SELECT | ODA_DRAWENTIRE)) && (item->itemState & ODS_SELECTED) &&
+            static_cast<LONG>(item->itemID) != EasySetSelectedIndex()) {
+            PostMessageW(dialog, kEditEasySetChangeMsg, 0, 0);
         }
+        return TRUE;
+    case IDC_EASYSET_ICON:
+        DrawEasySetIconItem(item);
+        return TRUE;
+    case IDC_PAGE_HINT_ICON:
+        DrawEasySetHintIcon(dialog, item);
+        return TRUE;
+    case IDC_PAGE_PREVIEW:
+        if (Current(dialog)) {
+            DrawPreview(IDD_EDIT_EASYSET, dialog, item->hDC, item->rcItem, g_edit.ctx, 0);
+        } else {
+            FillRect(item->hDC, &item->rcItem, GetSysColorBrush(COLOR_BTNFACE));
+        }
+        return TRUE;
+    case IDC_EDIT_EASYSET_STOP_PERSONAL:
+    case IDC_EDIT_EASYSET_STOP_SHARED:
+        ReqDrawStopInfoIcon(dialog, static_cast<LONG>(item->CtlID), item, GetStopIconTbl());
+        return TRUE;
+    default:
         return FALSE;
     }
-    case WM_MEASUREITEM:
-        if (auto* m = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)) {
-            m->itemHeight = 18;
-            return TRUE;
-        }
-        return FALSE;
-    case WM_DRAWITEM: {
-        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-        if (!item) {
-            return FALSE;
-        }
-        switch (item->CtlID) {
-        case IDC_EDIT_EASYSET_LIST:
-            DrawEasySetItem(item, reinterpret_cast<const EASYSETNODE*>(item->itemData), nullptr);
-            // An entry drawn as selected that is not the current one becomes current, however the
-            // list's selection moved (a click, a key, a selection set without a notification); the
-            // change runs after the drawing.
-            if ((item->itemAction & (ODA_SELECT | ODA_DRAWENTIRE)) && (item->itemState & ODS_SELECTED) &&
-                static_cast<LONG>(item->itemID) != EasySetSelectedIndex()) {
-                PostMessageW(dialog, kEditEasySetChangeMsg, 0, 0);
-            }
-            return TRUE;
-        case IDC_EASYSET_ICON:
-            DrawEasySetIconItem(item);
-            return TRUE;
-        case IDC_PAGE_HINT_ICON:
-            DrawEasySetHintIcon(dialog, item);
-            return TRUE;
-        case IDC_PAGE_PREVIEW:
-            if (Current(dialog)) {
-                DrawPreview(IDD_EDIT_EASYSET, dialog, item->hDC, item->rcItem, g_edit.ctx, 0);
-            } else {
-                FillRect(item->hDC, &item->rcItem, GetSysColorBrush(COLOR_BTNFACE));
-            }
-            return TRUE;
-        case IDC_EDIT_EASYSET_STOP_PERSONAL:
-        case IDC_EDIT_EASYSET_STOP_SHARED:
-            ReqDrawStopInfoIcon(dialog, static_cast<LONG>(item->CtlID), item, GetStopIconTbl());
-            return TRUE;
-        default:
-            return FALSE;
-        }
-    }
-    case WM_DELETEITEM: {
+}
+
+// The entry change the list posts, and the list's entries freed (unless they are being moved).
+BOOL OnMessage(HWND dialog, UINT message, WPARAM, LPARAM lParam, INT_PTR* result)
+{
+    if (message == kEditEasySetChangeMsg) {
+        OnChangeEntry(dialog);
+    } else if (message == WM_DELETEITEM) {
         const auto* del = reinterpret_cast<const DELETEITEMSTRUCT*>(lParam);
         if (del && del->CtlID == IDC_EDIT_EASYSET_LIST && !g_edit.moving) {
             FreeEasySetNode(reinterpret_cast<EASYSETNODE*>(del->itemData));
         }
-        return TRUE;
-    }
-    case WM_HELP:
-    case WM_CONTEXTMENU:
-        return AnswerSubDlgHelp(kHelpMap, message, wParam, lParam);
-    case WM_DESTROY:
-        OnDestroy();
-        return FALSE;
-    default:
+    } else {
         return FALSE;
     }
+    *result = TRUE;
+    return TRUE;
+}
+
+// The presets, not the sheet's settings, are edited: no backup (the settings shown are put back at
+// WM_DESTROY), no device hook; commands and drawing wait for the context.
+const SubDlgClass kDialog{
+    .frame = {.onDestroy = OnDestroy, .drawAfterInit = true, .keepsOwnBackup = true},
+    .onInit = OnInit,
+    .helpContext = kHelpContext,
+    .onCommand = OnCommand,
+    .onNotify = OnNotify,
+    .onMeasure = OnMeasure,
+    .drawOwn = OnDrawItem,
+    .helpMap = kHelpMap,
+    .onMessage = OnMessage,
+};
+
+}  // namespace
+
+INT_PTR CALLBACK Prc_DlgEditEasySetProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return RunSubDlgProc(kDialog, dialog, message, wParam, lParam);
 }

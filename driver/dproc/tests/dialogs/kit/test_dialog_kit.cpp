@@ -3,7 +3,9 @@
 // action, compared whole) and what the frame did with it: the settings backup taken at
 // WM_INITDIALOG, kept by OK and put back by Cancel; OK's check and store, a refused OK keeping the
 // dialog open with its message shown and the focus on the control it names; the Default button;
-// help through the map and the Help button; the device hook before everything.
+// help through the map and the Help button; the device hook before everything. Then the options of
+// the dialogs with a start of their own: row heights held back, the init's own backup push, the
+// steps before the hook and the hook's template, the dialog's own messages.
 #include <functional>
 #include <string>
 #include <vector>
@@ -394,6 +396,278 @@ TEST_F(DialogKitTest, CommandsWhenTheSheetHasNoSettings)
         EXPECT_EQ(MyDialogBox(module_, page, kKitTemplate, c.proc, reinterpret_cast<LPARAM>(&bare)), IDCANCEL);
         EXPECT_EQ(g_commandsSeen, c.seen);
         EXPECT_EQ(HelpShown(*ui_), c.help);
+    }
+    DestroyWindow(page);
+}
+
+// ---------------------------------------------------------------- dialogs with a start of their own
+
+// Row heights held back until WM_INITDIALOG (`measureAfterInit`): an owner-drawn list measured as it
+// is made, before WM_INITDIALOG, keeps its own height; without the option the frame answers it.
+constexpr UINT kRowsTemplate = 540;
+constexpr int kRowsList = 1013;
+constexpr UINT kRowHeight = 30;
+
+constexpr SubDlgClass kRowsAnswered = {
+    .frame = {.templateId = kRowsTemplate},
+    .onInit = OnInitWithout,
+    .rowHeight = kRowHeight,
+};
+constexpr SubDlgClass kRowsAnsweredIdle = {
+    .frame = {.templateId = kRowsTemplate, .idleUntilInit = true},
+    .onInit = OnInitWithout,
+    .rowHeight = kRowHeight,
+};
+constexpr SubDlgClass kRowsHeld = {
+    .frame = {.templateId = kRowsTemplate, .measureAfterInit = true},
+    .onInit = OnInitWithout,
+    .rowHeight = kRowHeight,
+};
+constexpr SubDlgClass kRowsHeldIdle = {
+    .frame = {.templateId = kRowsTemplate, .idleUntilInit = true, .measureAfterInit = true},
+    .onInit = OnInitWithout,
+    .rowHeight = kRowHeight,
+};
+
+template <const SubDlgClass& C>
+INT_PTR CALLBACK ClassProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return RunSubDlgProc(C, dialog, message, wParam, lParam);
+}
+
+TEST_F(DialogKitTest, RowHeightsHeldBackUntilInit)
+{
+    StartPages();
+    HWND page = OpenPage(IDD_OTHER_PAGE, Prc_DocOtherProc);
+    ASSERT_NE(page, nullptr);
+    struct Case {
+        const char* name;
+        DLGPROC proc;
+        bool answered;  // the list's rows are kRowHeight high
+    };
+    const Case cases[] = {
+        {"answered before WM_INITDIALOG", ClassProc<kRowsAnswered>, true},
+        {"answered before WM_INITDIALOG, idle until then", ClassProc<kRowsAnsweredIdle>, true},
+        {"held back", ClassProc<kRowsHeld>, false},
+        {"held back, idle until WM_INITDIALOG", ClassProc<kRowsHeldIdle>, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui_->Forget();
+        LRESULT height = 0;
+        ui_->AnswerDialog(kRowsTemplate, [&](HWND d) {
+            height = SendDlgItemMessageW(d, kRowsList, LB_GETITEMHEIGHT, 0, 0);
+            ui_->Press(VK_ESCAPE);
+        });
+        EXPECT_EQ(MyDialogBox(module_, page, kRowsTemplate, c.proc, reinterpret_cast<LPARAM>(&ctx_)), IDCANCEL);
+        EXPECT_GT(height, 0);
+        EXPECT_EQ(height == static_cast<LRESULT>(kRowHeight), c.answered) << "height " << height;
+    }
+    DestroyWindow(page);
+}
+
+// The backup pushed by the dialog's own init (`pushesOwnBackup`): what the init corrects before it
+// pushes stays at Cancel; the frame's backup, pushed before the init, puts the opening back.
+size_t g_backupsAtInit = 0;
+constexpr SHORT kCorrectedScale = 77;
+
+BOOL OnInitCorrecting(HWND, const UICONTEXT* ctx)
+{
+    g_backupsAtInit = CountSubDlgBackups(ctx);
+    GetSheetOEMDev(ctx)->nScale = kCorrectedScale;
+    return TRUE;
+}
+BOOL OnInitCorrectingThenPushing(HWND dialog, const UICONTEXT* ctx)
+{
+    OnInitCorrecting(dialog, ctx);
+    PushSubDlgBackup(dialog, ctx);
+    return TRUE;
+}
+
+constexpr SubDlgClass kFramePushes = {
+    .frame = {.templateId = kKitTemplate},
+    .onInit = OnInitCorrecting,
+};
+constexpr SubDlgClass kInitPushes = {
+    .frame = {.templateId = kKitTemplate, .pushesOwnBackup = true},
+    .onInit = OnInitCorrectingThenPushing,
+};
+
+TEST_F(DialogKitTest, TheBackupPushedByTheDialogsOwnInit)
+{
+    StartPages();
+    HWND page = OpenPage(IDD_OTHER_PAGE, Prc_DocOtherProc);
+    ASSERT_NE(page, nullptr);
+    struct Case {
+        const char* name;
+        DLGPROC proc;
+        size_t backupsAtInit;
+        SHORT scaleAfterCancel;
+    };
+    const Case cases[] = {
+        {"the frame's push, before the init: the opening put back", ClassProc<kFramePushes>, 1, kOpenedScale},
+        {"the init's own push, after its correction: the correction kept", ClassProc<kInitPushes>, 0, kCorrectedScale},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Oem().nScale = kOpenedScale;
+        g_backupsAtInit = 99;
+        ui_->Forget();
+        ui_->AnswerDialog(kKitTemplate, [&](HWND d) {
+            EXPECT_EQ(CountSubDlgBackups(&ctx_), 1u);
+            EXPECT_TRUE(ui_->Click(d, IDCANCEL));
+        });
+        EXPECT_EQ(MyDialogBox(module_, page, kKitTemplate, c.proc, reinterpret_cast<LPARAM>(&ctx_)), IDCANCEL);
+        EXPECT_EQ(g_backupsAtInit, c.backupsAtInit);
+        EXPECT_EQ(Oem().nScale, c.scaleAfterCancel);
+        EXPECT_EQ(CountSubDlgBackups(&ctx_), 0u);
+    }
+    DestroyWindow(page);
+}
+
+// The device hook's template and what comes before it: the context stored before the hook
+// (`stepsBeforeHook`) is there even when the hook takes WM_INITDIALOG; the template chosen at each
+// message (`hookTemplate`) is the one the hook gets; a frame without a template runs no hook.
+constexpr UINT kChosenTemplate = 777;
+UINT ChosenTemplate() { return kChosenTemplate; }
+
+constexpr SubDlgClass kContextAfterHook = {
+    .frame = {.templateId = kKitTemplate, .ownReadyState = true},
+    .onInit = OnInitWithout,
+};
+constexpr SubDlgClass kContextBeforeHook = {
+    .frame = {.templateId = kKitTemplate, .ownReadyState = true, .stepsBeforeHook = true},
+    .onInit = OnInitWithout,
+};
+constexpr SubDlgClass kHookTemplateChosen = {
+    .frame = {.templateId = kKitTemplate, .hookTemplate = ChosenTemplate},
+    .onInit = OnInitWithout,
+    .helpMap = kHelpMap,
+};
+constexpr SubDlgClass kHookOfTemplate = {
+    .frame = {.templateId = kKitTemplate},
+    .onInit = OnInitWithout,
+    .helpMap = kHelpMap,
+};
+constexpr SubDlgClass kNoHook = {
+    .frame = {},
+    .onInit = OnInitWithout,
+    .helpMap = kHelpMap,
+};
+
+void ConsumeFor(UINT templateId)
+{
+    using ConsumeForFn = void(WINAPI*)(UINT);
+    auto consumeFor = reinterpret_cast<ConsumeForFn>(GetProcAddress(GetDevProcModule(), "DdHook_ConsumeFor"));
+    ASSERT_NE(consumeFor, nullptr);
+    consumeFor(templateId);
+}
+
+TEST_F(DialogKitTest, TheHooksTemplateAndTheStepsBeforeIt)
+{
+    StartPages();
+    HWND page = OpenPage(IDD_OTHER_PAGE, Prc_DocOtherProc);
+    ASSERT_NE(page, nullptr);
+
+    ConsumeInHook(WM_INITDIALOG, TRUE);
+    struct InitCase {
+        const char* name;
+        DLGPROC proc;
+        bool stored;  // the context in DWLP_USER although the hook took WM_INITDIALOG
+    };
+    const InitCase inits[] = {
+        {"the context stored by the frame's backup, after the hook", ClassProc<kContextAfterHook>, false},
+        {"the context stored before the hook", ClassProc<kContextBeforeHook>, true},
+    };
+    for (const InitCase& c : inits) {
+        SCOPED_TRACE(c.name);
+        ui_->Forget();
+        LONG_PTR stored = -1;
+        ui_->AnswerDialog(kKitTemplate, [&](HWND d) {
+            stored = GetWindowLongPtrW(d, DWLP_USER);
+            EXPECT_TRUE(ui_->Click(d, IDCANCEL));
+        });
+        EXPECT_EQ(MyDialogBox(module_, page, kKitTemplate, c.proc, reinterpret_cast<LPARAM>(&ctx_)), IDCANCEL);
+        EXPECT_EQ(stored, c.stored ? reinterpret_cast<LONG_PTR>(&ctx_) : 0);
+    }
+
+    ConsumeInHook(WM_HELP, TRUE);
+    struct HookCase {
+        const char* name;
+        DLGPROC proc;
+        UINT consumedFor;  // the template the hook takes F1 for (0: any)
+        bool helpShown;    // F1 reached the dialog's help map
+    };
+    const HookCase hooks[] = {
+        {"the dialog's template", ClassProc<kHookOfTemplate>, kKitTemplate, false},
+        {"a template chosen at each message: the hook gets it", ClassProc<kHookTemplateChosen>, kChosenTemplate, false},
+        {"a template chosen at each message: not the dialog's", ClassProc<kHookTemplateChosen>, kKitTemplate, true},
+        {"no template: no hook", ClassProc<kNoHook>, 0, true},
+    };
+    for (const HookCase& c : hooks) {
+        SCOPED_TRACE(c.name);
+        ConsumeFor(c.consumedFor);
+        ui_->Forget();
+        ui_->AnswerDialog(kKitTemplate, [&](HWND d) {
+            dproctest::AskHelp(d, WM_HELP, kScaleEdit);
+            EXPECT_TRUE(ui_->Click(d, IDCANCEL));
+        });
+        EXPECT_EQ(MyDialogBox(module_, page, kKitTemplate, c.proc, reinterpret_cast<LPARAM>(&ctx_)), IDCANCEL);
+        EXPECT_EQ(!HelpShown(*ui_).empty(), c.helpShown);
+    }
+    ConsumeFor(0);
+    ConsumeInHook(0, 0);
+    DestroyWindow(page);
+}
+
+// The dialog's own messages (`onMessage`): a message the frame has no step for gets the dialog's
+// answer, and help the dialog answers its own way goes no further.
+constexpr UINT kDialogMessage = WM_APP + 1;
+constexpr INT_PTR kDialogAnswer = 42;
+
+BOOL TakeDialogMessages(HWND, UINT message, WPARAM, LPARAM, INT_PTR* result)
+{
+    if (message != kDialogMessage && message != WM_HELP) {
+        return FALSE;
+    }
+    *result = message == kDialogMessage ? kDialogAnswer : 0;
+    return TRUE;
+}
+
+constexpr SubDlgClass kDialogMessages = {
+    .frame = {.templateId = kKitTemplate},
+    .onInit = OnInitWithout,
+    .helpMap = kHelpMap,
+    .onMessage = TakeDialogMessages,
+};
+
+TEST_F(DialogKitTest, TheDialogsOwnMessages)
+{
+    StartPages();
+    HWND page = OpenPage(IDD_OTHER_PAGE, Prc_DocOtherProc);
+    ASSERT_NE(page, nullptr);
+    struct Case {
+        const char* name;
+        DLGPROC proc;
+        INT_PTR answer;  // the procedure's answer to kDialogMessage
+        bool helpShown;  // F1 reached the help map
+    };
+    const Case cases[] = {
+        {"none of its own", ClassProc<kHookOfTemplate>, FALSE, true},
+        {"its own message and help", ClassProc<kDialogMessages>, kDialogAnswer, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui_->Forget();
+        INT_PTR answer = -1;
+        ui_->AnswerDialog(kKitTemplate, [&](HWND d) {
+            answer = c.proc(d, kDialogMessage, 0, 0);
+            dproctest::AskHelp(d, WM_HELP, kScaleEdit);
+            EXPECT_TRUE(ui_->Click(d, IDCANCEL));
+        });
+        EXPECT_EQ(MyDialogBox(module_, page, kKitTemplate, c.proc, reinterpret_cast<LPARAM>(&ctx_)), IDCANCEL);
+        EXPECT_EQ(answer, c.answer);
+        EXPECT_EQ(!HelpShown(*ui_).empty(), c.helpShown);
     }
     DestroyWindow(page);
 }
