@@ -29,11 +29,15 @@ BOOL RunDlgDevHook(UINT templateId, HWND dialog, UINT message, WPARAM wParam, LP
 
 BOOL EnterSubDlgProc(const SubDlgFrame& frame, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* result)
 {
+    const bool destroyFirst = message == WM_DESTROY && frame.onDestroy && frame.destroyBeforeHook;
+    if (destroyFirst) {
+        frame.onDestroy(dialog);
+    }
     if (RunDlgDevHook(frame.templateId, dialog, message, wParam, lParam, result)) {
         return TRUE;
     }
     if (frame.editsNoSettings) {
-        if (message == WM_DESTROY && frame.onDestroy) {
+        if (message == WM_DESTROY && frame.onDestroy && !destroyFirst) {
             frame.onDestroy(dialog);
         }
         return FALSE;
@@ -50,7 +54,7 @@ BOOL EnterSubDlgProc(const SubDlgFrame& frame, HWND dialog, UINT message, WPARAM
         *result = FALSE;
         return TRUE;
     }
-    if (message == WM_DESTROY && frame.onDestroy) {
+    if (message == WM_DESTROY && frame.onDestroy && !destroyFirst) {
         frame.onDestroy(dialog);
     }
     if (frame.onCancel && message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) {
@@ -185,7 +189,8 @@ INT_PTR RunSubDlgProc(const SubDlgClass& dlg, HWND dialog, UINT message, WPARAM 
     case WM_COMMAND:
         if (!dlg.frame.editsNoSettings && !dlg.frame.keepsOwnBackup && !dlg.commandsWithoutSettings &&
             !GetSheetOEMDev(GetDlgUIContext(dialog))) {
-            return FALSE;
+            return dlg.onCommandWithoutSettings ? dlg.onCommandWithoutSettings(dialog, LOWORD(wParam), HIWORD(wParam))
+                                                : FALSE;
         }
         if (LOWORD(wParam) == IDHELP && !dlg.ownHelpButton) {
             ShowDriverHelp(dialog, HELP_CONTEXT, dlg.helpContext);
@@ -219,6 +224,9 @@ INT_PTR RunSubDlgProc(const SubDlgClass& dlg, HWND dialog, UINT message, WPARAM 
     case WM_DRAWITEM:
         return DrawSubDlgItem(dialog, lParam, dlg.stopIconId, dlg.drawOwn);
     default:
+        if (dlg.onMessage && dlg.onMessage(dialog, message, wParam, lParam, &result)) {
+            return result;
+        }
         return AnswerSubDlgHelp(dlg.helpMap, message, wParam, lParam);
     }
 }

@@ -398,4 +398,201 @@ TEST_F(DialogKitTest, CommandsWhenTheSheetHasNoSettings)
     DestroyWindow(page);
 }
 
+// Dialogs with messages of their own: `onMessage` takes the messages the frame has no step for (here
+// a message of the dialog's own, answered through DWLP_MSGRESULT) and may answer help its own way
+// (here F1; the context menu is left to the help map); `onCommandWithoutSettings` answers the
+// commands the gate would ignore (here OK ends the dialog, the rest is swallowed, Help included);
+// `destroyBeforeHook` runs the clean-up before the device hook, so also when the hook takes
+// WM_DESTROY.
+constexpr UINT kOwnMessage = WM_APP + 7;
+constexpr LONG_PTR kOwnAnswer = 42;
+std::vector<UINT> g_ownSeen;
+
+BOOL TakeOwnMessages(HWND dialog, UINT message, WPARAM, LPARAM, INT_PTR* result)
+{
+    if (message == kOwnMessage) {
+        g_ownSeen.push_back(message);
+        SetWindowLongPtrW(dialog, DWLP_MSGRESULT, kOwnAnswer);
+        *result = TRUE;
+        return TRUE;
+    }
+    if (message == WM_HELP) {
+        g_ownSeen.push_back(message);
+        *result = TRUE;
+        return TRUE;
+    }
+    return FALSE;
+}
+
+constexpr SubDlgClass kHelpMapOnly = {
+    .frame = {.templateId = kKitTemplate},
+    .onInit = OnInitWithout,
+    .helpContext = kHelpContext,
+    .helpMap = kHelpMap,
+};
+constexpr SubDlgClass kOwnMessages = {
+    .frame = {.templateId = kKitTemplate},
+    .onInit = OnInitWithout,
+    .helpContext = kHelpContext,
+    .helpMap = kHelpMap,
+    .onMessage = TakeOwnMessages,
+};
+
+INT_PTR CALLBACK HelpMapOnlyProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return RunSubDlgProc(kHelpMapOnly, dialog, message, wParam, lParam);
+}
+INT_PTR CALLBACK OwnMessagesProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return RunSubDlgProc(kOwnMessages, dialog, message, wParam, lParam);
+}
+
+TEST_F(DialogKitTest, MessagesOfTheDialogsOwn)
+{
+    StartPages();
+    HWND page = OpenPage(IDD_OTHER_PAGE, Prc_DocOtherProc);
+    ASSERT_NE(page, nullptr);
+    struct Case {
+        const char* name;
+        DLGPROC proc;
+        LRESULT answer;                              // what sending its own message gives
+        std::vector<UINT> seen;                      // what reached `onMessage`
+        std::vector<std::pair<UINT, INT_PTR>> help;  // the help shown
+    };
+    const Case cases[] = {
+        {"none of its own: the frame answers help through the map",
+         HelpMapOnlyProc,
+         0,
+         {},
+         {{HELP_WM_HELP, kScaleTopic}, {HELP_CONTEXTMENU, kScaleTopic}}},
+        {"its own message answered, F1 its own, the context menu through the map",
+         OwnMessagesProc,
+         kOwnAnswer,
+         {kOwnMessage, WM_HELP},
+         {{HELP_CONTEXTMENU, kScaleTopic}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui_->Forget();
+        g_ownSeen.clear();
+        ui_->AnswerDialog(kKitTemplate, [&](HWND d) {
+            EXPECT_EQ(SendMessageW(d, kOwnMessage, 0, 0), c.answer);
+            dproctest::AskHelp(d, WM_HELP, kScaleEdit);
+            dproctest::AskHelp(d, WM_CONTEXTMENU, kScaleEdit);
+            ui_->Press(VK_ESCAPE);
+        });
+        EXPECT_EQ(MyDialogBox(module_, page, kKitTemplate, c.proc, reinterpret_cast<LPARAM>(&ctx_)), IDCANCEL);
+        EXPECT_EQ(g_ownSeen, c.seen);
+        EXPECT_EQ(HelpShown(*ui_), c.help);
+    }
+    DestroyWindow(page);
+}
+
+BOOL EndOkWithoutSettings(HWND dialog, WORD id, WORD code)
+{
+    g_commandsSeen.emplace_back(id, code);
+    if (id == IDOK) {
+        EndDialog(dialog, IDOK);
+    }
+    return TRUE;
+}
+
+constexpr SubDlgClass kOkEndsWithout = {
+    .frame = {.templateId = kKitTemplate},
+    .onInit = OnInitWithout,
+    .helpContext = kHelpContext,
+    .onCommand = RecordCommand,
+    .helpMap = kHelpMap,
+    .onCommandWithoutSettings = EndOkWithoutSettings,
+};
+
+INT_PTR CALLBACK OkEndsWithoutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return RunSubDlgProc(kOkEndsWithout, dialog, message, wParam, lParam);
+}
+
+TEST_F(DialogKitTest, CommandsAnsweredWithoutSettings)
+{
+    StartPages();
+    HWND page = OpenPage(IDD_OTHER_PAGE, Prc_DocOtherProc);
+    ASSERT_NE(page, nullptr);
+    UICONTEXT bare{};
+    bare.dwSize = ctx_.dwSize;
+    ASSERT_EQ(GetSheetOEMDev(&bare), nullptr);
+    ui_->Forget();
+    ui_->AnswerDialog(kKitTemplate, [&](HWND d) {
+        g_commandsSeen.clear();  // what the opening sent
+        EXPECT_TRUE(ui_->Type(d, kScaleEdit, u"7"));
+        EXPECT_TRUE(ui_->Click(d, IDHELP));
+        EXPECT_TRUE(IsWindow(d));
+        EXPECT_TRUE(ui_->Click(d, IDOK));
+        ui_->Press(VK_ESCAPE);  // no answer of a dialog that OK ended
+    });
+    EXPECT_EQ(MyDialogBox(module_, page, kKitTemplate, OkEndsWithoutProc, reinterpret_cast<LPARAM>(&bare)), IDOK);
+    // Every command reached the answer without settings (none `onCommand`), Help with no help shown.
+    EXPECT_EQ(g_commandsSeen, (std::vector<std::pair<WORD, WORD>>{{kScaleEdit, EN_UPDATE},
+                                                                  {kScaleEdit, EN_CHANGE},
+                                                                  {kScaleEdit, EN_KILLFOCUS},
+                                                                  {IDHELP, BN_CLICKED},
+                                                                  {IDOK, BN_CLICKED}}));
+    EXPECT_TRUE(HelpShown(*ui_).empty());
+    DestroyWindow(page);
+}
+
+int g_cleanUps = 0;
+void CountCleanUp(HWND) { ++g_cleanUps; }
+
+constexpr SubDlgClass kCleansAfterHook = {
+    .frame = {.templateId = kKitTemplate, .onDestroy = CountCleanUp},
+    .onInit = OnInitWithout,
+    .helpContext = kHelpContext,
+    .helpMap = kHelpMap,
+};
+constexpr SubDlgClass kCleansBeforeHook = {
+    .frame = {.templateId = kKitTemplate, .onDestroy = CountCleanUp, .destroyBeforeHook = true},
+    .onInit = OnInitWithout,
+    .helpContext = kHelpContext,
+    .helpMap = kHelpMap,
+};
+
+INT_PTR CALLBACK CleansAfterHookProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return RunSubDlgProc(kCleansAfterHook, dialog, message, wParam, lParam);
+}
+INT_PTR CALLBACK CleansBeforeHookProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return RunSubDlgProc(kCleansBeforeHook, dialog, message, wParam, lParam);
+}
+
+TEST_F(DialogKitTest, CleanUpBeforeTheDeviceHook)
+{
+    StartPages();
+    HWND page = OpenPage(IDD_OTHER_PAGE, Prc_DocOtherProc);
+    ASSERT_NE(page, nullptr);
+    struct Case {
+        const char* name;
+        DLGPROC proc;
+        bool hookTakesDestroy;
+        int cleanUps;  // how often `onDestroy` ran
+    };
+    const Case cases[] = {
+        {"after the hook, the hook passing WM_DESTROY on", CleansAfterHookProc, false, 1},
+        {"after the hook, the hook taking WM_DESTROY: no clean-up", CleansAfterHookProc, true, 0},
+        {"before the hook, the hook passing WM_DESTROY on", CleansBeforeHookProc, false, 1},
+        {"before the hook, the hook taking WM_DESTROY: cleaned up all the same", CleansBeforeHookProc, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui_->Forget();
+        g_cleanUps = 0;
+        ConsumeInHook(c.hookTakesDestroy ? WM_DESTROY : 0, 0);
+        ui_->AnswerDialog(kKitTemplate, [&](HWND) { ui_->Press(VK_ESCAPE); });
+        EXPECT_EQ(MyDialogBox(module_, page, kKitTemplate, c.proc, reinterpret_cast<LPARAM>(&ctx_)), IDCANCEL);
+        EXPECT_EQ(g_cleanUps, c.cleanUps);
+        EXPECT_EQ(CountSubDlgBackups(&ctx_), 0u) << "Cancel dropped the backup";
+    }
+    ConsumeInHook(0, 0);
+    DestroyWindow(page);
+}
+
 }  // namespace
