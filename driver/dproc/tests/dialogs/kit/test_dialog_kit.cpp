@@ -408,6 +408,19 @@ constexpr UINT kOwnMessage = WM_APP + 7;
 constexpr LONG_PTR kOwnAnswer = 42;
 std::vector<UINT> g_ownSeen;
 
+// The fixture of these cases: its help and nothing else, each case adding the option it shows.
+constexpr SubDlgClass kBare = {
+    .frame = {.templateId = kKitTemplate},
+    .onInit = OnInitWithout,
+    .helpContext = kHelpContext,
+    .helpMap = kHelpMap,
+};
+template <const SubDlgClass& C>
+INT_PTR CALLBACK ProcOf(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return RunSubDlgProc(C, dialog, message, wParam, lParam);
+}
+
 BOOL TakeOwnMessages(HWND dialog, UINT message, WPARAM, LPARAM, INT_PTR* result)
 {
     if (message == kOwnMessage) {
@@ -424,28 +437,11 @@ BOOL TakeOwnMessages(HWND dialog, UINT message, WPARAM, LPARAM, INT_PTR* result)
     return FALSE;
 }
 
-constexpr SubDlgClass kHelpMapOnly = {
-    .frame = {.templateId = kKitTemplate},
-    .onInit = OnInitWithout,
-    .helpContext = kHelpContext,
-    .helpMap = kHelpMap,
-};
-constexpr SubDlgClass kOwnMessages = {
-    .frame = {.templateId = kKitTemplate},
-    .onInit = OnInitWithout,
-    .helpContext = kHelpContext,
-    .helpMap = kHelpMap,
-    .onMessage = TakeOwnMessages,
-};
-
-INT_PTR CALLBACK HelpMapOnlyProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return RunSubDlgProc(kHelpMapOnly, dialog, message, wParam, lParam);
-}
-INT_PTR CALLBACK OwnMessagesProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return RunSubDlgProc(kOwnMessages, dialog, message, wParam, lParam);
-}
+constexpr SubDlgClass kOwnMessages = [] {
+    SubDlgClass c = kBare;
+    c.onMessage = TakeOwnMessages;
+    return c;
+}();
 
 TEST_F(DialogKitTest, MessagesOfTheDialogsOwn)
 {
@@ -461,12 +457,12 @@ TEST_F(DialogKitTest, MessagesOfTheDialogsOwn)
     };
     const Case cases[] = {
         {"none of its own: the frame answers help through the map",
-         HelpMapOnlyProc,
+         ProcOf<kBare>,
          0,
          {},
          {{HELP_WM_HELP, kScaleTopic}, {HELP_CONTEXTMENU, kScaleTopic}}},
         {"its own message answered, F1 its own, the context menu through the map",
-         OwnMessagesProc,
+         ProcOf<kOwnMessages>,
          kOwnAnswer,
          {kOwnMessage, WM_HELP},
          {{HELP_CONTEXTMENU, kScaleTopic}}},
@@ -497,19 +493,12 @@ BOOL EndOkWithoutSettings(HWND dialog, WORD id, WORD code)
     return TRUE;
 }
 
-constexpr SubDlgClass kOkEndsWithout = {
-    .frame = {.templateId = kKitTemplate},
-    .onInit = OnInitWithout,
-    .helpContext = kHelpContext,
-    .onCommand = RecordCommand,
-    .helpMap = kHelpMap,
-    .onCommandWithoutSettings = EndOkWithoutSettings,
-};
-
-INT_PTR CALLBACK OkEndsWithoutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return RunSubDlgProc(kOkEndsWithout, dialog, message, wParam, lParam);
-}
+constexpr SubDlgClass kOkEndsWithout = [] {
+    SubDlgClass c = kBare;
+    c.onCommand = RecordCommand;
+    c.onCommandWithoutSettings = EndOkWithoutSettings;
+    return c;
+}();
 
 TEST_F(DialogKitTest, CommandsAnsweredWithoutSettings)
 {
@@ -528,7 +517,7 @@ TEST_F(DialogKitTest, CommandsAnsweredWithoutSettings)
         EXPECT_TRUE(ui_->Click(d, IDOK));
         ui_->Press(VK_ESCAPE);  // no answer of a dialog that OK ended
     });
-    EXPECT_EQ(MyDialogBox(module_, page, kKitTemplate, OkEndsWithoutProc, reinterpret_cast<LPARAM>(&bare)), IDOK);
+    EXPECT_EQ(MyDialogBox(module_, page, kKitTemplate, ProcOf<kOkEndsWithout>, reinterpret_cast<LPARAM>(&bare)), IDOK);
     // Every command reached the answer without settings (none `onCommand`), Help with no help shown.
     EXPECT_EQ(g_commandsSeen, (std::vector<std::pair<WORD, WORD>>{{kScaleEdit, EN_UPDATE},
                                                                   {kScaleEdit, EN_CHANGE},
@@ -542,27 +531,16 @@ TEST_F(DialogKitTest, CommandsAnsweredWithoutSettings)
 int g_cleanUps = 0;
 void CountCleanUp(HWND) { ++g_cleanUps; }
 
-constexpr SubDlgClass kCleansAfterHook = {
-    .frame = {.templateId = kKitTemplate, .onDestroy = CountCleanUp},
-    .onInit = OnInitWithout,
-    .helpContext = kHelpContext,
-    .helpMap = kHelpMap,
-};
-constexpr SubDlgClass kCleansBeforeHook = {
-    .frame = {.templateId = kKitTemplate, .onDestroy = CountCleanUp, .destroyBeforeHook = true},
-    .onInit = OnInitWithout,
-    .helpContext = kHelpContext,
-    .helpMap = kHelpMap,
-};
-
-INT_PTR CALLBACK CleansAfterHookProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return RunSubDlgProc(kCleansAfterHook, dialog, message, wParam, lParam);
-}
-INT_PTR CALLBACK CleansBeforeHookProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return RunSubDlgProc(kCleansBeforeHook, dialog, message, wParam, lParam);
-}
+constexpr SubDlgClass kCleansAfterHook = [] {
+    SubDlgClass c = kBare;
+    c.frame.onDestroy = CountCleanUp;
+    return c;
+}();
+constexpr SubDlgClass kCleansBeforeHook = [] {
+    SubDlgClass c = kCleansAfterHook;
+    c.frame.destroyBeforeHook = true;
+    return c;
+}();
 
 TEST_F(DialogKitTest, CleanUpBeforeTheDeviceHook)
 {
@@ -576,10 +554,10 @@ TEST_F(DialogKitTest, CleanUpBeforeTheDeviceHook)
         int cleanUps;  // how often `onDestroy` ran
     };
     const Case cases[] = {
-        {"after the hook, the hook passing WM_DESTROY on", CleansAfterHookProc, false, 1},
-        {"after the hook, the hook taking WM_DESTROY: no clean-up", CleansAfterHookProc, true, 0},
-        {"before the hook, the hook passing WM_DESTROY on", CleansBeforeHookProc, false, 1},
-        {"before the hook, the hook taking WM_DESTROY: cleaned up all the same", CleansBeforeHookProc, true, 1},
+        {"after the hook, the hook passing WM_DESTROY on", ProcOf<kCleansAfterHook>, false, 1},
+        {"after the hook, the hook taking WM_DESTROY: no clean-up", ProcOf<kCleansAfterHook>, true, 0},
+        {"before the hook, the hook passing WM_DESTROY on", ProcOf<kCleansBeforeHook>, false, 1},
+        {"before the hook, the hook taking WM_DESTROY: cleaned up all the same", ProcOf<kCleansBeforeHook>, true, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
