@@ -17,7 +17,6 @@
 #include "dproc/dialogs/stamps/stamps_procs.h"
 #include "dproc/dialogs/sub_dialogs.h"
 #include "dproc/exports.h"
-#include "dproc/sheet/combo_tips.h"
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/msg_box.h"
 #include "dproc/sheet/owner_draw.h"
@@ -538,7 +537,8 @@ void PutDefaults(HWND page, const UICONTEXT* ctx, const CpeDefaults& d)
     d.enable(page, ctx);
 }
 
-// The page protocol and the commands, which need the sheet's settings: FALSE without them.
+}  // namespace
+
 INT_PTR AnswerCpePageSettings(const CpePageClass& cls, HWND page, UINT message, WPARAM wParam)
 {
     const UICONTEXT* ctx = GetDlgUIContext(page);
@@ -559,39 +559,6 @@ INT_PTR AnswerCpePageSettings(const CpePageClass& cls, HWND page, UINT message, 
         return TRUE;
     default:
         return cls.onCommand(page, ctx, oem, LOWORD(wParam), HIWORD(wParam));
-    }
-}
-
-}  // namespace
-
-INT_PTR RunCpePageProc(const CpePageClass& cls, HWND page, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    INT_PTR hooked = 0;
-    if (RunDlgDevHook(cls.templateId, page, message, wParam, lParam, &hooked)) {
-        return hooked;
-    }
-    ComboTipsDlgHook(page, message, wParam, lParam);
-    if (AnswerSubDlgHelp(cls.helpMap, message, wParam, lParam)) {
-        return TRUE;
-    }
-    switch (message) {
-    case WM_INITDIALOG:
-        cls.onInit(page, reinterpret_cast<const UICONTEXT*>(lParam));
-        return FALSE;
-    case WM_MEASUREITEM:
-        if (auto* m = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)) {
-            cls.onMeasure(m);
-        }
-        return TRUE;
-    case WM_DRAWITEM:
-        cls.onDraw(page, reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
-        return TRUE;
-    case WM_COMMAND:
-    case kCpePageCommit:
-    case kCpePageRefresh:
-        return AnswerCpePageSettings(cls, page, message, wParam);
-    default:
-        return FALSE;
     }
 }
 
@@ -673,7 +640,7 @@ constexpr CpeDefaultField kItemDefaults[] = {
 const CpeDefaults kItemDefaultSet{kItemDefaults, std::size(kItemDefaults), ShowItems, Enabling};
 
 // clang-format off
-const CpePageClass kPrintItemPage{.templateId = IDD_CPE_PRINT_ITEM, .helpMap = kPrintItemHelp, .onInit = InitItems,
+constexpr CpePageClass kPrintItemPage{.templateId = IDD_CPE_PRINT_ITEM, .helpMap = kPrintItemHelp, .onInit = InitItems,
     .onMeasure = MeasureItems, .onDraw = DrawItems,
     .commit = [](HWND page, const UICONTEXT* ctx, OEMDEV*) { return CommitItems(page, ctx); },
     .refresh = RefreshItems, .onCommand = ItemsCommand, .defaults = &kItemDefaultSet};
@@ -683,5 +650,5 @@ const CpePageClass kPrintItemPage{.templateId = IDD_CPE_PRINT_ITEM, .helpMap = k
 
 INT_PTR CALLBACK Prc_DlgCPE_PrintItemProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return RunCpePageProc(kPrintItemPage, page, message, wParam, lParam);
+    return RunSubDlgProc(CpePage<kPrintItemPage>::kClass, page, message, wParam, lParam);
 }

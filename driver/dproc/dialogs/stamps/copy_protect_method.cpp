@@ -670,7 +670,7 @@ const CpeDefaults kMethodDefaultSet{kMethodDefaults, std::size(kMethodDefaults),
                                     }};
 
 // clang-format off
-const CpePageClass kMethodPage{.templateId = IDD_CPE_COMPOSITE_METHOD, .helpMap = kMethodHelp, .onInit = InitMethodPage,
+constexpr CpePageClass kMethodPage{.templateId = IDD_CPE_COMPOSITE_METHOD, .helpMap = kMethodHelp, .onInit = InitMethodPage,
     .onMeasure = MeasureMethodItem, .onDraw = DrawMethodItem,
     .commit = [](HWND page, const UICONTEXT*, OEMDEV* oem) { return CommitMethod(page, oem); },
     .refresh = RefreshMethodPage, .onCommand = MethodCommand, .defaults = &kMethodDefaultSet};
@@ -680,7 +680,7 @@ const CpePageClass kMethodPage{.templateId = IDD_CPE_COMPOSITE_METHOD, .helpMap 
 
 INT_PTR CALLBACK Prc_DlgCPE_CompositeMethodProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return RunCpePageProc(kMethodPage, page, message, wParam, lParam);
+    return RunSubDlgProc(CpePage<kMethodPage>::kClass, page, message, wParam, lParam);
 }
 
 INT_PTR CALLBACK Prc_DlgCPE_CP_ColorSettingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
