@@ -37,12 +37,16 @@ BOOL EnterSubDlgProc(const SubDlgFrame& frame, HWND dialog, UINT message, WPARAM
             SetWindowLongPtrW(dialog, DWLP_USER, lParam);
         }
     }
+    const bool destroyFirst = message == WM_DESTROY && frame.onDestroy && frame.destroyBeforeHook;
+    if (destroyFirst) {
+        frame.onDestroy(dialog);
+    }
     const UINT hookTemplate = frame.hookTemplate ? frame.hookTemplate() : frame.templateId;
     if (hookTemplate != 0 && RunDlgDevHook(hookTemplate, dialog, message, wParam, lParam, result)) {
         return TRUE;
     }
     if (frame.editsNoSettings) {
-        if (message == WM_DESTROY && frame.onDestroy) {
+        if (message == WM_DESTROY && frame.onDestroy && !destroyFirst) {
             frame.onDestroy(dialog);
         }
         return FALSE;
@@ -61,7 +65,7 @@ BOOL EnterSubDlgProc(const SubDlgFrame& frame, HWND dialog, UINT message, WPARAM
         *result = FALSE;
         return TRUE;
     }
-    if (message == WM_DESTROY && frame.onDestroy) {
+    if (message == WM_DESTROY && frame.onDestroy && !destroyFirst) {
         frame.onDestroy(dialog);
     }
     if (frame.onCancel && message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) {
@@ -197,7 +201,8 @@ INT_PTR RunSubDlgProc(const SubDlgClass& dlg, HWND dialog, UINT message, WPARAM 
     case WM_COMMAND:
         if (!dlg.frame.editsNoSettings && !dlg.frame.keepsOwnBackup && !dlg.commandsWithoutSettings &&
             !GetSheetOEMDev(GetDlgUIContext(dialog))) {
-            return FALSE;
+            return dlg.onCommandWithoutSettings ? dlg.onCommandWithoutSettings(dialog, LOWORD(wParam), HIWORD(wParam))
+                                                : FALSE;
         }
         if (LOWORD(wParam) == IDHELP && !dlg.ownHelpButton) {
             ShowDriverHelp(dialog, HELP_CONTEXT, dlg.helpContext);

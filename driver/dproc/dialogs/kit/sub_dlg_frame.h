@@ -40,6 +40,9 @@ struct SubDlgFrame {
     // The hook's template chosen at each message (instead of `templateId`); may be null. With neither,
     // the frame runs no device hook.
     UINT (*hookTemplate)();
+    // Dialogs with messages of their own
+    bool destroyBeforeHook;  // `onDestroy` runs first at WM_DESTROY, before the device hook (and so also
+                             // when the hook takes the message)
 };
 
 // The device-dependent hook (DDProc_DlgProc of ZUNTAR_D, when bound) for template `templateId`:
@@ -129,12 +132,17 @@ struct SubDlgClass {
     // The Help button (IDHELP) is one of the dialog's commands: the frame does not answer it (and
     // `helpContext` is not used); the command map and `onCommand` do, like any other command.
     bool ownHelpButton;
-    // Dialogs with a start of their own
-    // The messages the frame has no step of its own for (the dialog's own messages, scroll bars), and
-    // help answered the dialog's own way: TRUE, with the answer in `result`, when it took the message.
-    // Runs after the frame's steps, before the help map; may be null. A child page of a dialog (a tab)
-    // takes the frame `editsNoSettings`: the device hook alone, its handlers check the settings.
+    // Dialogs with messages of their own, and dialogs with a start of their own
+    // The messages the frame has no step of its own for (WM_PAINT, scroll bars, the dialog's own
+    // messages), and WM_HELP/WM_CONTEXTMENU of a dialog that answers help its own way or not at all:
+    // TRUE, with the answer in `result`, when it took the message. Runs after the frame's steps,
+    // before the help map; may be null. A child page of a dialog (a tab) takes the frame
+    // `editsNoSettings`: the device hook alone, its handlers check the settings.
     BOOL (*onMessage)(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* result);
+    // The commands while the sheet has no settings (instead of the gate's ignoring them): the
+    // answer, e.g. OK ending the dialog and the rest swallowed. Not used with `commandsWithoutSettings`
+    // or a frame without the gate; may be null.
+    BOOL (*onCommandWithoutSettings)(HWND dialog, WORD id, WORD code);
 };
 
 // The procedure of a sub-dialog described by `dlg`.

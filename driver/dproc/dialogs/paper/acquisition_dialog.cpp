@@ -169,7 +169,7 @@ BOOL TakeSettings(HWND dialog, DEVOPTION& dev)
     return TRUE;
 }
 
-void OnInitDialog(HWND dialog, LPARAM lParam)
+BOOL OnInitDialog(HWND dialog, LPARAM lParam)
 {
     SetWindowLongPtrW(dialog, DWLP_USER, lParam);
     const auto* ctx = reinterpret_cast<const UICONTEXT*>(lParam);
@@ -177,7 +177,7 @@ void OnInitDialog(HWND dialog, LPARAM lParam)
     ReplaceDlgDispString(dialog, GetDispTable(DT_Dlg_AcquisitionSetting));
     DEVOPTION* dev = DevOptionOf(dialog);
     if (!dev) {
-        return;
+        return FALSE;
     }
     g_backup.autoAcquisition = dev->AutoAcquisition;
     g_backup.customAcquisition = dev->CustomAcquisition;
@@ -187,70 +187,69 @@ void OnInitDialog(HWND dialog, LPARAM lParam)
     ShowAddress(dialog, *dev);
     LimitEditByRule(dialog, ctx, IDC_ACQ_ADDRESS, ACQ_ADDRESS_EDIT_CHARS);
     EnableAddress(dialog, *dev);
+    return FALSE;
 }
+
+// Every command, Help and Cancel included, needs the device option record: without it none is
+// answered.
+BOOL OnCommand(HWND dialog, WORD id, WORD code)
+{
+    DEVOPTION* dev = DevOptionOf(dialog);
+    if (!dev) {
+        return FALSE;
+    }
+    if (id == IDC_ACQ_ADDRESS) {
+        if (code == EN_UPDATE) {
+            CheckEditChange(dialog, Ctx(dialog), IDC_ACQ_ADDRESS, FALSE, 0, 0, ACQ_ADDRESS_EDIT_CHARS);
+        }
+        return TRUE;
+    }
+    if (code != BN_CLICKED) {
+        return FALSE;
+    }
+    switch (id) {
+    case IDC_ACQ_AUTO:
+        OnAutoCheck(dialog, *dev);
+        return TRUE;
+    case IDC_ACQ_PORT:
+    case IDC_ACQ_CUSTOM:
+        OnKindRadio(dialog, *dev, id);
+        return TRUE;
+    case IDC_PAGE_DEFAULT:
+        OnDefault(dialog, *dev);
+        return TRUE;
+    case IDOK:
+        if (TakeSettings(dialog, *dev)) {
+            EndDialog(dialog, IDOK);
+        }
+        return TRUE;
+    case IDCANCEL:
+        dev->AutoAcquisition = g_backup.autoAcquisition;
+        dev->CustomAcquisition = g_backup.customAcquisition;
+        std::memcpy(dev->IPAddress, g_backup.ipAddress, sizeof dev->IPAddress);
+        EndDialog(dialog, IDCANCEL);
+        return TRUE;
+    case IDHELP:
+        ShowDriverHelp(dialog, HELP_CONTEXT, kHelpContext);
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+// The device options are the dialog's own data (no sheet backup; its Cancel puts back its copy),
+// and its Help button is one of its commands, answered only with the record.
+const SubDlgClass kAcquisition = {
+    .frame = {.templateId = IDD_ACQUISITION_SETTING, .editsNoSettings = true},
+    .onInitParam = OnInitDialog,
+    .onCommand = OnCommand,
+    .helpMap = kHelpMap,
+    .ownHelpButton = true,
+};
 
 }  // namespace
 
 INT_PTR CALLBACK Prc_DlgAcquisitionSettingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    INT_PTR hooked = 0;
-    if (EnterSubDlgProc({.templateId = IDD_ACQUISITION_SETTING, .editsNoSettings = true}, dialog, message, wParam,
-                        lParam, &hooked)) {
-        return hooked;
-    }
-    switch (message) {
-    case WM_INITDIALOG:
-        OnInitDialog(dialog, lParam);
-        return FALSE;
-    case WM_COMMAND: {
-        DEVOPTION* dev = DevOptionOf(dialog);
-        if (!dev) {
-            return FALSE;
-        }
-        const int id = LOWORD(wParam);
-        const UINT code = HIWORD(wParam);
-        if (id == IDC_ACQ_ADDRESS) {
-            if (code == EN_UPDATE) {
-                CheckEditChange(dialog, Ctx(dialog), IDC_ACQ_ADDRESS, FALSE, 0, 0, ACQ_ADDRESS_EDIT_CHARS);
-            }
-            return TRUE;
-        }
-        if (code != BN_CLICKED) {
-            return FALSE;
-        }
-        switch (id) {
-        case IDC_ACQ_AUTO:
-            OnAutoCheck(dialog, *dev);
-            return TRUE;
-        case IDC_ACQ_PORT:
-        case IDC_ACQ_CUSTOM:
-            OnKindRadio(dialog, *dev, id);
-            return TRUE;
-        case IDC_PAGE_DEFAULT:
-            OnDefault(dialog, *dev);
-            return TRUE;
-        case IDOK:
-            if (TakeSettings(dialog, *dev)) {
-                EndDialog(dialog, IDOK);
-            }
-            return TRUE;
-        case IDCANCEL:
-            dev->AutoAcquisition = g_backup.autoAcquisition;
-            dev->CustomAcquisition = g_backup.customAcquisition;
-            std::memcpy(dev->IPAddress, g_backup.ipAddress, sizeof dev->IPAddress);
-            EndDialog(dialog, IDCANCEL);
-            return TRUE;
-        case IDHELP:
-            ShowDriverHelp(dialog, HELP_CONTEXT, kHelpContext);
-            return TRUE;
-        default:
-            return FALSE;
-        }
-    }
-    case WM_HELP:
-    case WM_CONTEXTMENU:
-        return AnswerSubDlgHelp(kHelpMap, message, wParam, lParam);
-    default:
-        return FALSE;
-    }
+    return RunSubDlgProc(kAcquisition, dialog, message, wParam, lParam);
 }

@@ -6,6 +6,7 @@
 
 #include "common/settings/oemdev.h"
 #include "common/sheet/sheet_instance.h"
+#include "dproc/dialogs/kit/sub_dlg_frame.h"
 #include "winplat/windows.h"
 
 // The page protocol: messages the copy protect dialog sends to its tab pages.
@@ -32,10 +33,10 @@ struct CpeDefaults {
     void (*enable)(HWND page, const UICONTEXT* ctx);
 };
 
-// A tab page of the copy protect dialog described as data, whose procedure is RunCpePageProc: the
-// device-dependent hook with `templateId`, the combo-item tips, WM_HELP and WM_CONTEXTMENU with
-// `helpMap`, then WM_INITDIALOG, WM_MEASUREITEM and WM_DRAWITEM through its functions, and, while
-// the sheet's settings are there, the page protocol and WM_COMMAND.
+// A tab page of the copy protect dialog described as data, on the kit's frame (CpePage): the
+// device-dependent hook with `templateId`, the combo-item tips, then WM_INITDIALOG, WM_MEASUREITEM
+// and WM_DRAWITEM through its functions, and, while the sheet's settings are there, the page
+// protocol and WM_COMMAND; WM_HELP and WM_CONTEXTMENU with `helpMap`.
 struct CpePageClass {
     UINT templateId;
     const DWORD* helpMap;
@@ -47,7 +48,57 @@ struct CpePageClass {
     BOOL (*onCommand)(HWND page, const UICONTEXT* ctx, OEMDEV* oem, int id, UINT code);
     const CpeDefaults* defaults;  // the Default button (IDC_CPE_DEFAULT)
 };
-INT_PTR RunCpePageProc(const CpePageClass& cls, HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The page protocol (kCpePageCommit, kCpePageRefresh) and WM_COMMAND of page `cls`, which need the
+// sheet's settings: FALSE without them.
+INT_PTR AnswerCpePageSettings(const CpePageClass& cls, HWND page, UINT message, WPARAM wParam);
+
+// The kit's class of page `P`. A page of the dialog: the dialog holds the settings backup (no
+// backup of its own, no settings gate: its handlers check), its commands go on before
+// WM_INITDIALOG, it has no Help button, it answers every WM_MEASUREITEM and WM_DRAWITEM.
+template <const CpePageClass& P>
+struct CpePage {
+    static BOOL Init(HWND page, const UICONTEXT* ctx)
+    {
+        P.onInit(page, ctx);
+        return FALSE;
+    }
+    static BOOL Measure(HWND, MEASUREITEMSTRUCT* item)
+    {
+        if (item) {
+            P.onMeasure(item);
+        }
+        return TRUE;
+    }
+    static BOOL Draw(HWND page, const DRAWITEMSTRUCT* item)
+    {
+        P.onDraw(page, item);
+        return TRUE;
+    }
+    static BOOL Command(HWND page, WORD id, WORD code)
+    {
+        return static_cast<BOOL>(AnswerCpePageSettings(P, page, WM_COMMAND, MAKEWPARAM(id, code)));
+    }
+    static BOOL Protocol(HWND page, UINT message, WPARAM wParam, LPARAM, INT_PTR* result)
+    {
+        if (message != kCpePageCommit && message != kCpePageRefresh) {
+            return FALSE;
+        }
+        *result = AnswerCpePageSettings(P, page, message, wParam);
+        return TRUE;
+    }
+
+    static constexpr SubDlgClass kClass = {
+        .frame = {.templateId = P.templateId, .comboTips = true, .keepsOwnBackup = true, .ownReadyState = true},
+        .onInit = Init,
+        .onCommand = Command,
+        .onMeasure = Measure,
+        .drawOwn = Draw,
+        .helpMap = P.helpMap,
+        .ownHelpButton = true,
+        .onMessage = Protocol,
+    };
+};
 
 // A constraint run's result that undoes the change: 100 (declined) or 101 (refused).
 inline bool ConstraintUndoes(LONG result) { return result == 100 || result == 101; }

@@ -17,7 +17,6 @@
 #include "dproc/dialogs/stamps/stamps_procs.h"
 #include "dproc/dialogs/sub_dialogs.h"
 #include "dproc/exports.h"
-#include "dproc/sheet/combo_tips.h"
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/msg_box.h"
 #include "dproc/sheet/owner_draw.h"
@@ -121,7 +120,7 @@ void DestroyPages()
     }
 }
 
-INT_PTR TabNotify(HWND dialog, const NMHDR* hdr)
+BOOL TabNotify(HWND dialog, const NMHDR* hdr)
 {
     if (!hdr || hdr->idFrom != IDC_CPE_TAB) {
         return FALSE;
@@ -145,6 +144,77 @@ INT_PTR TabNotify(HWND dialog, const NMHDR* hdr)
     }
     return FALSE;
 }
+
+BOOL InitDialog(HWND dialog, const UICONTEXT* ctx)
+{
+    if (!InitEdit(dialog, ctx)) {
+        DestroyPages();
+        CancelSubDlg(dialog);  // a page that cannot be made: the dialog closes at once
+    }
+    return FALSE;
+}
+
+void DestroyDialog(HWND)
+{
+    DestroyPages();
+    g_toolWnd = nullptr;
+}
+
+// OK: the current page commits first; one that refuses (it showed why) keeps the dialog open.
+void CommitAndConfirm(HWND dialog, WORD)
+{
+    HWND page = CurrentPage(dialog);
+    if (page && SendMessageW(page, kCpePageCommit, 0, 0) != 0) {
+        return;
+    }
+    ConfirmSubDlg(dialog);
+}
+
+// The buttons of the pages' own commands, in the dialog: passed on to the current page.
+BOOL PassToPage(HWND dialog, WORD id, WORD code)
+{
+    switch (id) {
+    case IDC_CPE_DEFAULT:
+    case IDC_CPE_DT_EDIT:
+    case IDC_CPE_START_EDIT:
+    case IDC_CPE_CP_COLOR_SET:
+    case IDC_CPE_SS_COLOR_SET:
+        if (HWND page = CurrentPage(dialog)) {
+            SendMessageW(page, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(GetDlgItem(page, id)));
+        }
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+// The dialog answers no WM_HELP or WM_CONTEXTMENU of its own (its pages do, for their controls).
+BOOL NoHelp(HWND, UINT message, WPARAM, LPARAM, INT_PTR* result)
+{
+    if (message != WM_HELP && message != WM_CONTEXTMENU) {
+        return FALSE;
+    }
+    *result = FALSE;
+    return TRUE;
+}
+
+const DlgCommandRow kCommands[] = {{IDOK, kAnyNotification, CommitAndConfirm}};
+
+// Its commands go on also before WM_INITDIALOG and without the sheet's settings (the pages check).
+const SubDlgClass kCopyProtectEdit = {
+    .frame = {.templateId = IDD_COPY_PROTECT_EDIT,
+              .comboTips = true,
+              .onDestroy = DestroyDialog,
+              .ownReadyState = true},
+    .onInit = InitDialog,
+    .helpContext = 4700,
+    .commands = kCommands,
+    .commandCount = std::size(kCommands),
+    .onCommand = PassToPage,
+    .onNotify = TabNotify,
+    .commandsWithoutSettings = true,
+    .onMessage = NoHelp,
+};
 
 // ---------------------------------------------------------------- the print items page
 
@@ -467,7 +537,8 @@ void PutDefaults(HWND page, const UICONTEXT* ctx, const CpeDefaults& d)
     d.enable(page, ctx);
 }
 
-// The page protocol and the commands, which need the sheet's settings: FALSE without them.
+}  // namespace
+
 INT_PTR AnswerCpePageSettings(const CpePageClass& cls, HWND page, UINT message, WPARAM wParam)
 {
     const UICONTEXT* ctx = GetDlgUIContext(page);
@@ -491,89 +562,9 @@ INT_PTR AnswerCpePageSettings(const CpePageClass& cls, HWND page, UINT message, 
     }
 }
 
-}  // namespace
-
-INT_PTR RunCpePageProc(const CpePageClass& cls, HWND page, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    INT_PTR hooked = 0;
-    if (RunDlgDevHook(cls.templateId, page, message, wParam, lParam, &hooked)) {
-        return hooked;
-    }
-    ComboTipsDlgHook(page, message, wParam, lParam);
-    if (AnswerSubDlgHelp(cls.helpMap, message, wParam, lParam)) {
-        return TRUE;
-    }
-    switch (message) {
-    case WM_INITDIALOG:
-        cls.onInit(page, reinterpret_cast<const UICONTEXT*>(lParam));
-        return FALSE;
-    case WM_MEASUREITEM:
-        if (auto* m = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)) {
-            cls.onMeasure(m);
-        }
-        return TRUE;
-    case WM_DRAWITEM:
-        cls.onDraw(page, reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
-        return TRUE;
-    case WM_COMMAND:
-    case kCpePageCommit:
-    case kCpePageRefresh:
-        return AnswerCpePageSettings(cls, page, message, wParam);
-    default:
-        return FALSE;
-    }
-}
-
 INT_PTR CALLBACK Prc_DlgCopyProtectEditProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    INT_PTR hooked = 0;
-    if (EnterSubDlgProc({.templateId = IDD_COPY_PROTECT_EDIT, .comboTips = true, .ownReadyState = true}, dialog,
-                        message, wParam, lParam, &hooked)) {
-        return hooked;
-    }
-    switch (message) {
-    case WM_INITDIALOG:
-        if (!InitEdit(dialog, reinterpret_cast<const UICONTEXT*>(lParam))) {
-            DestroyPages();
-            CancelSubDlg(dialog);  // a page that cannot be made: the dialog closes at once
-        }
-        return FALSE;
-    case WM_NOTIFY:
-        return TabNotify(dialog, reinterpret_cast<const NMHDR*>(lParam));
-    case WM_DESTROY:
-        DestroyPages();
-        g_toolWnd = nullptr;
-        return FALSE;
-    case WM_COMMAND:
-        break;
-    default:
-        return FALSE;
-    }
-    const int id = LOWORD(wParam);
-    switch (id) {
-    case IDOK: {
-        HWND page = CurrentPage(dialog);
-        if (page && SendMessageW(page, kCpePageCommit, 0, 0) != 0) {
-            return TRUE;
-        }
-        ConfirmSubDlg(dialog);
-        return TRUE;
-    }
-    case IDHELP:
-        ShowDriverHelp(dialog, HELP_CONTEXT, 4700);
-        return TRUE;
-    case IDC_CPE_DEFAULT:
-    case IDC_CPE_DT_EDIT:
-    case IDC_CPE_START_EDIT:
-    case IDC_CPE_CP_COLOR_SET:
-    case IDC_CPE_SS_COLOR_SET:
-        if (HWND page = CurrentPage(dialog)) {
-            SendMessageW(page, WM_COMMAND, wParam, reinterpret_cast<LPARAM>(GetDlgItem(page, id)));
-        }
-        return TRUE;
-    default:
-        return FALSE;
-    }
+    return RunSubDlgProc(kCopyProtectEdit, dialog, message, wParam, lParam);
 }
 
 namespace {
@@ -649,7 +640,7 @@ constexpr CpeDefaultField kItemDefaults[] = {
 const CpeDefaults kItemDefaultSet{kItemDefaults, std::size(kItemDefaults), ShowItems, Enabling};
 
 // clang-format off
-const CpePageClass kPrintItemPage{.templateId = IDD_CPE_PRINT_ITEM, .helpMap = kPrintItemHelp, .onInit = InitItems,
+constexpr CpePageClass kPrintItemPage{.templateId = IDD_CPE_PRINT_ITEM, .helpMap = kPrintItemHelp, .onInit = InitItems,
     .onMeasure = MeasureItems, .onDraw = DrawItems,
     .commit = [](HWND page, const UICONTEXT* ctx, OEMDEV*) { return CommitItems(page, ctx); },
     .refresh = RefreshItems, .onCommand = ItemsCommand, .defaults = &kItemDefaultSet};
@@ -659,5 +650,5 @@ const CpePageClass kPrintItemPage{.templateId = IDD_CPE_PRINT_ITEM, .helpMap = k
 
 INT_PTR CALLBACK Prc_DlgCPE_PrintItemProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return RunCpePageProc(kPrintItemPage, page, message, wParam, lParam);
+    return RunSubDlgProc(CpePage<kPrintItemPage>::kClass, page, message, wParam, lParam);
 }

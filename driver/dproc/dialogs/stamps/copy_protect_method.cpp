@@ -354,7 +354,7 @@ const int kCpColourLock[] = {2091, 2092, 2093, 2094, 2095, 2096, 2097, 2098,
                              2099, 2100, 2101, 2102, 2120, 2121, 1032, 0};
 const int kSsColourLock[] = {2104, 2105, 2106, 2108, 2109, 2110, 2111, 2112, 1032, 0};
 
-const ColourDialog kCpColour = {
+constexpr ColourDialog kCpColour = {
     IDD_CPE_CP_COLOR_SETTING,
     DT_Dlg_CPE_CP_ColorSetting,
     IDC_CPC_COLOR_LABEL,
@@ -368,7 +368,7 @@ const ColourDialog kCpColour = {
     kCpColourHelp,
     kCpColourLock,
 };
-const ColourDialog kSsColour = {
+constexpr ColourDialog kSsColour = {
     IDD_CPE_SS_COLOR_SETTING,
     DT_Dlg_CPE_SS_ColorSetting,
     IDC_CPS_COLOR_LABEL,
@@ -450,34 +450,29 @@ void EditChanged(HWND dialog, const ColourNumber& n, OEMDEV* oem)
 
 // OK: each value stored as soon as it is valid; the first that is not keeps the dialog open with
 // the focus on its control.
-void ColourOk(HWND dialog, const ColourDialog& d, OEMDEV* oem)
+OkRefusal ColourOk(HWND dialog, const ColourDialog& d)
 {
+    OEMDEV* oem = GetSheetOEMDev(GetDlgUIContext(dialog));
     BOOL has = 0;
     const LONG colour = SelectedOptionId(dialog, d.colourList, &has);
     if (!has) {
-        SetFocusToDlgItem(dialog, d.colourList);
-        return;
+        return {d.colourList, 0};
     }
     oem->*d.colour = static_cast<SHORT>(colour);
     for (int i = 0; i < d.numberCount; ++i) {
         const ColourNumber& n = d.numbers[i];
         LONG v = 0;
         if (!ReadDlgEditSigned(dialog, n.edit, &v) || v < n.lower || v > n.upper) {
-            SetFocusToDlgItem(dialog, n.edit);
-            return;
+            return {n.edit, 0};
         }
         oem->*n.field = static_cast<SHORT>(v);
     }
-    ConfirmSubDlg(dialog);
+    return kOkAccepted;
 }
 
-void ColourDefault(HWND dialog, const ColourDialog& d, const UICONTEXT* ctx, OEMDEV* oem)
+void ColourDefault(HWND dialog, const ColourDialog& d, const OEMDEV& defaults)
 {
-    OEMDEV defaults;
-    if (!GetSheetDefaultOEMDev(ctx, &defaults)) {
-        return;
-    }
-    SetFocusToDlgItem(dialog, IDC_CPE_DEFAULT);
+    OEMDEV* oem = GetSheetOEMDev(GetDlgUIContext(dialog));
     oem->*d.colour = defaults.*d.colour;
     for (int i = 0; i < d.numberCount; ++i) {
         oem->*d.numbers[i].field = defaults.*d.numbers[i].field;
@@ -485,109 +480,121 @@ void ColourDefault(HWND dialog, const ColourDialog& d, const UICONTEXT* ctx, OEM
     ShowColourNumbers(dialog, d, *oem);
 }
 
-INT_PTR ColourProc(const ColourDialog& d, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+// The colour list's rows are 20 high; every WM_MEASUREITEM is answered.
+BOOL MeasureColour(const ColourDialog& d, MEASUREITEMSTRUCT* m)
 {
-    INT_PTR hooked = 0;
-    if (EnterSubDlgProc({.templateId = d.templateId, .ownReadyState = true}, dialog, message, wParam, lParam,
-                        &hooked)) {
-        return hooked;
+    if (m && static_cast<int>(m->CtlID) == d.colourList) {
+        m->itemHeight = 20;
     }
-    if (AnswerSubDlgHelp(d.helpMap, message, wParam, lParam)) {
-        return TRUE;
-    }
-    switch (message) {
-    case WM_INITDIALOG:
-        InitColour(dialog, d, reinterpret_cast<const UICONTEXT*>(lParam));
-        return FALSE;
-    case WM_MEASUREITEM: {
-        auto* m = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
-        if (m && static_cast<int>(m->CtlID) == d.colourList) {
-            m->itemHeight = 20;
-        }
-        return TRUE;
-    }
-    case WM_DRAWITEM: {
-        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-        if (!item || static_cast<int>(item->CtlID) != d.colourList) {
-            return FALSE;
-        }
-        FillItemBackground(item, 0);
-        if (item->itemID != static_cast<UINT>(-1) && item->itemData) {
-            // The pattern dialog knows the full colour set (black for an unknown id); the stamp
-            // dialog draws as the page's stamp colour list.
-            if (d.templateId == IDD_CPE_CP_COLOR_SETTING) {
-                DrawColourItem(item, false, 1068, false);
-            } else {
-                DrawColourItem(item, true, 0, true);
-            }
-        }
-        if (item->itemState & ODS_FOCUS) {
-            DrawItemFocusRect(item, 0);
-        }
-        return TRUE;
-    }
-    case WM_HSCROLL:
-    case WM_COMMAND:
-        break;
-    default:
+    return TRUE;
+}
+
+BOOL DrawColour(const ColourDialog& d, const DRAWITEMSTRUCT* item)
+{
+    if (static_cast<int>(item->CtlID) != d.colourList) {
         return FALSE;
     }
-    const UICONTEXT* ctx = GetDlgUIContext(dialog);
-    OEMDEV* oem = GetSheetOEMDev(ctx);
+    FillItemBackground(item, 0);
+    if (item->itemID != static_cast<UINT>(-1) && item->itemData) {
+        // The pattern dialog knows the full colour set (black for an unknown id); the stamp
+        // dialog draws as the page's stamp colour list.
+        if (d.templateId == IDD_CPE_CP_COLOR_SETTING) {
+            DrawColourItem(item, false, 1068, false);
+        } else {
+            DrawColourItem(item, true, 0, true);
+        }
+    }
+    if (item->itemState & ODS_FOCUS) {
+        DrawItemFocusRect(item, 0);
+    }
+    return TRUE;
+}
+
+// The trackbars (WM_HSCROLL), while the sheet's settings are there.
+BOOL ColourScroll(const ColourDialog& d, HWND dialog, UINT message, LPARAM lParam, INT_PTR* result)
+{
+    if (message != WM_HSCROLL) {
+        return FALSE;
+    }
+    OEMDEV* oem = GetSheetOEMDev(GetDlgUIContext(dialog));
     if (!oem) {
         return FALSE;
     }
-    if (message == WM_HSCROLL) {
-        for (int i = 0; i < d.numberCount; ++i) {
-            if (reinterpret_cast<HWND>(lParam) == GetDlgItem(dialog, d.numbers[i].bar)) {
-                BarMoved(dialog, d.numbers[i], oem);
-            }
+    for (int i = 0; i < d.numberCount; ++i) {
+        if (reinterpret_cast<HWND>(lParam) == GetDlgItem(dialog, d.numbers[i].bar)) {
+            BarMoved(dialog, d.numbers[i], oem);
         }
-        return TRUE;
     }
-    const int id = LOWORD(wParam);
-    const UINT code = HIWORD(wParam);
+    *result = TRUE;
+    return TRUE;
+}
+
+BOOL ColourCommand(const ColourDialog& d, HWND dialog, WORD id, WORD code)
+{
+    const UICONTEXT* ctx = GetDlgUIContext(dialog);
+    OEMDEV* oem = GetSheetOEMDev(ctx);
     for (int i = 0; i < d.numberCount; ++i) {
         if (id == d.numbers[i].edit && code == EN_CHANGE) {
             EditChanged(dialog, d.numbers[i], oem);
             return TRUE;
         }
     }
-    if (id == d.colourList) {
-        // The stamp colour is taken at once (with the rules); the pattern colour only at OK.
-        if (code == CBN_SELENDOK && d.templateId == IDD_CPE_SS_COLOR_SETTING) {
-            BOOL has = 0;
-            const LONG v = SelectedOptionId(dialog, id, &has);
-            if (has) {
-                const SHORT old = oem->*d.colour;
-                oem->*d.colour = static_cast<SHORT>(v);
-                if (ConstraintUndoes(DoConstraints(0, dialog, g_colourToolWnd, static_cast<UINT>(id), -1))) {
-                    oem->*d.colour = old;
-                    SelectOptionCombo(dialog, id, old);
-                }
-            }
-            if (!IsDocChangeAllowed(ctx)) {
-                for (const int* lock = d.lockList; *lock; ++lock) {
-                    EnableWindow(GetDlgItem(dialog, *lock), FALSE);
-                }
-            }
-        }
-        return TRUE;
-    }
-    switch (id) {
-    case IDC_CPE_DEFAULT:
-        ColourDefault(dialog, d, ctx, oem);
-        return TRUE;
-    case IDOK:
-        ColourOk(dialog, d, oem);
-        return TRUE;
-    case IDHELP:
-        ShowDriverHelp(dialog, HELP_CONTEXT, d.helpContext);
-        return TRUE;
-    default:
+    if (id != d.colourList) {
         return FALSE;
     }
+    // The stamp colour is taken at once (with the rules); the pattern colour only at OK.
+    if (code == CBN_SELENDOK && d.templateId == IDD_CPE_SS_COLOR_SETTING) {
+        BOOL has = 0;
+        const LONG v = SelectedOptionId(dialog, id, &has);
+        if (has) {
+            const SHORT old = oem->*d.colour;
+            oem->*d.colour = static_cast<SHORT>(v);
+            if (ConstraintUndoes(DoConstraints(0, dialog, g_colourToolWnd, static_cast<UINT>(id), -1))) {
+                oem->*d.colour = old;
+                SelectOptionCombo(dialog, id, old);
+            }
+        }
+        if (!IsDocChangeAllowed(ctx)) {
+            for (const int* lock = d.lockList; *lock; ++lock) {
+                EnableWindow(GetDlgItem(dialog, *lock), FALSE);
+            }
+        }
+    }
+    return TRUE;
 }
+
+// The handlers of one colour dialog `D`, and its class.
+template <const ColourDialog& D>
+struct ColourClass {
+    static BOOL Init(HWND dialog, const UICONTEXT* ctx)
+    {
+        InitColour(dialog, D, ctx);
+        return FALSE;
+    }
+    static BOOL Command(HWND dialog, WORD id, WORD code) { return ColourCommand(D, dialog, id, code); }
+    static BOOL Measure(HWND, MEASUREITEMSTRUCT* m) { return MeasureColour(D, m); }
+    static BOOL Draw(HWND, const DRAWITEMSTRUCT* item) { return DrawColour(D, item); }
+    static OkRefusal Ok(HWND dialog) { return ColourOk(dialog, D); }
+    static void Default(HWND dialog, const OEMDEV& defaults) { ColourDefault(dialog, D, defaults); }
+    static BOOL Message(HWND dialog, UINT message, WPARAM, LPARAM lParam, INT_PTR* result)
+    {
+        return ColourScroll(D, dialog, message, lParam, result);
+    }
+
+    static constexpr SubDlgClass kClass = {
+        .frame = {.templateId = D.templateId, .ownReadyState = true},
+        .onInit = Init,
+        .helpContext = D.helpContext,
+        .onCommand = Command,
+        .onMeasure = Measure,
+        .drawOwn = Draw,
+        .helpMap = D.helpMap,
+        .onOk = Ok,
+        .defaultId = IDC_CPE_DEFAULT,
+        .onDefault = Default,
+        .onMessage = Message,
+    };
+};
 
 void InitMethodPage(HWND page, const UICONTEXT* ctx)
 {
@@ -663,7 +670,7 @@ const CpeDefaults kMethodDefaultSet{kMethodDefaults, std::size(kMethodDefaults),
                                     }};
 
 // clang-format off
-const CpePageClass kMethodPage{.templateId = IDD_CPE_COMPOSITE_METHOD, .helpMap = kMethodHelp, .onInit = InitMethodPage,
+constexpr CpePageClass kMethodPage{.templateId = IDD_CPE_COMPOSITE_METHOD, .helpMap = kMethodHelp, .onInit = InitMethodPage,
     .onMeasure = MeasureMethodItem, .onDraw = DrawMethodItem,
     .commit = [](HWND page, const UICONTEXT*, OEMDEV* oem) { return CommitMethod(page, oem); },
     .refresh = RefreshMethodPage, .onCommand = MethodCommand, .defaults = &kMethodDefaultSet};
@@ -673,15 +680,15 @@ const CpePageClass kMethodPage{.templateId = IDD_CPE_COMPOSITE_METHOD, .helpMap 
 
 INT_PTR CALLBACK Prc_DlgCPE_CompositeMethodProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return RunCpePageProc(kMethodPage, page, message, wParam, lParam);
+    return RunSubDlgProc(CpePage<kMethodPage>::kClass, page, message, wParam, lParam);
 }
 
 INT_PTR CALLBACK Prc_DlgCPE_CP_ColorSettingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return ColourProc(kCpColour, dialog, message, wParam, lParam);
+    return RunSubDlgProc(ColourClass<kCpColour>::kClass, dialog, message, wParam, lParam);
 }
 
 INT_PTR CALLBACK Prc_DlgCPE_SS_ColorSettingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return ColourProc(kSsColour, dialog, message, wParam, lParam);
+    return RunSubDlgProc(ColourClass<kSsColour>::kClass, dialog, message, wParam, lParam);
 }

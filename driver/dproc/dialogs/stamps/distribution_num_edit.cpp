@@ -98,7 +98,7 @@ BOOL ReadTyped(HWND dialog, LONG* value)
     return ParseRangedNumber(text, kStartNumberMin, kStartNumberMax, value);
 }
 
-void Init(HWND dialog, const UICONTEXT* ctx)
+BOOL Init(HWND dialog, const UICONTEXT* ctx)
 {
     SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(ctx));
     ReplaceDlgDispStringCmnItem(dialog, GetDispTable(DT_Property_0), 0);
@@ -113,7 +113,75 @@ void Init(HWND dialog, const UICONTEXT* ctx)
     if (t.oem) {
         ShowAll(dialog, t);
     }
+    return FALSE;
 }
+
+// Without the sheet's settings OK still ends the dialog; every other command is swallowed.
+BOOL CommandWithoutSettings(HWND dialog, WORD id, WORD)
+{
+    if (id == IDOK) {
+        EndDialog(dialog, IDOK);
+    }
+    return TRUE;
+}
+
+BOOL OnCommand(HWND dialog, WORD id, WORD code)
+{
+    const Target t = TargetOf(dialog);
+    switch (id) {
+    case IDC_DN_START_EDIT:
+        if (code == EN_CHANGE) {
+            LONG v = 0;
+            if (ReadTyped(dialog, &v)) {
+                SetStartNumber(*t.oem, t.which, v);
+                ShowSample(dialog, t);
+            }
+        }
+        return TRUE;
+    case IDC_DN_8DIGIT:
+    case IDC_DN_REQUIRED:
+        if (code == BN_CLICKED) {
+            SetStartDigitMode(*t.oem, t.which, IsDlgButtonChecked(dialog, IDC_DN_8DIGIT) == BST_CHECKED ? 0 : 1);
+            ShowSample(dialog, t);
+        }
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+void OnDefault(HWND dialog, const OEMDEV& defaults)
+{
+    const Target t = TargetOf(dialog);
+    SetStartNumber(*t.oem, t.which, GetStartNumber(defaults, t.which));
+    SetStartDigitMode(*t.oem, t.which, GetStartDigitMode(defaults, t.which));
+    ShowAll(dialog, t);
+}
+
+OkRefusal OnOk(HWND dialog)
+{
+    const Target t = TargetOf(dialog);
+    LONG v = 0;
+    if (!ReadTyped(dialog, &v)) {
+        return {IDC_DN_START_EDIT, 0};
+    }
+    SetStartNumber(*t.oem, t.which, v);
+    SetStartDigitMode(*t.oem, t.which, IsDlgButtonChecked(dialog, IDC_DN_8DIGIT) == BST_CHECKED ? 0 : 1);
+    ShowSample(dialog, t);
+    return kOkAccepted;
+}
+
+const SubDlgClass kDistributionNum = {
+    .frame = {.templateId = IDD_DISTRIBUTION_NUM, .ownReadyState = true},
+    .onInit = Init,
+    .helpContext = 5940,
+    .onCommand = OnCommand,
+    .helpMap = kHelpMap,
+    .onOk = OnOk,
+    .defaultId = IDC_DN_DEFAULT,
+    .onDefault = OnDefault,
+    .onCommandWithoutSettings = CommandWithoutSettings,
+};
 
 }  // namespace
 
@@ -121,73 +189,5 @@ const DispTableDef kDispTable_Dlg_DistributionNumEdit = {g_rows, nullptr};
 
 INT_PTR CALLBACK Prc_DlgDistributionNumEditProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    INT_PTR hooked = 0;
-    if (EnterSubDlgProc({.templateId = IDD_DISTRIBUTION_NUM, .ownReadyState = true}, dialog, message, wParam, lParam,
-                        &hooked)) {
-        return hooked;
-    }
-    if (AnswerSubDlgHelp(kHelpMap, message, wParam, lParam)) {
-        return TRUE;
-    }
-    switch (message) {
-    case WM_INITDIALOG:
-        Init(dialog, reinterpret_cast<const UICONTEXT*>(lParam));
-        return FALSE;
-    case WM_COMMAND: {
-        const Target t = TargetOf(dialog);
-        if (!t.oem) {
-            if (LOWORD(wParam) == IDOK) {
-                EndDialog(dialog, IDOK);
-            }
-            return TRUE;
-        }
-        switch (LOWORD(wParam)) {
-        case IDC_DN_START_EDIT:
-            if (HIWORD(wParam) == EN_CHANGE) {
-                LONG v = 0;
-                if (ReadTyped(dialog, &v)) {
-                    SetStartNumber(*t.oem, t.which, v);
-                    ShowSample(dialog, t);
-                }
-            }
-            return TRUE;
-        case IDC_DN_8DIGIT:
-        case IDC_DN_REQUIRED:
-            if (HIWORD(wParam) == BN_CLICKED) {
-                SetStartDigitMode(*t.oem, t.which, IsDlgButtonChecked(dialog, IDC_DN_8DIGIT) == BST_CHECKED ? 0 : 1);
-                ShowSample(dialog, t);
-            }
-            return TRUE;
-        case IDC_DN_DEFAULT: {
-            OEMDEV defaults;
-            if (GetSheetDefaultOEMDev(t.ctx, &defaults)) {
-                SetFocusToDlgItem(dialog, IDC_DN_DEFAULT);
-                SetStartNumber(*t.oem, t.which, GetStartNumber(defaults, t.which));
-                SetStartDigitMode(*t.oem, t.which, GetStartDigitMode(defaults, t.which));
-                ShowAll(dialog, t);
-            }
-            return TRUE;
-        }
-        case IDOK: {
-            LONG v = 0;
-            if (!ReadTyped(dialog, &v)) {
-                SetFocusToDlgItem(dialog, IDC_DN_START_EDIT);
-                return TRUE;
-            }
-            SetStartNumber(*t.oem, t.which, v);
-            SetStartDigitMode(*t.oem, t.which, IsDlgButtonChecked(dialog, IDC_DN_8DIGIT) == BST_CHECKED ? 0 : 1);
-            ShowSample(dialog, t);
-            ConfirmSubDlg(dialog);
-            return TRUE;
-        }
-        case IDHELP:
-            ShowDriverHelp(dialog, HELP_CONTEXT, 5940);
-            return TRUE;
-        default:
-            return FALSE;
-        }
-    }
-    default:
-        return FALSE;
-    }
+    return RunSubDlgProc(kDistributionNum, dialog, message, wParam, lParam);
 }

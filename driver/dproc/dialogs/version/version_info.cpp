@@ -2,6 +2,7 @@
 #include "dproc/dialogs/version/version_info.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "common/sheet/sheet_instance.h"
 #include "common/system/printer_info.h"
@@ -29,13 +30,49 @@ const DWORD kHelpMap[] = {
 const PageDef kPaint = {IDD_VERSION_INFO, PageChain::Version, DT_Dlg_VersionInfo, 0, kHelpMap, kNoLockList, FALSE, 0,
                         nullptr};
 
-void OnInit(HWND dialog, LPARAM param)
+BOOL OnInit(HWND dialog, LPARAM param)
 {
     SetWindowLongPtrW(dialog, DWLP_USER, param);
     DISPSTRING* table = GetDispTable(DT_Dlg_VersionInfo);
     ReplaceDlgDispString(dialog, table);
     FillVersionInfo(dialog, table);
+    return TRUE;
 }
+
+void EndOk(HWND dialog, WORD) { EndDialog(dialog, IDOK); }
+
+const DlgCommandRow kCommands[] = {
+    {IDOK, kAnyNotification, EndOk},
+    {IDC_VERSION_CLOSE, kAnyNotification, EndOk},
+    {IDCANCEL, kAnyNotification, EndDlgCancel},
+};
+
+// The logo painted as on the Version page, and help answered as the page does.
+BOOL OnMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* result)
+{
+    switch (message) {
+    case WM_PAINT:
+        *result = PaintPageLogo(kPaint, dialog);
+        return TRUE;
+    case WM_HELP:
+    case WM_CONTEXTMENU:
+        ShowPageHelp(kPaint, message, wParam, lParam);
+        *result = TRUE;
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+// A dialog of no settings: its buttons only close it; every other command is left to the system.
+const SubDlgClass kVersion = {
+    .frame = {.templateId = IDD_VERSION_INFO, .editsNoSettings = true},
+    .onInitParam = OnInit,
+    .commands = kCommands,
+    .commandCount = std::size(kCommands),
+    .ownHelpButton = true,
+    .onMessage = OnMessage,
+};
 
 }  // namespace
 
@@ -82,34 +119,5 @@ void FillVersionInfo(HWND window, const DISPSTRING* table)
 
 INT_PTR CALLBACK Prc_DlgVersionInfoProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    INT_PTR hooked = 0;
-    if (EnterSubDlgProc({.templateId = IDD_VERSION_INFO, .editsNoSettings = true}, dialog, message, wParam, lParam,
-                        &hooked)) {
-        return hooked;
-    }
-    switch (message) {
-    case WM_INITDIALOG:
-        OnInit(dialog, lParam);
-        return TRUE;
-    case WM_COMMAND:
-        switch (LOWORD(wParam)) {
-        case IDOK:
-        case IDC_VERSION_CLOSE:
-            EndDialog(dialog, IDOK);
-            return TRUE;
-        case IDCANCEL:
-            EndDialog(dialog, IDCANCEL);
-            return TRUE;
-        default:
-            return FALSE;
-        }
-    case WM_PAINT:
-        return PaintPageLogo(kPaint, dialog);
-    case WM_HELP:
-    case WM_CONTEXTMENU:
-        ShowPageHelp(kPaint, message, wParam, lParam);
-        return TRUE;
-    default:
-        return FALSE;
-    }
+    return RunSubDlgProc(kVersion, dialog, message, wParam, lParam);
 }

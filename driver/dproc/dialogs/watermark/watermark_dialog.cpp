@@ -1126,100 +1126,78 @@ void Destroy(HWND dialog)
     g_state = DialogState{};
 }
 
-}  // namespace
-
-BOOL HasWMarkAdminRight(const UICONTEXT* ctx)
+BOOL InitDialog(HWND dialog, const UICONTEXT* ctx)
 {
-    const HANDLE printer = GetSheetPrinter(ctx);
-    WCHAR name[MAX_PATH] = {};
-    if (!printer || !GetPrinterNameByHandle(printer, name, MAX_PATH) || !CanAdministerPrinter(name)) {
-        return FALSE;
-    }
-    return !(IsDocumentSheet(ctx) && IsPrinterConnection(printer));
+    Init(dialog, ctx);
+    return FALSE;
 }
 
-INT_PTR CALLBACK Prc_DlgWatermarkProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+// Every row of every owner-drawn list is 16 high.
+BOOL MeasureRow(HWND, MEASUREITEMSTRUCT* m)
 {
-    INT_PTR hooked = 0;
-    if (message == WM_DESTROY) {
-        Destroy(dialog);
+    if (m) {
+        m->itemHeight = 16;
     }
-    if (EnterSubDlgProc({.templateId = IDD_WATERMARK, .comboTips = true, .ownReadyState = true}, dialog, message,
-                        wParam, lParam, &hooked)) {
-        return hooked;
+    return TRUE;
+}
+
+// The dialog draws every owner-drawn item itself.
+BOOL DrawAnyItem(HWND dialog, const DRAWITEMSTRUCT* item)
+{
+    DrawItem(dialog, item);
+    return TRUE;
+}
+
+BOOL Notify(HWND dialog, const NMHDR* hdr)
+{
+    if (hdr && hdr->code == UDN_DELTAPOS) {
+        SpinTurned(dialog, reinterpret_cast<const NMUPDOWN*>(hdr));
     }
-    if (AnswerSubDlgHelp(kHelpMap, message, wParam, lParam)) {
-        return TRUE;
-    }
+    return FALSE;
+}
+
+// The trackbars and the dialog's own selection change.
+BOOL OwnMessage(HWND dialog, UINT message, WPARAM, LPARAM lParam, INT_PTR* result)
+{
     switch (message) {
-    case WM_INITDIALOG:
-        Init(dialog, reinterpret_cast<const UICONTEXT*>(lParam));
-        return FALSE;
-    case WM_MEASUREITEM: {
-        auto* m = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
-        if (m) {
-            m->itemHeight = 16;
-        }
-        return TRUE;
-    }
-    case WM_DRAWITEM:
-        DrawItem(dialog, reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
-        return TRUE;
     case WM_HSCROLL:
     case WM_VSCROLL:
         BarMoved(dialog, reinterpret_cast<HWND>(lParam));
-        return TRUE;
-    case WM_NOTIFY:
-        if (const auto* hdr = reinterpret_cast<const NMHDR*>(lParam); hdr && hdr->code == UDN_DELTAPOS) {
-            SpinTurned(dialog, reinterpret_cast<const NMUPDOWN*>(lParam));
-        }
-        return FALSE;
+        break;
     case WMARK_DLG_SELCHANGE:
         SelectionChanged(dialog);
-        return TRUE;
-    case WM_COMMAND:
         break;
     default:
         return FALSE;
     }
-    if (!Oem(dialog)) {
-        return FALSE;
-    }
-    const int id = LOWORD(wParam);
-    const UINT code = HIWORD(wParam);
+    *result = TRUE;
+    return TRUE;
+}
+
+const DlgCommandRow kCommands[] = {
+    {IDOK, kAnyNotification, [](HWND dialog, WORD) { DialogOk(dialog); }},
+    {IDC_WATERMARK_ADD, kAnyNotification, [](HWND dialog, WORD) { AddWMark(dialog); }},
+    {IDC_WATERMARK_DELETE, kAnyNotification, [](HWND dialog, WORD) { DeleteWMark(dialog); }},
+    {IDC_WATERMARK_UP, kAnyNotification, [](HWND dialog, WORD) { MoveRow(dialog, -1); }},
+    {IDC_WATERMARK_DOWN, kAnyNotification, [](HWND dialog, WORD) { MoveRow(dialog, 1); }},
+    {IDC_WATERMARK_DEFAULT, kAnyNotification, [](HWND dialog, WORD) { ResetToDefault(dialog); }},
+    {IDC_WATERMARK_SHARING, kAnyNotification, [](HWND dialog, WORD) { SharingClicked(dialog); }},
+    {IDC_WATERMARK_CENTER, kAnyNotification,
+     [](HWND dialog, WORD) {
+         SetNumber(dialog, IDC_WATERMARK_POS_X, 0);
+         SetNumber(dialog, IDC_WATERMARK_POS_Y, 0);
+     }},
+};
+
+// The commands that depend on their notification: each control's other notifications are taken
+// and ignored, and an edit's change is read at once.
+BOOL Command(HWND dialog, WORD id, WORD code)
+{
     switch (id) {
-    case IDOK:
-        DialogOk(dialog);
-        return TRUE;
-    case IDHELP:
-        ShowDriverHelp(dialog, HELP_CONTEXT, 5000);
-        return TRUE;
     case IDC_WATERMARK_LIST:
         if (code == LBN_SELCHANGE && Selected(dialog) != Oem(dialog)->wWmkListPos) {
             SelectionChanged(dialog);
         }
-        return TRUE;
-    case IDC_WATERMARK_ADD:
-        AddWMark(dialog);
-        return TRUE;
-    case IDC_WATERMARK_DELETE:
-        DeleteWMark(dialog);
-        return TRUE;
-    case IDC_WATERMARK_UP:
-        MoveRow(dialog, -1);
-        return TRUE;
-    case IDC_WATERMARK_DOWN:
-        MoveRow(dialog, 1);
-        return TRUE;
-    case IDC_WATERMARK_DEFAULT:
-        ResetToDefault(dialog);
-        return TRUE;
-    case IDC_WATERMARK_SHARING:
-        SharingClicked(dialog);
-        return TRUE;
-    case IDC_WATERMARK_CENTER:
-        SetNumber(dialog, IDC_WATERMARK_POS_X, 0);
-        SetNumber(dialog, IDC_WATERMARK_POS_Y, 0);
         return TRUE;
     case IDC_WATERMARK_TRANSPARENT:
     case IDC_WATERMARK_FIRST_PAGE:
@@ -1243,4 +1221,40 @@ INT_PTR CALLBACK Prc_DlgWatermarkProc(HWND dialog, UINT message, WPARAM wParam, 
         }
         return FALSE;
     }
+}
+
+// Its clean-up frees the rows' data before anything else, the device hook included.
+const SubDlgClass kWatermark = {
+    .frame = {.templateId = IDD_WATERMARK,
+              .comboTips = true,
+              .onDestroy = Destroy,
+              .ownReadyState = true,
+              .destroyBeforeHook = true},
+    .onInit = InitDialog,
+    .helpContext = 5000,
+    .commands = kCommands,
+    .commandCount = std::size(kCommands),
+    .onCommand = Command,
+    .onNotify = Notify,
+    .onMeasure = MeasureRow,
+    .drawOwn = DrawAnyItem,
+    .helpMap = kHelpMap,
+    .onMessage = OwnMessage,
+};
+
+}  // namespace
+
+BOOL HasWMarkAdminRight(const UICONTEXT* ctx)
+{
+    const HANDLE printer = GetSheetPrinter(ctx);
+    WCHAR name[MAX_PATH] = {};
+    if (!printer || !GetPrinterNameByHandle(printer, name, MAX_PATH) || !CanAdministerPrinter(name)) {
+        return FALSE;
+    }
+    return !(IsDocumentSheet(ctx) && IsPrinterConnection(printer));
+}
+
+INT_PTR CALLBACK Prc_DlgWatermarkProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return RunSubDlgProc(kWatermark, dialog, message, wParam, lParam);
 }

@@ -672,4 +672,179 @@ TEST_F(DialogKitTest, TheDialogsOwnMessages)
     DestroyWindow(page);
 }
 
+// Dialogs with messages of their own: `onMessage` takes the messages the frame has no step for (here
+// a message of the dialog's own, answered through DWLP_MSGRESULT) and may answer help its own way
+// (here F1; the context menu is left to the help map); `onCommandWithoutSettings` answers the
+// commands the gate would ignore (here OK ends the dialog, the rest is swallowed, Help included);
+// `destroyBeforeHook` runs the clean-up before the device hook, so also when the hook takes
+// WM_DESTROY.
+constexpr UINT kOwnMessage = WM_APP + 7;
+constexpr LONG_PTR kOwnAnswer = 42;
+std::vector<UINT> g_ownSeen;
+
+// The fixture of these cases: its help and nothing else, each case adding the option it shows.
+constexpr SubDlgClass kBare = {
+    .frame = {.templateId = kKitTemplate},
+    .onInit = OnInitWithout,
+    .helpContext = kHelpContext,
+    .helpMap = kHelpMap,
+};
+template <const SubDlgClass& C>
+INT_PTR CALLBACK ProcOf(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return RunSubDlgProc(C, dialog, message, wParam, lParam);
+}
+
+BOOL TakeOwnMessages(HWND dialog, UINT message, WPARAM, LPARAM, INT_PTR* result)
+{
+    if (message == kOwnMessage) {
+        g_ownSeen.push_back(message);
+        SetWindowLongPtrW(dialog, DWLP_MSGRESULT, kOwnAnswer);
+        *result = TRUE;
+        return TRUE;
+    }
+    if (message == WM_HELP) {
+        g_ownSeen.push_back(message);
+        *result = TRUE;
+        return TRUE;
+    }
+    return FALSE;
+}
+
+constexpr SubDlgClass kOwnMessages = [] {
+    SubDlgClass c = kBare;
+    c.onMessage = TakeOwnMessages;
+    return c;
+}();
+
+TEST_F(DialogKitTest, MessagesOfTheDialogsOwn)
+{
+    StartPages();
+    HWND page = OpenPage(IDD_OTHER_PAGE, Prc_DocOtherProc);
+    ASSERT_NE(page, nullptr);
+    struct Case {
+        const char* name;
+        DLGPROC proc;
+        LRESULT answer;                              // what sending its own message gives
+        std::vector<UINT> seen;                      // what reached `onMessage`
+        std::vector<std::pair<UINT, INT_PTR>> help;  // the help shown
+    };
+    const Case cases[] = {
+        {"none of its own: the frame answers help through the map",
+         ProcOf<kBare>,
+         0,
+         {},
+         {{HELP_WM_HELP, kScaleTopic}, {HELP_CONTEXTMENU, kScaleTopic}}},
+        {"its own message answered, F1 its own, the context menu through the map",
+         ProcOf<kOwnMessages>,
+         kOwnAnswer,
+         {kOwnMessage, WM_HELP},
+         {{HELP_CONTEXTMENU, kScaleTopic}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui_->Forget();
+        g_ownSeen.clear();
+        ui_->AnswerDialog(kKitTemplate, [&](HWND d) {
+            EXPECT_EQ(SendMessageW(d, kOwnMessage, 0, 0), c.answer);
+            dproctest::AskHelp(d, WM_HELP, kScaleEdit);
+            dproctest::AskHelp(d, WM_CONTEXTMENU, kScaleEdit);
+            ui_->Press(VK_ESCAPE);
+        });
+        EXPECT_EQ(MyDialogBox(module_, page, kKitTemplate, c.proc, reinterpret_cast<LPARAM>(&ctx_)), IDCANCEL);
+        EXPECT_EQ(g_ownSeen, c.seen);
+        EXPECT_EQ(HelpShown(*ui_), c.help);
+    }
+    DestroyWindow(page);
+}
+
+BOOL EndOkWithoutSettings(HWND dialog, WORD id, WORD code)
+{
+    g_commandsSeen.emplace_back(id, code);
+    if (id == IDOK) {
+        EndDialog(dialog, IDOK);
+    }
+    return TRUE;
+}
+
+constexpr SubDlgClass kOkEndsWithout = [] {
+    SubDlgClass c = kBare;
+    c.onCommand = RecordCommand;
+    c.onCommandWithoutSettings = EndOkWithoutSettings;
+    return c;
+}();
+
+TEST_F(DialogKitTest, CommandsAnsweredWithoutSettings)
+{
+    StartPages();
+    HWND page = OpenPage(IDD_OTHER_PAGE, Prc_DocOtherProc);
+    ASSERT_NE(page, nullptr);
+    UICONTEXT bare{};
+    bare.dwSize = ctx_.dwSize;
+    ASSERT_EQ(GetSheetOEMDev(&bare), nullptr);
+    ui_->Forget();
+    ui_->AnswerDialog(kKitTemplate, [&](HWND d) {
+        g_commandsSeen.clear();  // what the opening sent
+        EXPECT_TRUE(ui_->Type(d, kScaleEdit, u"7"));
+        EXPECT_TRUE(ui_->Click(d, IDHELP));
+        EXPECT_TRUE(IsWindow(d));
+        EXPECT_TRUE(ui_->Click(d, IDOK));
+        ui_->Press(VK_ESCAPE);  // no answer of a dialog that OK ended
+    });
+    EXPECT_EQ(MyDialogBox(module_, page, kKitTemplate, ProcOf<kOkEndsWithout>, reinterpret_cast<LPARAM>(&bare)), IDOK);
+    // Every command reached the answer without settings (none `onCommand`), Help with no help shown.
+    EXPECT_EQ(g_commandsSeen, (std::vector<std::pair<WORD, WORD>>{{kScaleEdit, EN_UPDATE},
+                                                                  {kScaleEdit, EN_CHANGE},
+                                                                  {kScaleEdit, EN_KILLFOCUS},
+                                                                  {IDHELP, BN_CLICKED},
+                                                                  {IDOK, BN_CLICKED}}));
+    EXPECT_TRUE(HelpShown(*ui_).empty());
+    DestroyWindow(page);
+}
+
+int g_cleanUps = 0;
+void CountCleanUp(HWND) { ++g_cleanUps; }
+
+constexpr SubDlgClass kCleansAfterHook = [] {
+    SubDlgClass c = kBare;
+    c.frame.onDestroy = CountCleanUp;
+    return c;
+}();
+constexpr SubDlgClass kCleansBeforeHook = [] {
+    SubDlgClass c = kCleansAfterHook;
+    c.frame.destroyBeforeHook = true;
+    return c;
+}();
+
+TEST_F(DialogKitTest, CleanUpBeforeTheDeviceHook)
+{
+    StartPages();
+    HWND page = OpenPage(IDD_OTHER_PAGE, Prc_DocOtherProc);
+    ASSERT_NE(page, nullptr);
+    struct Case {
+        const char* name;
+        DLGPROC proc;
+        bool hookTakesDestroy;
+        int cleanUps;  // how often `onDestroy` ran
+    };
+    const Case cases[] = {
+        {"after the hook, the hook passing WM_DESTROY on", ProcOf<kCleansAfterHook>, false, 1},
+        {"after the hook, the hook taking WM_DESTROY: no clean-up", ProcOf<kCleansAfterHook>, true, 0},
+        {"before the hook, the hook passing WM_DESTROY on", ProcOf<kCleansBeforeHook>, false, 1},
+        {"before the hook, the hook taking WM_DESTROY: cleaned up all the same", ProcOf<kCleansBeforeHook>, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui_->Forget();
+        g_cleanUps = 0;
+        ConsumeInHook(c.hookTakesDestroy ? WM_DESTROY : 0, 0);
+        ui_->AnswerDialog(kKitTemplate, [&](HWND) { ui_->Press(VK_ESCAPE); });
+        EXPECT_EQ(MyDialogBox(module_, page, kKitTemplate, c.proc, reinterpret_cast<LPARAM>(&ctx_)), IDCANCEL);
+        EXPECT_EQ(g_cleanUps, c.cleanUps);
+        EXPECT_EQ(CountSubDlgBackups(&ctx_), 0u) << "Cancel dropped the backup";
+    }
+    ConsumeInHook(0, 0);
+    DestroyWindow(page);
+}
+
 }  // namespace
