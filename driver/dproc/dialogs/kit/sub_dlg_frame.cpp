@@ -94,7 +94,7 @@ BOOL RunDlgCommandRow(HWND dialog, const DlgCommandRow* rows, size_t count, WORD
     return FALSE;
 }
 
-BOOL DrawSubDlgItem(HWND dialog, LPARAM lParam, int stopIconId, DrawOwnItemFn own)
+BOOL DrawSubDlgItem(HWND dialog, LPARAM lParam, int stopIconId, DrawOwnItemFn own, bool hintIcon)
 {
     const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
     if (!item) {
@@ -107,7 +107,7 @@ BOOL DrawSubDlgItem(HWND dialog, LPARAM lParam, int stopIconId, DrawOwnItemFn ow
         ReqDrawStopInfoIcon(dialog, stopIconId, item, GetStopIconTbl());
         return TRUE;
     }
-    if (item->CtlID == IDC_PAGE_HINT_ICON) {
+    if (hintIcon && item->CtlID == IDC_PAGE_HINT_ICON) {
         DrawHintIcon(dialog, item);
         return TRUE;
     }
@@ -199,6 +199,9 @@ INT_PTR RunSubDlgProc(const SubDlgClass& dlg, HWND dialog, UINT message, WPARAM 
         return dlg.onInit ? dlg.onInit(dialog, reinterpret_cast<const UICONTEXT*>(lParam))
                           : dlg.onInitParam(dialog, lParam);
     case WM_COMMAND:
+        if (dlg.isReady && !dlg.isReady(dialog)) {
+            return FALSE;
+        }
         if (!dlg.frame.editsNoSettings && !dlg.frame.keepsOwnBackup && !dlg.commandsWithoutSettings &&
             !GetSheetOEMDev(GetDlgUIContext(dialog))) {
             return dlg.onCommandWithoutSettings ? dlg.onCommandWithoutSettings(dialog, LOWORD(wParam), HIWORD(wParam))
@@ -221,6 +224,9 @@ INT_PTR RunSubDlgProc(const SubDlgClass& dlg, HWND dialog, UINT message, WPARAM 
         }
         return dlg.onCommand ? dlg.onCommand(dialog, LOWORD(wParam), HIWORD(wParam)) : FALSE;
     case WM_NOTIFY:
+        if (dlg.isReady && !dlg.isReady(dialog)) {
+            return FALSE;
+        }
         if (dlg.spins) {
             RouteSpinStep(dialog, lParam, dlg.spins, dlg.onSpin);
         }
@@ -234,7 +240,7 @@ INT_PTR RunSubDlgProc(const SubDlgClass& dlg, HWND dialog, UINT message, WPARAM 
         }
         return FALSE;
     case WM_DRAWITEM:
-        return DrawSubDlgItem(dialog, lParam, dlg.stopIconId, dlg.drawOwn);
+        return DrawSubDlgItem(dialog, lParam, dlg.stopIconId, dlg.drawOwn, !dlg.noHintIcon);
     default:
         if (dlg.onMessage && dlg.onMessage(dialog, message, wParam, lParam, &result)) {
             return result;

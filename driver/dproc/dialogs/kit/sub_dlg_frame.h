@@ -74,9 +74,9 @@ BOOL RunDlgCommandRow(HWND dialog, const DlgCommandRow* rows, size_t count, WORD
 using DrawOwnItemFn = BOOL (*)(HWND dialog, const DRAWITEMSTRUCT* item);
 
 // WM_DRAWITEM (`lParam` its DRAWITEMSTRUCT): the dialog's own items through `own` (none when null)
-// first, then its stop icon `stopIconId` (0 for none) and the hint icon. FALSE for no item and for an
-// item nobody draws.
-BOOL DrawSubDlgItem(HWND dialog, LPARAM lParam, int stopIconId, DrawOwnItemFn own);
+// first, then its stop icon `stopIconId` (0 for none) and the hint icon (unless `hintIcon` is false).
+// FALSE for no item and for an item nobody draws.
+BOOL DrawSubDlgItem(HWND dialog, LPARAM lParam, int stopIconId, DrawOwnItemFn own, bool hintIcon = true);
 
 // The dialogs' help, the end of a procedure's switch: WM_HELP (the item its HELPINFO names, or the
 // window `wParam` names when it comes without one) and WM_CONTEXTMENU (the window `wParam` names)
@@ -143,6 +143,15 @@ struct SubDlgClass {
     // answer, e.g. OK ending the dialog and the rest swallowed. Not used with `commandsWithoutSettings`
     // or a frame without the gate; may be null.
     BOOL (*onCommandWithoutSettings)(HWND dialog, WORD id, WORD code);
+    // Dialogs with a state of their own
+    // With the frame's `ownReadyState`: whether the dialog's own state says it is ready (its init
+    // done, the state its own). While it answers false, every command and every notification is
+    // answered FALSE and reaches no handler, the Help button and the spin steps included (Cancel is
+    // the frame's backup step, before). May be null: always ready.
+    BOOL (*isReady)(HWND dialog);
+    // The hint icon (IDC_PAGE_HINT_ICON) is not the frame's to draw: WM_DRAWITEM for it is answered
+    // like any item nobody draws, unless `drawOwn` draws it.
+    bool noHintIcon;
 };
 
 // The procedure of a sub-dialog described by `dlg`.

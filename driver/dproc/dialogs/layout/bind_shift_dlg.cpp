@@ -5,9 +5,10 @@
 #include "common/paper/paper_geometry.h"
 #include "dproc/constraints/do_constraints.h"
 #include "dproc/dialogs/kit/dlg_values.h"
-#include "dproc/dialogs/kit/shift_dlg_frame.h"
+#include "dproc/dialogs/kit/sub_dlg_frame.h"
 #include "dproc/dialogs/layout/bind_shift_ids.h"
 #include "dproc/dialogs/layout/layout_dialogs.h"
+#include "dproc/dialogs/layout/shift_dlg_state.h"
 #include "dproc/dialogs/sub_dialogs.h"
 #include "dproc/exports.h"
 #include "dproc/preview/paper_view/paper_view.h"
@@ -285,7 +286,7 @@ void OnEditChange(const BindSide& side)
     }
 }
 
-void OnSpin(const NMUPDOWN* ud)
+void OnSpin(HWND, const NMUPDOWN* ud)
 {
     for (const BindSide* side : {&kFront, &kBack}) {
         if (static_cast<int>(ud->hdr.idFrom) != side->spin) {
@@ -420,7 +421,7 @@ BOOL OnInit(HWND dialog, const UICONTEXT* ctx)
     return TRUE;
 }
 
-INT_PTR OnCommand(WORD id, WORD code)
+BOOL OnCommand(HWND, WORD id, WORD code)
 {
     switch (id) {
     case IDOK:
@@ -461,20 +462,37 @@ INT_PTR OnCommand(WORD id, WORD code)
     }
 }
 
-BOOL DrawOwnItem(WPARAM id, const DRAWITEMSTRUCT* item)
+// The picture, while the state is this dialog's.
+BOOL DrawOwnItem(HWND dialog, const DRAWITEMSTRUCT* item)
 {
-    if (id != IDC_BINDSHIFT_PICTURE) {
+    if (g_state.dialog != dialog || item->CtlID != IDC_BINDSHIFT_PICTURE) {
         return FALSE;
     }
     DrawPicture(item);
     return TRUE;
 }
 
-// clang-format off
-const ShiftDlgClass kDialog{.templateId = IDD_BIND_SHIFT, .state = &g_state, .onInit = OnInit,
-    .helpContext = IDH_BIND_SHIFT, .onCommand = OnCommand, .onSpin = OnSpin, .stopIconId = IDC_BINDSHIFT_STOP_ICON,
-    .drawOwn = DrawOwnItem, .helpMap = kHelpMap};
-// clang-format on
+BOOL IsReady(HWND dialog) { return IsShiftDlgReady(g_state, dialog); }
+void OnDestroy(HWND dialog) { EndShiftDlg(g_state, dialog); }
+
+constexpr int kSpins[] = {IDC_BINDSHIFT_FRONT_SPIN, IDC_BINDSHIFT_BACK_SPIN, 0};
+
+// Commands and spin steps only while its state is this dialog's and ready (which stands for the
+// sheet's settings too); no hint icon of the frame's.
+const SubDlgClass kDialog{
+    .frame = {.templateId = IDD_BIND_SHIFT, .onDestroy = OnDestroy, .ownReadyState = true},
+    .onInit = OnInit,
+    .helpContext = IDH_BIND_SHIFT,
+    .onCommand = OnCommand,
+    .spins = kSpins,
+    .onSpin = OnSpin,
+    .stopIconId = IDC_BINDSHIFT_STOP_ICON,
+    .drawOwn = DrawOwnItem,
+    .helpMap = kHelpMap,
+    .commandsWithoutSettings = true,
+    .isReady = IsReady,
+    .noHintIcon = true,
+};
 
 }  // namespace
 
@@ -488,5 +506,5 @@ UINT BindShiftPictureId(BYTE bindingMode, bool portrait, BYTE edge)
 
 INT_PTR CALLBACK Prc_DlgSetBindShiftProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return RunShiftDlgProc(kDialog, dialog, message, wParam, lParam);
+    return RunSubDlgProc(kDialog, dialog, message, wParam, lParam);
 }

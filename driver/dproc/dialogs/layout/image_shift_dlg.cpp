@@ -6,9 +6,10 @@
 #include "common/model/model_info.h"
 #include "dproc/constraints/do_constraints.h"
 #include "dproc/dialogs/kit/dlg_values.h"
-#include "dproc/dialogs/kit/shift_dlg_frame.h"
+#include "dproc/dialogs/kit/sub_dlg_frame.h"
 #include "dproc/dialogs/layout/image_shift_ids.h"
 #include "dproc/dialogs/layout/layout_dialogs.h"
+#include "dproc/dialogs/layout/shift_dlg_state.h"
 #include "dproc/dialogs/sub_dialogs.h"
 #include "dproc/exports.h"
 #include "dproc/sheet/dlg_controls.h"
@@ -438,7 +439,7 @@ void OnValueTyped(int index)
     }
 }
 
-void OnSpin(const NMUPDOWN* ud)
+void OnSpin(HWND, const NMUPDOWN* ud)
 {
     for (const ShiftValue& v : kValues) {
         if (static_cast<int>(ud->hdr.idFrom) != v.spin) {
@@ -531,7 +532,7 @@ BOOL OnInit(HWND dialog, const UICONTEXT* ctx)
     return TRUE;
 }
 
-INT_PTR OnCommand(WORD id, WORD code)
+BOOL OnCommand(HWND, WORD id, WORD code)
 {
     OEMDEV* oem = Oem();
     switch (id) {
@@ -588,15 +589,30 @@ INT_PTR OnCommand(WORD id, WORD code)
     return FALSE;
 }
 
-// clang-format off
-const ShiftDlgClass kDialog{.templateId = IDD_IMAGE_SHIFT, .state = &g_state, .onInit = OnInit,
-    .helpContext = IDH_IMAGE_SHIFT, .onCommand = OnCommand, .onSpin = OnSpin, .stopIconId = IDC_IMGSHIFT_STOP_ICON,
-    .helpMap = kHelpMap};
-// clang-format on
+BOOL IsReady(HWND dialog) { return IsShiftDlgReady(g_state, dialog); }
+void OnDestroy(HWND dialog) { EndShiftDlg(g_state, dialog); }
+
+constexpr int kSpins[] = {kValues[kFrontH].spin, kValues[kFrontV].spin, kValues[kBackH].spin, kValues[kBackV].spin, 0};
+
+// Commands and spin steps only while its state is this dialog's and ready (which stands for the
+// sheet's settings too); no hint icon of the frame's.
+const SubDlgClass kDialog{
+    .frame = {.templateId = IDD_IMAGE_SHIFT, .onDestroy = OnDestroy, .ownReadyState = true},
+    .onInit = OnInit,
+    .helpContext = IDH_IMAGE_SHIFT,
+    .onCommand = OnCommand,
+    .spins = kSpins,
+    .onSpin = OnSpin,
+    .stopIconId = IDC_IMGSHIFT_STOP_ICON,
+    .helpMap = kHelpMap,
+    .commandsWithoutSettings = true,
+    .isReady = IsReady,
+    .noHintIcon = true,
+};
 
 }  // namespace
 
 INT_PTR CALLBACK Prc_DlgSetImgShiftMFPProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return RunShiftDlgProc(kDialog, dialog, message, wParam, lParam);
+    return RunSubDlgProc(kDialog, dialog, message, wParam, lParam);
 }

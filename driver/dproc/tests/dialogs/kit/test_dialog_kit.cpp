@@ -5,11 +5,13 @@
 // dialog open with its message shown and the focus on the control it names; the Default button;
 // help through the map and the Help button; the device hook before everything. Then the options of
 // the dialogs with a start of their own: row heights held back, the init's own backup push, the
-// steps before the hook and the hook's template, the dialog's own messages.
+// steps before the hook and the hook's template, the dialog's own messages; the dialogs with a state of
+// their own: readiness of their own, the hint icon left undrawn.
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "common/sheet/common_ids.h"
 #include "dproc/dialogs/kit/sub_dlg_frame.h"
 #include "dproc/dialogs/sub_dialogs.h"
 #include "dproc/pages/other/other_ids.h"
@@ -844,6 +846,131 @@ TEST_F(DialogKitTest, CleanUpBeforeTheDeviceHook)
         EXPECT_EQ(CountSubDlgBackups(&ctx_), 0u) << "Cancel dropped the backup";
     }
     ConsumeInHook(0, 0);
+    DestroyWindow(page);
+}
+
+// ---------------------------------------------------------------- dialogs with a state of their own
+
+// The dialog's own readiness (`isReady`): while it says no, neither a command (the Help button
+// included) nor a notification reaches a handler, and each is answered FALSE; Cancel still ends the
+// dialog. The hint icon left undrawn (`noHintIcon`): WM_DRAWITEM for it unanswered, the stop icon
+// still drawn.
+bool g_dialogReady = false;
+int g_notifiesSeen = 0;
+
+BOOL ReadyFlag(HWND) { return g_dialogReady ? TRUE : FALSE; }
+BOOL CountNotify(HWND, const NMHDR*)
+{
+    ++g_notifiesSeen;
+    return TRUE;
+}
+
+constexpr SubDlgClass kReadyOfItsOwn = [] {
+    SubDlgClass c = kBare;
+    c.frame.ownReadyState = true;
+    c.onCommand = RecordCommand;
+    c.onNotify = CountNotify;
+    c.isReady = ReadyFlag;
+    return c;
+}();
+
+TEST_F(DialogKitTest, CommandsOnlyWhileTheDialogIsReady)
+{
+    StartPages();
+    HWND page = OpenPage(IDD_OTHER_PAGE, Prc_DocOtherProc);
+    ASSERT_NE(page, nullptr);
+    using Seen = std::vector<std::pair<WORD, WORD>>;
+    struct Case {
+        const char* name;
+        bool ready;
+        Seen seen;                                   // the commands that reached `onCommand`
+        std::vector<std::pair<UINT, INT_PTR>> help;  // the help shown
+        INT_PTR notifyAnswer;
+        int notifiesSeen;
+    };
+    const Case cases[] = {
+        {"ready: typed, Help and OK reach the dialog, the notification its handler",
+         true,
+         {{kScaleEdit, EN_UPDATE}, {kScaleEdit, EN_CHANGE}, {kScaleEdit, EN_KILLFOCUS}, {IDOK, BN_CLICKED}},
+         {{HELP_CONTEXT, kHelpContext}},
+         TRUE,
+         1},
+        {"not ready: nothing passed on, no help", false, {}, {}, FALSE, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui_->Forget();
+        g_dialogReady = c.ready;
+        g_notifiesSeen = 0;
+        Oem().nScale = kOpenedScale;
+        INT_PTR notifyAnswer = -1;
+        ui_->AnswerDialog(kKitTemplate, [&](HWND d) {
+            g_commandsSeen.clear();  // what the opening sent
+            EXPECT_TRUE(ui_->Type(d, kScaleEdit, u"7"));
+            EXPECT_TRUE(ui_->Click(d, IDHELP));
+            EXPECT_TRUE(ui_->Click(d, IDOK));
+            NMHDR hdr{GetDlgItem(d, kScaleEdit), static_cast<UINT_PTR>(kScaleEdit), NM_CLICK};
+            notifyAnswer = ProcOf<kReadyOfItsOwn>(d, WM_NOTIFY, kScaleEdit, reinterpret_cast<LPARAM>(&hdr));
+            EXPECT_TRUE(IsWindow(d));
+            ui_->Press(VK_ESCAPE);
+        });
+        EXPECT_EQ(MyDialogBox(module_, page, kKitTemplate, ProcOf<kReadyOfItsOwn>, reinterpret_cast<LPARAM>(&ctx_)),
+                  IDCANCEL);
+        EXPECT_EQ(g_commandsSeen, c.seen);
+        EXPECT_EQ(HelpShown(*ui_), c.help);
+        EXPECT_EQ(notifyAnswer, c.notifyAnswer);
+        EXPECT_EQ(g_notifiesSeen, c.notifiesSeen);
+        EXPECT_EQ(Oem().nScale, kOpenedScale) << "Cancel put the opening back";
+        EXPECT_EQ(CountSubDlgBackups(&ctx_), 0u);
+    }
+    g_dialogReady = false;
+    DestroyWindow(page);
+}
+
+constexpr int kStopIcon = kDefaultButton;  // a control of the template drawn as the stop icon
+constexpr SubDlgClass kDrawsIcons = [] {
+    SubDlgClass c = kBare;
+    c.stopIconId = kStopIcon;
+    return c;
+}();
+constexpr SubDlgClass kNoHintIcon = [] {
+    SubDlgClass c = kDrawsIcons;
+    c.noHintIcon = true;
+    return c;
+}();
+
+TEST_F(DialogKitTest, TheHintIconLeftUndrawn)
+{
+    StartPages();
+    HWND page = OpenPage(IDD_OTHER_PAGE, Prc_DocOtherProc);
+    ASSERT_NE(page, nullptr);
+    struct Case {
+        const char* name;
+        DLGPROC proc;
+        INT_PTR hintAnswer;  // WM_DRAWITEM of the hint icon
+    };
+    const Case cases[] = {
+        {"the frame draws the hint icon", ProcOf<kDrawsIcons>, TRUE},
+        {"the hint icon not the frame's", ProcOf<kNoHintIcon>, FALSE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui_->Forget();
+        INT_PTR hintAnswer = -1;
+        INT_PTR stopAnswer = -1;
+        ui_->AnswerDialog(kKitTemplate, [&](HWND d) {
+            DRAWITEMSTRUCT item{};
+            item.CtlType = ODT_STATIC;
+            item.CtlID = IDC_PAGE_HINT_ICON;
+            hintAnswer = c.proc(d, WM_DRAWITEM, item.CtlID, reinterpret_cast<LPARAM>(&item));
+            item.CtlID = kStopIcon;
+            stopAnswer = c.proc(d, WM_DRAWITEM, item.CtlID, reinterpret_cast<LPARAM>(&item));
+            ui_->Press(VK_ESCAPE);
+        });
+        EXPECT_EQ(MyDialogBox(module_, page, kKitTemplate, c.proc, reinterpret_cast<LPARAM>(&ctx_)), IDCANCEL);
+        EXPECT_EQ(hintAnswer, c.hintAnswer);
+        EXPECT_EQ(stopAnswer, TRUE) << "the stop icon drawn all the same";
+    }
     DestroyWindow(page);
 }
 
