@@ -6,7 +6,7 @@ std::span<const NamedKitPage> KitPagesWithRows()
         {"Basic", &kBasicKitPage},          {"Quality", &kQualityKitPage},
         {"Layout", &kLayoutKitPage},        {"Finishing", &kFinishingKitPage},
         {"Cover Page", &kCoverPageKitPage}, {"Watermarks/Forms", &kWatermarksFormsKitPage},
-        {"Other", &kOtherKitPage},
+        {"Other", &kOtherKitPage},          {"Initialize", &kInitializeKitPage},
     };
     return kPages;
 }

@@ -22,3 +22,4 @@ extern const KitPage kCoverPageKitPage;
 extern const KitPage kWatermarksFormsKitPage;
 extern const KitPage kOtherKitPage;
 extern const KitPage kBasicKitPage;
+extern const KitPage kInitializeKitPage;

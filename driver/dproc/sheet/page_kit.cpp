@@ -310,6 +310,22 @@ bool FieldChangedBy(const void* field, size_t size, const std::function<void()>&
 
 // ---------------------------------------------------------------- bound controls
 
+void LockBoundRows(const KitPage& kit, HWND page, const UICONTEXT* ctx, std::span<const int> others)
+{
+    const BOOL allowed = kit.def.deviceSheet ? IsDevChangeAllowed(ctx) : IsDocChangeAllowed(ctx);
+    if (!kit.sharedLists || allowed) {
+        return;
+    }
+    for (const BoundRow& row : kit.rows) {
+        if (row.lock) {
+            EnableWindow(GetDlgItem(page, row.id), FALSE);
+        }
+    }
+    for (int id : others) {
+        EnableWindow(GetDlgItem(page, id), FALSE);
+    }
+}
+
 bool IsBoxChecked(HWND page, int id) { return IsDlgButtonChecked(page, id) == BST_CHECKED; }
 
 void SetBoxCheck(HWND page, int id, bool on) { CheckDlgButton(page, id, on ? BST_CHECKED : BST_UNCHECKED); }
@@ -437,6 +453,12 @@ void ShowBoundRow(HWND page, const BoundRow& row, const OEMDEV& oem)
     case BoundKind::Radio:
         ShowRadioGroup(page, {&row, 1}, row, oem);
         break;
+    case BoundKind::Position:
+        if (row.hook && row.hook->fit) {
+            row.hook->fit(page, PageContext(page));
+        }
+        SendDlgItemMessageW(page, row.id, LB_SETCURSEL, static_cast<WPARAM>(BoundValue(oem, row)), 0);
+        break;
     }
 }
 
@@ -495,6 +517,14 @@ bool ReadBoundRow(HWND page, const BoundRow& row, OEMDEV& oem)
             return true;
         }
         return false;
+    case BoundKind::Position: {
+        const LRESULT index = SendDlgItemMessageW(page, row.id, LB_GETCURSEL, 0, 0);
+        if (index < 0 || (row.hook && row.hook->record && !row.hook->record(page, index, oem))) {
+            return false;
+        }
+        SetBoundValue(oem, row, static_cast<LONG>(index));
+        return true;
+    }
     }
     return false;
 }
@@ -533,10 +563,16 @@ bool RunBoundChange(const KitPage& kit, HWND page, const BoundRow& row)
     }
     const BoundHook* hook = row.hook;
     const bool also = hook && hook->alsoWrite;
-    const FieldSpan fields[] = {{f->offset, f->width}, also ? hook->alsoField : FieldSpan{}};
+    std::vector<FieldSpan> fields = {{f->offset, f->width}};
+    if (also) {
+        fields.push_back(hook->alsoField);
+    }
+    if (hook) {
+        fields.insert(fields.end(), hook->recordFields.begin(), hook->recordFields.end());
+    }
     const int pictures[] = {hook && hook->picture == kPictureItself ? row.id : hook ? hook->picture : 0};
     PageChange request;
-    request.fields = std::span<const FieldSpan>(fields, also ? 2 : 1);
+    request.fields = fields;
     request.hold4 = row.hold4;
     request.hold8 = row.hold8;
     request.pictures = std::span<const int>(pictures, hook && hook->picture ? 1 : 0);
@@ -582,6 +618,7 @@ BOOL RunBoundCommand(const KitPage& kit, HWND page, WPARAM wParam)
         due = code == CBN_SELENDOK;
         break;
     case BoundKind::List:
+    case BoundKind::Position:
         due = code == LBN_SELCHANGE;
         break;
     case BoundKind::Edit:
