@@ -23,3 +23,4 @@ extern const KitPage kWatermarksFormsKitPage;
 extern const KitPage kOtherKitPage;
 extern const KitPage kBasicKitPage;
 extern const KitPage kInitializeKitPage;
+extern const KitPage kPrinterSettingsKitPage;

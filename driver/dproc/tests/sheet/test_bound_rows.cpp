@@ -506,6 +506,43 @@ TEST_F(BoundRowsTest, PositionRowKeepsItsEntry)
     DestroyWindow(page);
 }
 
+// A row of the device option block: shown from and read into that record only (a row of the other
+// record is left alone), changed by itself through ApplyBoundCheck, never through the settings'
+// change protocol.
+TEST_F(BoundRowsTest, DeviceOptionRowKeepsItsRecord)
+{
+    StartPages(nullptr);
+    HWND page = Open();
+    ASSERT_NE(page, nullptr);
+    const BoundRow device = {IDC_BASIC_JOB_OFFSET,  "EMFSpool", BoundKind::Check, kCheckHelp, true, 0, -1, -1, nullptr,
+                             BoundRecord::DevOption};
+    DEVOPTION dev{};
+    dev.EMFSpool = 1;
+    SetBoxCheck(page, IDC_BASIC_JOB_OFFSET, false);
+    ShowBoundRow(page, device, dev);
+    EXPECT_TRUE(IsBoxChecked(page, IDC_BASIC_JOB_OFFSET));
+    // Given the settings, the row is no field of theirs.
+    OEMDEV oem = Oem();
+    const OEMDEV before = oem;
+    SetBoxCheck(page, IDC_BASIC_JOB_OFFSET, false);
+    EXPECT_FALSE(ReadBoundRow(page, device, oem));
+    EXPECT_EQ(std::memcmp(&oem, &before, sizeof oem), 0);
+    ASSERT_TRUE(ReadBoundRow(page, device, dev));
+    EXPECT_EQ(dev.EMFSpool, 0);
+    EXPECT_EQ(dev.DisplayConstMsg, 0);
+
+    // Its click: the field takes the box, the sheet's settings do not move; the protocol is not run.
+    const KitPage kit = {kTestPage, std::span<const BoundRow>(&device, 1), nullptr};
+    EXPECT_FALSE(RunBoundCommand(kit, page, MAKEWPARAM(IDC_BASIC_JOB_OFFSET, BN_CLICKED)));
+    SetBoxCheck(page, IDC_BASIC_JOB_OFFSET, true);
+    const OEMDEV sheetBefore = Oem();
+    EXPECT_TRUE(ApplyBoundCheck(kTestPage, page, &ctx_, device, dev));
+    EXPECT_EQ(dev.EMFSpool, 1);
+    EXPECT_FALSE(ApplyBoundCheck(kTestPage, page, &ctx_, device, dev));
+    EXPECT_EQ(std::memcmp(&Oem(), &sheetBefore, sizeof sheetBefore), 0);
+    DestroyWindow(page);
+}
+
 // A page's own change through the kit: whether the settings changed, and the rules' result for a
 // handler that goes on only when the change stands.
 TEST_F(BoundRowsTest, PageChangeGivesTheRulesResult)
@@ -558,6 +595,16 @@ TEST(BoundRowFit, TypeFitsKind)
         SCOPED_TRACE(c.field);
         EXPECT_EQ(IsBoundFieldFit(BoundRow{1, c.field, c.kind}), c.fits);
     }
+    // A field of the device option block is found in its own table, not in the settings'.
+    const auto device = [](const char* field, BoundRecord record) {
+        return BoundRow{1, field, BoundKind::Check, kNoHelpTopic, true, 0, -1, -1, nullptr, record};
+    };
+    EXPECT_TRUE(IsBoundFieldFit(device("EMFSpool", BoundRecord::DevOption)));
+    EXPECT_FALSE(IsBoundFieldFit(device("EMFSpool", BoundRecord::Settings)));
+    EXPECT_FALSE(IsBoundFieldFit(device("bTonerSave", BoundRecord::DevOption)));
+    const BoundRow popup = device("PopupAuthenticDlg", BoundRecord::DevOption);
+    ASSERT_NE(BoundField(popup), nullptr);
+    EXPECT_EQ(BoundField(popup)->offset, offsetof(DEVOPTION, PopupAuthenticDlg));
 }
 
 // Every page's rows: a field of the table whose type fits the kind, each control once, in the
