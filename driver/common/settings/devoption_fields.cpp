@@ -33,9 +33,9 @@ constexpr SettingsFieldType DevOptionTypeOf()
     }
 
 constexpr SettingsField kFields[] = {
-    DO_FIELD(EncryptionKey),   DO_FIELD(Marvisto),          DO_FIELD(AutoAcquisition), DO_FIELD(EMFSpool),
-    DO_FIELD(DisplayConstMsg), DO_FIELD(UseServerForm),     DO_FIELD(FirstSheetAll),   DO_FIELD(HardSecurityMode),
-    DO_FIELD(VerifyAuthentic), DO_FIELD(PopupAuthenticDlg),
+    DO_FIELD(EncryptionKey),    DO_FIELD(Marvisto),        DO_FIELD(EMFSpool),
+    DO_FIELD(DisplayConstMsg),  DO_FIELD(UseServerForm),   DO_FIELD(FirstSheetAll),
+    DO_FIELD(HardSecurityMode), DO_FIELD(VerifyAuthentic), DO_FIELD(PopupAuthenticDlg),
 };
 
 // The rows lie in the block, in byte order, none over another.

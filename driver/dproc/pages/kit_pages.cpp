@@ -12,6 +12,7 @@ std::span<const NamedKitPage> KitPagesWithRows()
         {"Other", &kOtherKitPage},
         {"Initialize", &kInitializeKitPage},
         {"Printer Settings", &kPrinterSettingsKitPage},
+        {"Device Options", &kDeviceOptionsKitPage},
     };
     return kPages;
 }

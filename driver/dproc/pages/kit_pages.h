@@ -24,3 +24,4 @@ extern const KitPage kOtherKitPage;
 extern const KitPage kBasicKitPage;
 extern const KitPage kInitializeKitPage;
 extern const KitPage kPrinterSettingsKitPage;
+extern const KitPage kDeviceOptionsKitPage;
