@@ -544,9 +544,7 @@ BOOL Paper1KillActive(HWND page)
         SetFocusToDlgItem(page, IDC_BASIC_PAPER_SIZE);
         return FALSE;
     }
-    if (const OPTIONHEAD* row = SelectedRow(page, IDC_BASIC_OUTPUT_SIZE)) {
-        oem->nOutPaperSize = static_cast<SHORT>(row->nId);
-    }
+    ReadBoundRow(page, Row(IDC_BASIC_OUTPUT_SIZE), *oem);
     SetOutPaperFields(ctx);
     oem->bScaleAuto = IsDlgButtonChecked(page, IDC_BASIC_ZOOM_AUTO) == BST_CHECKED ? 1 : 0;
     BOOL ok = FALSE;
@@ -556,7 +554,7 @@ BOOL Paper1KillActive(HWND page)
         SetFocusToDlgItem(page, IDC_BASIC_ZOOM);
         return FALSE;
     }
-    oem->nScale = static_cast<SHORT>(zoom);
+    ReadBoundRow(page, Row(IDC_BASIC_ZOOM), *oem);
     oem->nOrientation = IsDlgButtonChecked(page, IDC_BASIC_PORTRAIT) == BST_CHECKED ? 1 : 2;
     if (dm) {
         dm->dmOrientation = oem->nOrientation;
@@ -577,10 +575,9 @@ BOOL Paper1KillActive(HWND page)
             TellHostSelection(page, ctx, IDC_BASIC_MEDIA_TYPE, kPubMediaType);
         }
     }
-    if (const OPTIONHEAD* row = SelectedRow(page, IDC_BASIC_PAPER_SOURCE)) {
-        oem->nDefaultSource = static_cast<SHORT>(row->nId);
+    if (ReadBoundRow(page, Row(IDC_BASIC_PAPER_SOURCE), *oem)) {
         if (dm) {
-            dm->dmDefaultSource = static_cast<SHORT>(row->nId);
+            dm->dmDefaultSource = oem->nDefaultSource;
         }
         TellHostSelection(page, ctx, IDC_BASIC_PAPER_SOURCE, kPubDefaultSource);
     }
@@ -604,7 +601,7 @@ BOOL Paper1KillActive(HWND page)
         SetFocusToDlgItem(page, IDC_BASIC_COPIES);
         return FALSE;
     }
-    oem->nCopies = static_cast<WORD>(copies);
+    ReadBoundRow(page, Row(IDC_BASIC_COPIES), *oem);
     if (dm) {
         dm->dmCopies = static_cast<SHORT>(copies);
     }
@@ -616,11 +613,9 @@ BOOL Paper1KillActive(HWND page)
     }
     oem->bCollate = next.bCollate;
     SetHostItemExtChecked(ctx, kPubCopiesCollate, oem->bCollate);
-    const OPTIONHEAD* method = SelectedRow(page, IDC_BASIC_OUTPUT_METHOD);
-    if (!method) {
+    if (!ReadBoundRow(page, Row(IDC_BASIC_OUTPUT_METHOD), *oem)) {
         return FALSE;
     }
-    oem->nOutputMethod = static_cast<BYTE>(method->nId);
     ReadBoundRow(page, Row(IDC_BASIC_PAPER_OPTION1), *oem);
     ReadBoundRow(page, Row(IDC_BASIC_PAPER_OPTION2), *oem);
     return TRUE;
