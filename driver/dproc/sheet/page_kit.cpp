@@ -493,6 +493,9 @@ void ShowBoundRow(HWND page, const BoundRow& row, const Record& oem)
             ShowTextField(page, row.id, BytesOf(oem), *f);
         } else {
             SetDlgItemInt(page, row.id, static_cast<UINT>(BoundValue(oem, row)), IsSignedType(f->type));
+            if (row.kind == BoundKind::Spin && row.hook && row.hook->upDown) {
+                SendDlgItemMessageW(page, row.hook->upDown, UDM_SETPOS32, 0, BoundValue(oem, row));
+            }
         }
         break;
     case BoundKind::Radio:

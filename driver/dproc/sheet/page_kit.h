@@ -201,6 +201,9 @@ struct BoundHook {
     void (*changed)(HWND page, const UICONTEXT* ctx) = nullptr;
     // The Default button restores the field only when this says so; null: always.
     bool (*restored)() = nullptr;
+    // Spin: its up-down control, whose position is set to the field when the row is shown (after
+    // the edit's text; the up-down writes its buddy's text in its range); 0: none.
+    int upDown = 0;
     // Position: brings the field within the list before the row shows it (the sheet's settings,
     // the sheet told when they change); null: the field is shown as it is.
     void (*fit)(HWND page, const UICONTEXT* ctx) = nullptr;

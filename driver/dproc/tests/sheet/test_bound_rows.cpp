@@ -300,6 +300,34 @@ TEST_F(BoundRowsTest, SharedListsLockTheRowsByHand)
     DestroyWindow(page);
 }
 
+// A spin row with its up-down: showing the row sets the up-down's position to the field (in its
+// range); a row without one leaves the up-down alone.
+TEST_F(BoundRowsTest, SpinRowSetsItsUpDown)
+{
+    StartPages(nullptr);
+    HWND page = Open();
+    ASSERT_NE(page, nullptr);
+    HWND upDown = GetDlgItem(page, IDC_BASIC_COPIES_UPDOWN);
+    ASSERT_NE(upDown, nullptr);
+    SendMessageW(upDown, UDM_SETBUDDY, 0, 0);
+    SendMessageW(upDown, UDM_SETRANGE32, 1, 99);
+    SendMessageW(upDown, UDM_SETPOS32, 0, 5);
+    static constexpr BoundHook kUpDown = {.upDown = IDC_BASIC_COPIES_UPDOWN};
+    const BoundRow plain = {IDC_BASIC_COPIES, "nPageLoopNum", BoundKind::Spin};
+    const BoundRow spun = {IDC_BASIC_COPIES, "nPageLoopNum", BoundKind::Spin, kEditHelp, true, 0, -1, -1, &kUpDown};
+    OEMDEV oem = Oem();
+    oem.nPageLoopNum = 42;
+    ShowBoundRow(page, plain, oem);
+    EXPECT_EQ(SendMessageW(upDown, UDM_GETPOS32, 0, 0), 5);
+    ShowBoundRow(page, spun, oem);
+    EXPECT_EQ(GetDlgItemInt(page, IDC_BASIC_COPIES, nullptr, TRUE), 42u);
+    EXPECT_EQ(SendMessageW(upDown, UDM_GETPOS32, 0, 0), 42);
+    oem.nPageLoopNum = 500;
+    ShowBoundRow(page, spun, oem);
+    EXPECT_EQ(SendMessageW(upDown, UDM_GETPOS32, 0, 0), 99);
+    DestroyWindow(page);
+}
+
 // An edit of a WCHAR text: shown from the field, read back cut to the field with its terminator.
 TEST_F(BoundRowsTest, TextEditKeepsItsField)
 {
