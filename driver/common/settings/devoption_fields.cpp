@@ -2,35 +2,17 @@
 
 #include <cstddef>
 #include <cstring>
-#include <type_traits>
 
 #include "common/settings/devmode_records.h"
 
 namespace {
 
-template <typename T>
-constexpr SettingsFieldType DevOptionTypeOf()
-{
-    if constexpr (std::is_same_v<T, BYTE>) {
-        return SettingsFieldType::U8;
-    } else if constexpr (std::is_same_v<T, SHORT>) {
-        return SettingsFieldType::I16;
-    } else if constexpr (std::is_same_v<T, WORD>) {
-        return SettingsFieldType::U16;
-    } else {
-        static_assert(std::is_same_v<T, DWORD>, "a device option field of a type the table does not know");
-        return SettingsFieldType::U32;
-    }
-}
-
 // A member of DEVOPTION: its name, offset, width and type all taken from the member itself.
+// clang-format off
 #define DO_FIELD(m)                                                                                                    \
-    SettingsField                                                                                                      \
-    {                                                                                                                  \
-#m, static_cast < WORD>(offsetof(DEVOPTION, m)), static_cast < WORD>(sizeof(DEVOPTION::m)),                    \
-            DevOptionTypeOf < decltype(DEVOPTION::m)>(), false,                                                        \
-        {}                                                                                                             \
-    }
+    SettingsField{#m, static_cast<WORD>(offsetof(DEVOPTION, m)), static_cast<WORD>(sizeof(DEVOPTION::m)),             \
+                  SettingsFieldTypeOf<decltype(DEVOPTION::m)>(), false, {}}
+// clang-format on
 
 constexpr SettingsField kFields[] = {
     DO_FIELD(EncryptionKey),    DO_FIELD(Marvisto),        DO_FIELD(EMFSpool),
