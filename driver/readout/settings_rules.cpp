@@ -9,7 +9,7 @@
 #include "common/settings/devmode_records.h"
 #include "common/settings/stored_dev_dmode.h"
 #include "common/sheet/sheet_instance.h"
-#include "dproc/constraints/cst_effects.h"
+#include "dproc/sheet/cst_effects.h"
 #include "dproc/constraints/do_constraints.h"
 #include "dproc/devmode/settings_ranges.h"
 #include "dproc/sheet/msg_box.h"

@@ -33,11 +33,9 @@
 # dproc/dialogs/, pages/ or preview/, nor the preset area's page (presets/easyset_page.h), nor a
 # header of dproc/sheet/ but the four that hold data the core reads: sheet_context.h (the sheet's
 # settings and context), text_utils.h (texts and numbers), input_rules.h (the model's input rules)
-# and page_services.h (the device setting flags and the rule-number reader). The window side of an
-# evaluation still lives in constraints/ and may include sheet/: cst_effects.h and .cpp (what an
-# evaluation does to the window), fixed_stop_icons.h and .cpp (the built-in limits' fixes written
-# into their controls and their stop icons) and do_constraints.cpp (the evaluation of a window's
-# change, which reads what the window selects and hands it to the core).
+# and page_services.h (the device setting flags and the rule-number reader). What an evaluation of
+# the constraints does to a window (DoConstraints, its effects and stop icons) lives in sheet/, above
+# the engine.
 set -u
 root=${1:?usage: check_includes.sh SOURCE_ROOT}
 cd "$root" || exit 2
@@ -95,8 +93,7 @@ while IFS= read -r line; do
             if [[ $f =~ ^driver/dproc/(devmode|constraints|settings_file|store)/ ]]; then
                 if [[ $h =~ ^dproc/(dialogs|pages|preview)/ || $h == dproc/presets/easyset_page.h ]]; then
                     fail "$f:$num: \"$h\" is the user interface: the settings core stays below it (its data goes to dproc/store/)"
-                elif [[ $h == dproc/sheet/* && ! $h =~ ^dproc/sheet/(sheet_context|text_utils|input_rules|page_services)\.h$ &&
-                        ! $f =~ ^driver/dproc/constraints/((cst_effects|fixed_stop_icons)\.(h|cpp)|do_constraints\.cpp)$ ]]; then
+                elif [[ $h == dproc/sheet/* && ! $h =~ ^dproc/sheet/(sheet_context|text_utils|input_rules|page_services)\.h$ ]]; then
                     fail "$f:$num: \"$h\" is a window header of the sheet: the settings core stays below the user interface"
                 fi
             fi

@@ -1,7 +1,9 @@
-// DoConstraints, the constraint engine's one entry: every page and dialog calls it after a control
-// changed the settings (with the control's id) and when it is shown or refreshed (control 0). It
-// binds the feature table to the window's settings, evaluates the rules group by group and carries
-// out their effects (cst_effects.h).
+// The constraint engine's evaluation of one call: the call context, the rule groups, the evaluation
+// of a rule, the warnings and forced values the rules collect. Its one entry is DoConstraints
+// (exports.h; sheet/cst_window.cpp), which every page and dialog calls after a control changed the
+// settings (with the control's id) and when it is shown or refreshed (control 0): it binds the
+// feature table to the window's settings, has the rules evaluated here and carries out their effects
+// on the window (sheet/cst_effects.h). The results of DoConstraints are named here.
 #pragma once
 
 #include "dproc/constraints/cst_file.h"
@@ -46,9 +48,6 @@ struct CstRuleRange {
     LONG end = 0;
 };
 CstRuleRange GetCstRuleRange(LONG kind);
-
-// The evaluation of a call that is not bind-only.
-LONG EvaluateConstraints(HWND window, LONG ctrlId, BOOL deviceSheet, BOOL displayConstMsg, BOOL interactive);
 
 // Evaluates rule `rule` over its first `conds` conditions (the others count as true). With
 // only-if-affected, 111 when the changed control's feature is not among them. kRuleEvaluated with

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "common/paper/paper_geometry.h"
-#include "dproc/constraints/cst_effects.h"
 #include "dproc/constraints/cst_eval.h"
 #include "dproc/constraints/cst_xref.h"
 #include "dproc/constraints/do_constraints.h"
@@ -455,7 +454,7 @@ LONG CheckPerPageLists(HWND window, LONG ctrlId)
     return result;
 }
 
-BOOL AskPerPageQuestion(HWND window)
+std::u16string ComposePerPageQuestion()
 {
     std::vector<WCHAR> text(kQuestionChars, 0);
     constexpr size_t kLimit = kQuestionChars - 1;
@@ -478,15 +477,16 @@ BOOL AskPerPageQuestion(HWND window)
         append(u"\n");
     }
     TurnMsgLineBreaks(text.data());
-    if (AskCstPerPageQuestion(window, text.data()) == IDYES) {
-        return TRUE;
-    }
+    return std::u16string(text.data());
+}
+
+void DeclinePerPageCorrection(HWND window)
+{
     INTERSHEETLIST* list = ListOf(window, g_edit.curList, true);
     if (list && list->pPages && g_edit.curRow >= 1 && static_cast<DWORD>(g_edit.curRow) <= list->dwCount) {
         list->pPages[g_edit.curRow - 1].nDeclined = 1;
     }
     g_edit.declined = 1;
-    return FALSE;
 }
 
 void ApplyPerPageForcedValue(HWND window, LONG ctrlId, LONG row, LONG* ruleState)

@@ -6,6 +6,8 @@
 // row being edited and asks before a correction is taken.
 #pragma once
 
+#include <string>
+
 #include "common/settings/per_page_list.h"
 #include "dproc/constraints/feature_table.h"
 #include "winplat/windows.h"
@@ -64,9 +66,11 @@ BOOL PerPageCorrectionPending();
 // After Yes to the per-page question: the current row's corrected copy (its slot) into the buffer,
 // and the pending forced values of the job-wide targets of the per-page rules into their fields.
 void TakePerPageCorrection();
-// Asks whether the current row's corrections are to be taken: 1 for Yes; 0 for No (the row is
-// marked declined) or when the text cannot be had.
-BOOL AskPerPageQuestion(HWND window);
+// The question whether the current row's corrections are to be taken: the question's text, then the
+// change messages of the row's slot, each on a line of its own (line breaks turned).
+std::u16string ComposePerPageQuestion();
+// After No to that question: the current row is marked declined, in its list and in the edit state.
+void DeclinePerPageCorrection(HWND window);
 // In the per-page settings dialog after control 1610 changed: the pending forced value of a per-page
 // feature into the buffer, and the buffer into the current working row. Only for a rule whose state
 // is 1 (it becomes 0); the pending value is cleared in any case.

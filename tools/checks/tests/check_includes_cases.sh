@@ -40,7 +40,8 @@ layer_case() {
     local tree h
     tree=$(mktemp -d)
     for h in dialogs/paper/user_paper.h pages/layout/page_layout.h preview/page_view.h presets/easyset_page.h \
-        presets/easyset_apply.h sheet/msg_box.h sheet/stop_icons.h sheet/sheet_context.h store/watermark_sets.h; do
+        presets/easyset_apply.h sheet/msg_box.h sheet/stop_icons.h sheet/sheet_context.h sheet/cst_effects.h \
+        constraints/do_constraints.h store/watermark_sets.h; do
         mkdir -p "$(dirname "$tree/driver/dproc/$h")"
         : >"$tree/driver/dproc/$h"
     done
@@ -58,7 +59,8 @@ layer_case "a constraint sets stop icons" driver/dproc/constraints/option_limits
 layer_case "the core reads a store" driver/dproc/devmode/r.cpp dproc/store/watermark_sets.h pass
 layer_case "the core reads the sheet's context" driver/dproc/constraints/l.cpp dproc/sheet/sheet_context.h pass
 layer_case "the core reads the preset kinds" driver/dproc/settings_file/i.cpp dproc/presets/easyset_apply.h pass
-layer_case "the window side of an evaluation" driver/dproc/constraints/cst_effects.cpp dproc/sheet/stop_icons.h pass
+layer_case "the engine shows its own effects" driver/dproc/constraints/do_constraints.cpp dproc/sheet/cst_effects.h fail
+layer_case "the window side of an evaluation calls the engine" driver/dproc/sheet/cst_window.cpp dproc/constraints/do_constraints.h pass
 layer_case "a dialog reads a store and a page" driver/dproc/dialogs/paper/d.cpp dproc/pages/layout/page_layout.h pass
 
 cases_end "check_includes cases: all as expected"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "common/model/dev_options.h"
-#include "dproc/constraints/cst_effects.h"
+#include "dproc/sheet/cst_effects.h"
 #include "dproc/constraints/cst_eval.h"
 #include "dproc/constraints/do_constraints.h"
 #include "dproc/constraints/pps_lists.h"

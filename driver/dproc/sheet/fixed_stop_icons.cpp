@@ -1,4 +1,4 @@
-#include "dproc/constraints/fixed_stop_icons.h"
+#include "dproc/sheet/fixed_stop_icons.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -8,7 +8,7 @@
 #include "common/paper/paper_geometry.h"
 #include "common/system/host_info.h"
 #include "common/system/key_compare.h"
-#include "dproc/constraints/cst_effects.h"
+#include "dproc/sheet/cst_effects.h"
 #include "dproc/constraints/cst_eval.h"
 #include "dproc/constraints/cst_xref.h"
 #include "dproc/constraints/do_constraints.h"

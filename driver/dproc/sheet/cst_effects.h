@@ -3,51 +3,17 @@
 // settings and shown in the controls, refusing a greyed choice, the warning, question and
 // information boxes, stop-icon and item tips, hint numbers.
 //
-// Every effect is also added to a list that tests read (GetCstEffects, kept only while recording is
-// on). The message boxes show the composed texts as they stand (model texts are never used as a
-// format).
+// Every effect is also added to the record of effects (cst_record.h). The message boxes show the
+// composed texts as they stand (model texts are never used as a format).
 #pragma once
 
-#include <string>
 #include <vector>
 
 #include "dproc/constraints/cst_file.h"
+#include "dproc/constraints/cst_record.h"
 #include "dproc/constraints/feature_table.h"
 #include "dproc/sheet/stop_icons.h"
-#include "dproc/texts/msg_tables.h"
 #include "winplat/windows.h"
-
-enum class CstEffectKind {
-    Warning,          // a change refused with this text (text)
-    Question,         // the question asked before values are forced (text)
-    ForcedValue,      // a pending forced value written into its field (row, value)
-    Enable,           // a feature's controls enabled (value 1) or disabled (value 0) (row)
-    Hints,            // hint numbers for the dialogs of a row (row, numbers)
-    StopIconTips,     // the tips of the stop icons collected
-    PerPageInfo,      // the per-page information box
-    FixedValue,       // a built-in fix written into its field (row, value)
-    PerPageQuestion,  // the per-page question (text)
-};
-
-struct CstEffect {
-    CstEffectKind kind;
-    LONG row = -1;
-    LONG value = 0;
-    std::u16string text;
-    std::vector<LONG> numbers;
-};
-
-// The effects of the evaluations since recording was turned on (off at start: nothing is kept) or
-// the last ClearCstEffects.
-void SetCstEffectRecording(bool on);
-const std::vector<CstEffect>& GetCstEffects();
-void ClearCstEffects();
-void RecordCstEffect(CstEffect effect);
-
-// Adds message `number` of `table` to a composed text: the table's header (entry 1, line breaks
-// turned) before the first entry, joined without separator; later entries on lines of their own; a
-// number already in `used` is not added again. Never writes beyond `capacity` characters.
-void AddCstMsgEntry(MsgTable table, LONG number, LPWSTR text, size_t capacity, std::vector<LONG>& used);
 
 // Clears the stop-icon slots whose controls the window has, then marks every target row of a
 // holding restrict action (control and per-page rules) restricted and every other target row of
