@@ -10,33 +10,6 @@
 
 namespace {
 
-// Type of a field from its declared member type; a member of any other type does not compile.
-template <typename T>
-constexpr SettingsFieldType FieldTypeOf()
-{
-    using Element = std::remove_extent_t<T>;
-    if constexpr (std::is_array_v<T> && std::is_same_v<Element, CHAR>) {
-        return SettingsFieldType::Text8;
-    } else if constexpr (std::is_array_v<T> && std::is_same_v<Element, WCHAR>) {
-        return SettingsFieldType::Text16;
-    } else if constexpr (std::is_array_v<T> && std::is_same_v<Element, BYTE>) {
-        return SettingsFieldType::Bytes;
-    } else if constexpr (std::is_same_v<T, BYTE>) {
-        return SettingsFieldType::U8;
-    } else if constexpr (std::is_same_v<T, int8_t>) {
-        return SettingsFieldType::I8;
-    } else if constexpr (std::is_same_v<T, WORD>) {
-        return SettingsFieldType::U16;
-    } else if constexpr (std::is_same_v<T, SHORT>) {
-        return SettingsFieldType::I16;
-    } else if constexpr (std::is_same_v<T, LONG>) {
-        return SettingsFieldType::I32;
-    } else {
-        static_assert(std::is_same_v<T, DWORD>, "a settings field of a type the table does not know");
-        return SettingsFieldType::U32;
-    }
-}
-
 // How a source row expands into table rows.
 enum class Shape : BYTE {
     Single,       // one row
@@ -98,7 +71,7 @@ constexpr SettingRule Secret(const char* job) { return {SettingValues::Secret, 0
 
 #define SF_TYPE(Rec, m) decltype(std::declval<Rec&>().m)
 #define SF_MEMBER(Rec, m, rule)                                                                                        \
-    SourceField { #m, offsetof(Rec, m), sizeof(SF_TYPE(Rec, m)), FieldTypeOf < SF_TYPE(Rec, m)>(), rule }
+    SourceField { #m, offsetof(Rec, m), sizeof(SF_TYPE(Rec, m)), SettingsFieldTypeOf < SF_TYPE(Rec, m)>(), rule }
 #define SF_FIELD(m, rule) SF_MEMBER(OEMDEV, m, rule)
 #define SF_BYTES(m, rule)                                                                                              \
     SourceField { #m, offsetof(OEMDEV, m), sizeof(SF_TYPE(OEMDEV, m)), SettingsFieldType::Bytes, rule }
@@ -110,7 +83,7 @@ constexpr SettingRule Secret(const char* job) { return {SettingValues::Secret, 0
     SourceField                                                                                                        \
     {                                                                                                                  \
 #m, offsetof(OEMDEV, m), sizeof(std::remove_extent_t <SF_TYPE(OEMDEV, m)>),                                    \
-            FieldTypeOf < std::remove_extent_t < SF_TYPE(OEMDEV, m)>>(), rule, Shape::Array,                           \
+            SettingsFieldTypeOf < std::remove_extent_t < SF_TYPE(OEMDEV, m)>>(), rule, Shape::Array,                   \
             std::extent_v < SF_TYPE(OEMDEV, m)>                                                                        \
     }
 #define SF_RECORD(m, members)                                                                                          \

@@ -8,7 +8,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 #include "winplat/windows.h"
@@ -79,6 +81,33 @@ struct SettingsField {
     bool inSettingsFile;  // the settings file carries it under `name`
     SettingRule rule;
 };
+
+// Type of a field from its declared member type; a member of any other type does not compile.
+template <typename T>
+constexpr SettingsFieldType SettingsFieldTypeOf()
+{
+    using Element = std::remove_extent_t<T>;
+    if constexpr (std::is_array_v<T> && std::is_same_v<Element, CHAR>) {
+        return SettingsFieldType::Text8;
+    } else if constexpr (std::is_array_v<T> && std::is_same_v<Element, WCHAR>) {
+        return SettingsFieldType::Text16;
+    } else if constexpr (std::is_array_v<T> && std::is_same_v<Element, BYTE>) {
+        return SettingsFieldType::Bytes;
+    } else if constexpr (std::is_same_v<T, BYTE>) {
+        return SettingsFieldType::U8;
+    } else if constexpr (std::is_same_v<T, int8_t>) {
+        return SettingsFieldType::I8;
+    } else if constexpr (std::is_same_v<T, WORD>) {
+        return SettingsFieldType::U16;
+    } else if constexpr (std::is_same_v<T, SHORT>) {
+        return SettingsFieldType::I16;
+    } else if constexpr (std::is_same_v<T, LONG>) {
+        return SettingsFieldType::I32;
+    } else {
+        static_assert(std::is_same_v<T, DWORD>, "a settings field of a type the table does not know");
+        return SettingsFieldType::U32;
+    }
+}
 
 // Every row of the table.
 std::span<const SettingsField> SettingsFieldTable();

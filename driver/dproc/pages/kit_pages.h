@@ -22,3 +22,6 @@ extern const KitPage kCoverPageKitPage;
 extern const KitPage kWatermarksFormsKitPage;
 extern const KitPage kOtherKitPage;
 extern const KitPage kBasicKitPage;
+extern const KitPage kInitializeKitPage;
+extern const KitPage kPrinterSettingsKitPage;
+extern const KitPage kDeviceOptionsKitPage;

@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
+#include "common/settings/devoption_fields.h"
 #include "common/system/field_text.h"
 #include "dproc/constraints/do_constraints.h"
 #include "dproc/exports.h"
@@ -83,13 +85,47 @@ bool TypeHolds(SettingsFieldType type, LONG v)
     }
 }
 
-bool SameField(const BoundRow& a, const BoundRow& b) { return std::strcmp(a.field, b.field) == 0; }
+bool SameField(const BoundRow& a, const BoundRow& b)
+{
+    return a.record == b.record && std::strcmp(a.field, b.field) == 0;
+}
+
+// The record a row routine was given, and the row's field when the row is of that record.
+template <typename Record>
+constexpr BoundRecord RecordKind()
+{
+    if constexpr (std::is_same_v<Record, DEVOPTION>) {
+        return BoundRecord::DevOption;
+    } else {
+        static_assert(std::is_same_v<Record, OEMDEV>, "a record the rows do not know");
+        return BoundRecord::Settings;
+    }
+}
+
+template <typename Record>
+const SettingsField* FieldIn(const BoundRow& row)
+{
+    return row.record == RecordKind<Record>() ? BoundField(row) : nullptr;
+}
+
+template <typename Record>
+const BYTE* BytesOf(const Record& record)
+{
+    return reinterpret_cast<const BYTE*>(&record);
+}
+
+template <typename Record>
+BYTE* BytesOf(Record& record)
+{
+    return reinterpret_cast<BYTE*>(&record);
+}
 
 // A radio button from its field: the buttons of the group are set only when one of them has the
 // field's value.
-void ShowRadioGroup(HWND page, std::span<const BoundRow> rows, const BoundRow& row, const OEMDEV& oem)
+template <typename Record>
+void ShowRadioGroup(HWND page, std::span<const BoundRow> rows, const BoundRow& row, const Record& record)
 {
-    const LONG value = BoundValue(oem, row);
+    const LONG value = BoundValue(record, row);
     bool known = false;
     for (const BoundRow& r : rows) {
         known = known || (r.kind == BoundKind::Radio && SameField(r, row) && r.value == value);
@@ -127,22 +163,22 @@ void SelectListOption(HWND page, int id, LONG value)
 
 // A text field in an edit: at most the field's characters, terminated within it (an 8-bit text in
 // the ANSI code page, never cut within a character).
-void ShowTextField(HWND page, int id, const OEMDEV& oem, const SettingsField& f)
+void ShowTextField(HWND page, int id, const BYTE* record, const SettingsField& f)
 {
     if (f.type == SettingsFieldType::Text8) {
         std::vector<CHAR> text(f.width + 1, '\0');
-        GetFieldTextA(reinterpret_cast<const BYTE*>(&oem) + f.offset, f.width, text.data(), text.size());
+        GetFieldTextA(record + f.offset, f.width, text.data(), text.size());
         SetDlgItemTextA(page, id, text.data());
         return;
     }
     const size_t chars = SettingsFieldChars(f);
     std::vector<WCHAR> text(chars + 1, L'\0');
-    std::memcpy(text.data(), reinterpret_cast<const BYTE*>(&oem) + f.offset, f.width);
+    std::memcpy(text.data(), record + f.offset, f.width);
     text[chars ? chars - 1 : 0] = L'\0';
     SetDlgItemTextW(page, id, text.data());
 }
 
-bool ReadTextField(HWND page, int id, OEMDEV& oem, const SettingsField& f)
+bool ReadTextField(HWND page, int id, BYTE* record, const SettingsField& f)
 {
     const size_t chars = SettingsFieldChars(f);
     if (!chars) {
@@ -151,13 +187,13 @@ bool ReadTextField(HWND page, int id, OEMDEV& oem, const SettingsField& f)
     if (f.type == SettingsFieldType::Text8) {
         std::vector<CHAR> text(chars + 1, '\0');
         GetDlgItemTextA(page, id, text.data(), static_cast<int>(text.size()));
-        SetFieldTextA(reinterpret_cast<BYTE*>(&oem) + f.offset, f.width, text.data());
+        SetFieldTextA(record + f.offset, f.width, text.data());
         return true;
     }
     std::vector<WCHAR> text(chars, L'\0');
     GetDlgItemTextW(page, id, text.data(), static_cast<int>(chars));
     text[chars - 1] = L'\0';
-    std::memcpy(reinterpret_cast<BYTE*>(&oem) + f.offset, text.data(), f.width);
+    std::memcpy(record + f.offset, text.data(), f.width);
     return true;
 }
 
@@ -310,6 +346,22 @@ bool FieldChangedBy(const void* field, size_t size, const std::function<void()>&
 
 // ---------------------------------------------------------------- bound controls
 
+void LockBoundRows(const KitPage& kit, HWND page, const UICONTEXT* ctx, std::span<const int> others)
+{
+    const BOOL allowed = kit.def.deviceSheet ? IsDevChangeAllowed(ctx) : IsDocChangeAllowed(ctx);
+    if (!kit.sharedLists || allowed) {
+        return;
+    }
+    for (const BoundRow& row : kit.rows) {
+        if (row.lock) {
+            EnableWindow(GetDlgItem(page, row.id), FALSE);
+        }
+    }
+    for (int id : others) {
+        EnableWindow(GetDlgItem(page, id), FALSE);
+    }
+}
+
 bool IsBoxChecked(HWND page, int id) { return IsDlgButtonChecked(page, id) == BST_CHECKED; }
 
 void SetBoxCheck(HWND page, int id, bool on) { CheckDlgButton(page, id, on ? BST_CHECKED : BST_UNCHECKED); }
@@ -324,7 +376,13 @@ const BoundRow* FindBoundRow(std::span<const BoundRow> rows, int id)
     return nullptr;
 }
 
-const SettingsField* BoundField(const BoundRow& row) { return row.field ? FindSettingsField(row.field) : nullptr; }
+const SettingsField* BoundField(const BoundRow& row)
+{
+    if (!row.field) {
+        return nullptr;
+    }
+    return row.record == BoundRecord::DevOption ? FindDevOptionField(row.field) : FindSettingsField(row.field);
+}
 
 bool IsBoundFieldFit(const BoundRow& row)
 {
@@ -350,13 +408,14 @@ bool IsBoundFieldFit(const BoundRow& row)
 
 bool IsRowOffered(const BoundRow& row) { return !row.hook || !row.hook->offered || row.hook->offered(); }
 
-LONG BoundValue(const OEMDEV& oem, const BoundRow& row)
+template <typename Record>
+LONG BoundValue(const Record& record, const BoundRow& row)
 {
-    const SettingsField* f = BoundField(row);
+    const SettingsField* f = FieldIn<Record>(row);
     if (!f) {
         return 0;
     }
-    const BYTE* at = reinterpret_cast<const BYTE*>(&oem) + f->offset;
+    const BYTE* at = BytesOf(record) + f->offset;
     switch (f->type) {
     case SettingsFieldType::U8:
         return *at;
@@ -383,13 +442,14 @@ LONG BoundValue(const OEMDEV& oem, const BoundRow& row)
     }
 }
 
-void SetBoundValue(OEMDEV& oem, const BoundRow& row, LONG value)
+template <typename Record>
+void SetBoundValue(Record& record, const BoundRow& row, LONG value)
 {
-    const SettingsField* f = BoundField(row);
+    const SettingsField* f = FieldIn<Record>(row);
     if (!f) {
         return;
     }
-    BYTE* at = reinterpret_cast<BYTE*>(&oem) + f->offset;
+    BYTE* at = BytesOf(record) + f->offset;
     switch (f->type) {
     case SettingsFieldType::U8:
     case SettingsFieldType::I8:
@@ -410,9 +470,10 @@ void SetBoundValue(OEMDEV& oem, const BoundRow& row, LONG value)
     }
 }
 
-void ShowBoundRow(HWND page, const BoundRow& row, const OEMDEV& oem)
+template <typename Record>
+void ShowBoundRow(HWND page, const BoundRow& row, const Record& oem)
 {
-    const SettingsField* f = BoundField(row);
+    const SettingsField* f = FieldIn<Record>(row);
     if (!f) {
         return;
     }
@@ -429,18 +490,28 @@ void ShowBoundRow(HWND page, const BoundRow& row, const OEMDEV& oem)
     case BoundKind::Edit:
     case BoundKind::Spin:
         if (f->type == SettingsFieldType::Text8 || f->type == SettingsFieldType::Text16) {
-            ShowTextField(page, row.id, oem, *f);
+            ShowTextField(page, row.id, BytesOf(oem), *f);
         } else {
             SetDlgItemInt(page, row.id, static_cast<UINT>(BoundValue(oem, row)), IsSignedType(f->type));
+            if (row.kind == BoundKind::Spin && row.hook && row.hook->upDown) {
+                SendDlgItemMessageW(page, row.hook->upDown, UDM_SETPOS32, 0, BoundValue(oem, row));
+            }
         }
         break;
     case BoundKind::Radio:
         ShowRadioGroup(page, {&row, 1}, row, oem);
         break;
+    case BoundKind::Position:
+        if (row.hook && row.hook->fit) {
+            row.hook->fit(page, PageContext(page));
+        }
+        SendDlgItemMessageW(page, row.id, LB_SETCURSEL, static_cast<WPARAM>(BoundValue(oem, row)), 0);
+        break;
     }
 }
 
-void ShowBoundRows(HWND page, std::span<const BoundRow> rows, const OEMDEV& oem)
+template <typename Record>
+void ShowBoundRows(HWND page, std::span<const BoundRow> rows, const Record& oem)
 {
     for (const BoundRow& row : rows) {
         if (!IsRowOffered(row)) {
@@ -454,9 +525,10 @@ void ShowBoundRows(HWND page, std::span<const BoundRow> rows, const OEMDEV& oem)
     }
 }
 
-bool ReadBoundRow(HWND page, const BoundRow& row, OEMDEV& oem)
+template <typename Record>
+bool ReadBoundRow(HWND page, const BoundRow& row, Record& oem)
 {
-    const SettingsField* f = BoundField(row);
+    const SettingsField* f = FieldIn<Record>(row);
     if (!f) {
         return false;
     }
@@ -479,7 +551,7 @@ bool ReadBoundRow(HWND page, const BoundRow& row, OEMDEV& oem)
     case BoundKind::Edit:
     case BoundKind::Spin: {
         if (f->type == SettingsFieldType::Text8 || f->type == SettingsFieldType::Text16) {
-            return ReadTextField(page, row.id, oem, *f);
+            return ReadTextField(page, row.id, BytesOf(oem), *f);
         }
         BOOL ok = FALSE;
         const UINT v = GetDlgItemInt(page, row.id, &ok, IsSignedType(f->type));
@@ -495,11 +567,26 @@ bool ReadBoundRow(HWND page, const BoundRow& row, OEMDEV& oem)
             return true;
         }
         return false;
+    case BoundKind::Position: {
+        const LRESULT index = SendDlgItemMessageW(page, row.id, LB_GETCURSEL, 0, 0);
+        if (index < 0) {
+            return false;
+        }
+        // A record beside the position is one of the settings'.
+        if constexpr (std::is_same_v<Record, OEMDEV>) {
+            if (row.hook && row.hook->record && !row.hook->record(page, index, oem)) {
+                return false;
+            }
+        }
+        SetBoundValue(oem, row, static_cast<LONG>(index));
+        return true;
+    }
     }
     return false;
 }
 
-void ReadBoundRows(HWND page, std::span<const BoundRow> rows, OEMDEV& oem)
+template <typename Record>
+void ReadBoundRows(HWND page, std::span<const BoundRow> rows, Record& oem)
 {
     for (const BoundRow& row : rows) {
         if (IsRowOffered(row)) {
@@ -507,6 +594,32 @@ void ReadBoundRows(HWND page, std::span<const BoundRow> rows, OEMDEV& oem)
         }
     }
 }
+
+template <typename Record>
+bool ApplyBoundCheck(const PageDef& def, HWND page, const UICONTEXT* ctx, const BoundRow& row, Record& record)
+{
+    const LONG old = BoundValue(record, row);
+    ReadBoundRow(page, row, record);
+    if (IsChangeRefused(def, page, row.id)) {
+        SetBoundValue(record, row, old);
+        ShowBoundRow(page, row, record);
+    }
+    ShowPageHint(def, page, ctx);
+    return BoundValue(record, row) != old;
+}
+
+// The row routines of both records.
+#define BOUND_ROW_ROUTINES(Record)                                                                                     \
+    template LONG BoundValue(const Record&, const BoundRow&);                                                          \
+    template void SetBoundValue(Record&, const BoundRow&, LONG);                                                       \
+    template void ShowBoundRow(HWND, const BoundRow&, const Record&);                                                  \
+    template void ShowBoundRows(HWND, std::span<const BoundRow>, const Record&);                                       \
+    template bool ReadBoundRow(HWND, const BoundRow&, Record&);                                                        \
+    template void ReadBoundRows(HWND, std::span<const BoundRow>, Record&);                                             \
+    template bool ApplyBoundCheck(const PageDef&, HWND, const UICONTEXT*, const BoundRow&, Record&);
+BOUND_ROW_ROUTINES(OEMDEV)
+BOUND_ROW_ROUTINES(DEVOPTION)
+#undef BOUND_ROW_ROUTINES
 
 bool RunPageChange(const KitPage& kit, HWND page, UINT ctrl, PageChange request)
 {
@@ -527,16 +640,22 @@ bool RunPageChange(const KitPage& kit, HWND page, UINT ctrl, PageChange request)
 
 bool RunBoundChange(const KitPage& kit, HWND page, const BoundRow& row)
 {
-    const SettingsField* f = BoundField(row);
+    const SettingsField* f = FieldIn<OEMDEV>(row);
     if (!f) {
         return false;
     }
     const BoundHook* hook = row.hook;
     const bool also = hook && hook->alsoWrite;
-    const FieldSpan fields[] = {{f->offset, f->width}, also ? hook->alsoField : FieldSpan{}};
+    std::vector<FieldSpan> fields = {{f->offset, f->width}};
+    if (also) {
+        fields.push_back(hook->alsoField);
+    }
+    if (hook) {
+        fields.insert(fields.end(), hook->recordFields.begin(), hook->recordFields.end());
+    }
     const int pictures[] = {hook && hook->picture == kPictureItself ? row.id : hook ? hook->picture : 0};
     PageChange request;
-    request.fields = std::span<const FieldSpan>(fields, also ? 2 : 1);
+    request.fields = fields;
     request.hold4 = row.hold4;
     request.hold8 = row.hold8;
     request.pictures = std::span<const int>(pictures, hook && hook->picture ? 1 : 0);
@@ -568,7 +687,7 @@ bool RunBoundChange(const KitPage& kit, HWND page, const BoundRow& row)
 BOOL RunBoundCommand(const KitPage& kit, HWND page, WPARAM wParam)
 {
     const BoundRow* row = FindBoundRow(kit.rows, LOWORD(wParam));
-    if (!row || !IsRowOffered(*row)) {
+    if (!row || !IsRowOffered(*row) || row->record != BoundRecord::Settings) {
         return FALSE;
     }
     const UINT code = HIWORD(wParam);
@@ -582,6 +701,7 @@ BOOL RunBoundCommand(const KitPage& kit, HWND page, WPARAM wParam)
         due = code == CBN_SELENDOK;
         break;
     case BoundKind::List:
+    case BoundKind::Position:
         due = code == LBN_SELCHANGE;
         break;
     case BoundKind::Edit:
@@ -600,7 +720,7 @@ std::vector<const BoundRow*> TakeBoundDefaults(std::span<const BoundRow> rows, O
 {
     std::vector<const BoundRow*> taken;
     for (const BoundRow& row : rows) {
-        const SettingsField* f = BoundField(row);
+        const SettingsField* f = FieldIn<OEMDEV>(row);
         if (row.hook && row.hook->restored && !row.hook->restored()) {
             continue;
         }
@@ -610,7 +730,7 @@ std::vector<const BoundRow*> TakeBoundDefaults(std::span<const BoundRow> rows, O
         }
     }
     for (const BoundRow* row : taken) {
-        const SettingsField* f = BoundField(*row);
+        const SettingsField* f = FieldIn<OEMDEV>(*row);
         std::memcpy(reinterpret_cast<BYTE*>(&oem) + f->offset, reinterpret_cast<const BYTE*>(&defaults) + f->offset,
                     f->width);
     }

@@ -20,6 +20,7 @@
 #include <span>
 #include <vector>
 
+#include "common/settings/devmode_records.h"
 #include "common/settings/oemdev.h"
 #include "common/settings/settings_fields.h"
 #include "common/sheet/common_ids.h"
@@ -181,8 +182,9 @@ bool FieldChangedBy(const void* field, size_t size, const std::function<void()>&
 // What a bound control is: a check box (the field 1 or 0), a combo of option rows (the field the
 // selected row's option id, option_combo.h), a list box of option rows (likewise), an edit (a number, or the text of a text field: 8-bit
 // or WCHAR), an edit with an up-down (a number), a radio button (the field the button's `value`; the
-// buttons of one field are one group).
-enum class BoundKind : BYTE { Check, Combo, List, Edit, Spin, Radio };
+// buttons of one field are one group), a list box of entries the page fills (the field the selected
+// item's position; the hook's `fit` and `record` say what else the position carries).
+enum class BoundKind : BYTE { Check, Combo, List, Edit, Spin, Radio, Position };
 
 // What a bound control does beyond its field.
 struct BoundHook {
@@ -199,12 +201,29 @@ struct BoundHook {
     void (*changed)(HWND page, const UICONTEXT* ctx) = nullptr;
     // The Default button restores the field only when this says so; null: always.
     bool (*restored)() = nullptr;
+    // Spin: its up-down control, whose position is set to the field when the row is shown (after
+    // the edit's text; the up-down writes its buddy's text in its range); 0: none.
+    int upDown = 0;
+    // Position: brings the field within the list before the row shows it (the sheet's settings,
+    // the sheet told when they change); null: the field is shown as it is.
+    void (*fit)(HWND page, const UICONTEXT* ctx) = nullptr;
+    // Position (of the settings): writes the record of the list's item `index` beside the
+    // position; false when the item has none (then nothing is written, the position neither).
+    // Null: the position alone.
+    bool (*record)(HWND page, LRESULT index, OEMDEV& oem) = nullptr;
+    // Position: the fields `record` writes, kept and put back with the position on a change.
+    std::span<const FieldSpan> recordFields{};
 };
+
+// The record a row's field is in: the private settings (OEMDEV, its field table
+// common/settings/settings_fields.h) or the device option block of the device sheet (DEVOPTION,
+// common/settings/devoption_fields.h).
+enum class BoundRecord : BYTE { Settings, DevOption };
 
 // A control of the page bound to one field of the settings.
 struct BoundRow {
     int id;             // the control
-    const char* field;  // its field, by the name of the settings field table (settings_fields.h)
+    const char* field;  // its field, by the name of its record's field table
     BoundKind kind;
     DWORD help = kNoHelpTopic;  // its help topic
     bool lock = true;           // disabled when the sheet allows no change (the page's lock list)
@@ -212,6 +231,7 @@ struct BoundRow {
     int hold4 = -1;             // the preview hold slots of the setting (SettingChange)
     int hold8 = -1;
     const BoundHook* hook = nullptr;
+    BoundRecord record = BoundRecord::Settings;
 };
 
 // A page's bound controls with what every change of one of them runs: the page's enable rules and
@@ -221,6 +241,11 @@ struct KitPage {
     std::span<const BoundRow> rows;
     PageRefreshFn refresh;
     void (*afterChange)(HWND page, const UICONTEXT* ctx) = nullptr;
+    // The page's help-id map and lock list are the shared ones of the document pages, which hold
+    // no row (the Initialize page): its rows have no help topic, and LockBoundRows disables the
+    // rows with `lock` by hand. Otherwise the rows are in the page's own map and list (KitHelpMap,
+    // KitLockList).
+    bool sharedLists = false;
 };
 
 // The page's help-id map: `head` (its other controls' pairs), a pair for every row, then `tail`
@@ -277,6 +302,11 @@ constexpr std::array<LONG, H + L + T> KitLockList(const BoundRow (&rows)[R], con
     return list;
 }
 
+// A page with shared lists (KitPage::sharedLists): when the sheet allows no change (the page's
+// lock list's rule), its rows with `lock` and then `others` (its other controls) are disabled with
+// EnableWindow, hidden ones too. Nothing for a page whose rows are in its own lock list.
+void LockBoundRows(const KitPage& kit, HWND page, const UICONTEXT* ctx, std::span<const int> others);
+
 // A check box's state, and a check box set to `on`, for what a page reads or sets beyond a row
 // (the enable rules that follow a box's state, a box the page switches off itself).
 bool IsBoxChecked(HWND page, int id);
@@ -287,29 +317,44 @@ constexpr int kPictureItself = -1;
 
 // The row of control `id`; null when none is.
 const BoundRow* FindBoundRow(std::span<const BoundRow> rows, int id);
-// The field of the row in the settings field table; null when the table has no field of its name.
+// The field of the row in its record's field table; null when the table has no field of its name.
 const SettingsField* BoundField(const BoundRow& row);
 // Whether the row's field is in the table and its type fits the kind: a number for a check, combo,
-// list, spin or radio button, a number or a text (8-bit or WCHAR) for an edit.
+// list, spin, radio button or position, a number or a text (8-bit or WCHAR) for an edit.
 bool IsBoundFieldFit(const BoundRow& row);
 // Whether the row applies on this model (its hook's `offered`).
 bool IsRowOffered(const BoundRow& row);
 
+// The routines below that take a record (Record: OEMDEV or DEVOPTION) leave a row of the other
+// record alone, as a row without a field.
+
 // The row's field as a number (0 for a text or unknown field), and the field set to `value`.
-LONG BoundValue(const OEMDEV& oem, const BoundRow& row);
-void SetBoundValue(OEMDEV& oem, const BoundRow& row, LONG value);
+template <typename Record>
+LONG BoundValue(const Record& record, const BoundRow& row);
+template <typename Record>
+void SetBoundValue(Record& record, const BoundRow& row, LONG value);
 
 // The control from its field. A radio button is set only when a button of its group has the
-// field's value (the group is left alone otherwise).
-void ShowBoundRow(HWND page, const BoundRow& row, const OEMDEV& oem);
+// field's value (the group is left alone otherwise). A position is fitted first (its hook's `fit`),
+// then its item selected (none for -1).
+template <typename Record>
+void ShowBoundRow(HWND page, const BoundRow& row, const Record& record);
 // Every offered row from the settings.
-void ShowBoundRows(HWND page, std::span<const BoundRow> rows, const OEMDEV& oem);
+template <typename Record>
+void ShowBoundRows(HWND page, std::span<const BoundRow> rows, const Record& record);
 // The control's value into its field; false, with the field left alone, when the control holds
 // none (no selection, no button of the group checked, no number in the edit, or one the field's
-// type cannot hold).
-bool ReadBoundRow(HWND page, const BoundRow& row, OEMDEV& oem);
+// type cannot hold, no record at the selected position).
+template <typename Record>
+bool ReadBoundRow(HWND page, const BoundRow& row, Record& record);
 // Every offered row into the settings.
-void ReadBoundRows(HWND page, std::span<const BoundRow> rows, OEMDEV& oem);
+template <typename Record>
+void ReadBoundRows(HWND page, std::span<const BoundRow> rows, Record& record);
+
+// A check box row that writes its field by itself (a record the change protocol does not keep, the
+// device sheet's): ApplyCheckField with the row's field.
+template <typename Record>
+bool ApplyBoundCheck(const PageDef& def, HWND page, const UICONTEXT* ctx, const BoundRow& row, Record& record);
 
 // A change of the row's control through the change protocol: its field (and the hook's) written
 // from the control, the control put back from the field when the rules refuse, the page's enable
@@ -317,13 +362,14 @@ void ReadBoundRows(HWND page, std::span<const BoundRow> rows, OEMDEV& oem);
 // did.
 bool RunBoundChange(const KitPage& kit, HWND page, const BoundRow& row);
 // WM_COMMAND of a bound control with the notification its kind changes on (BN_CLICKED for a check
-// or radio button, CBN_SELENDOK for a combo, LBN_SELCHANGE for a list box, EN_CHANGE for an edit): the change; TRUE. FALSE for
-// any other command.
+// or radio button, CBN_SELENDOK for a combo, LBN_SELCHANGE for a list box or a position, EN_CHANGE
+// for an edit): the change; TRUE. FALSE for any other command, and for a row of another record
+// than the settings (the change protocol keeps the settings only: see ApplyBoundCheck).
 BOOL RunBoundCommand(const KitPage& kit, HWND page, WPARAM wParam);
 
 // The Default button's share of the rows: every row's field takes the defaults' value (but where
-// its hook's `restored` says no). The rows whose field differed (every row of such a field), in
-// row order: none when nothing changed.
+// its hook's `restored` says no; a position's record is the page's; rows of the settings only). The rows whose field differed
+// (every row of such a field), in row order: none when nothing changed.
 std::vector<const BoundRow*> TakeBoundDefaults(std::span<const BoundRow> rows, OEMDEV& oem, const OEMDEV& defaults);
 
 // A change of control `ctrl` that writes `fields` (and `publicFields` of the public DEVMODE), run

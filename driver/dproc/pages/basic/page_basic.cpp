@@ -60,6 +60,8 @@ bool g_inRadioClick = false;
 // A check repaints its picture (the paper options the collate picture).
 constexpr BoundHook kCollatePicture = {.picture = IDC_BASIC_COLLATE_PICTURE};
 constexpr BoundHook kJobOffsetPicture = {.picture = IDC_BASIC_JOB_OFFSET_PICTURE};
+constexpr BoundHook kZoomUpDown = {.upDown = IDC_BASIC_ZOOM_UPDOWN};
+constexpr BoundHook kCopiesUpDown = {.upDown = IDC_BASIC_COPIES_UPDOWN};
 
 // The controls that show one field of the settings. Collate has a handler of its own besides (the
 // OHP question, the host's check mark); the lists, edits and radio buttons keep their handlers,
@@ -75,12 +77,12 @@ constexpr BoundRow kRows[] = {
     {IDC_BASIC_OUTPUT_SIZE, "nOutPaperSize", BoundKind::Combo, 1050},
     {IDC_BASIC_ZOOM_AUTO, "bScaleAuto", BoundKind::Radio, 1060, true, 1},
     {IDC_BASIC_ZOOM_MANUAL, "bScaleAuto", BoundKind::Radio, 1060, true, 0},
-    {IDC_BASIC_ZOOM, "nScale", BoundKind::Spin, 1060},
+    {IDC_BASIC_ZOOM, "nScale", BoundKind::Spin, 1060, true, 0, -1, -1, &kZoomUpDown},
     {IDC_BASIC_PORTRAIT, "nOrientation", BoundKind::Radio, 1020, true, 1},
     {IDC_BASIC_LANDSCAPE, "nOrientation", BoundKind::Radio, 1030, true, 2},
     {IDC_BASIC_PAPER_SOURCE, "nDefaultSource", BoundKind::Combo, 1070},
     {IDC_BASIC_MEDIA_TYPE, "nMediaType", BoundKind::Combo, 1080},
-    {IDC_BASIC_COPIES, "nCopies", BoundKind::Spin, 1090},
+    {IDC_BASIC_COPIES, "nCopies", BoundKind::Spin, 1090, true, 0, -1, -1, &kCopiesUpDown},
     {IDC_BASIC_OUTPUT_METHOD, "nOutputMethod", BoundKind::Combo, 1110},
 };
 
@@ -509,11 +511,9 @@ void Paper1SetActive(HWND page, const UICONTEXT* ctx)
             ShowBoundRow(page, Row(IDC_BASIC_OUTPUT_SIZE), *oem);
         }
     }
-    SendDlgItemMessageW(page, IDC_BASIC_ZOOM_UPDOWN, UDM_SETPOS32, 0, oem->nScale);
     // The media list shows the tray's media (none for a tray without a media record), not the field.
     SendDlgItemMessageW(page, IDC_BASIC_MEDIA_TYPE, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
     SelectMedia(page, *oem);
-    SendDlgItemMessageW(page, IDC_BASIC_COPIES_UPDOWN, UDM_SETPOS32, 0, oem->nCopies);
 
     for (BOOL (*fix)(const UICONTEXT*) :
          {&FixPosterNup, &FixBookletPrintType, &FixBindingEdge, &FixNupStyle, &FixBookletBinding}) {
@@ -544,9 +544,7 @@ BOOL Paper1KillActive(HWND page)
         SetFocusToDlgItem(page, IDC_BASIC_PAPER_SIZE);
         return FALSE;
     }
-    if (const OPTIONHEAD* row = SelectedRow(page, IDC_BASIC_OUTPUT_SIZE)) {
-        oem->nOutPaperSize = static_cast<SHORT>(row->nId);
-    }
+    ReadBoundRow(page, Row(IDC_BASIC_OUTPUT_SIZE), *oem);
     SetOutPaperFields(ctx);
     oem->bScaleAuto = IsDlgButtonChecked(page, IDC_BASIC_ZOOM_AUTO) == BST_CHECKED ? 1 : 0;
     BOOL ok = FALSE;
@@ -556,7 +554,7 @@ BOOL Paper1KillActive(HWND page)
         SetFocusToDlgItem(page, IDC_BASIC_ZOOM);
         return FALSE;
     }
-    oem->nScale = static_cast<SHORT>(zoom);
+    ReadBoundRow(page, Row(IDC_BASIC_ZOOM), *oem);
     oem->nOrientation = IsDlgButtonChecked(page, IDC_BASIC_PORTRAIT) == BST_CHECKED ? 1 : 2;
     if (dm) {
         dm->dmOrientation = oem->nOrientation;
@@ -577,10 +575,9 @@ BOOL Paper1KillActive(HWND page)
             TellHostSelection(page, ctx, IDC_BASIC_MEDIA_TYPE, kPubMediaType);
         }
     }
-    if (const OPTIONHEAD* row = SelectedRow(page, IDC_BASIC_PAPER_SOURCE)) {
-        oem->nDefaultSource = static_cast<SHORT>(row->nId);
+    if (ReadBoundRow(page, Row(IDC_BASIC_PAPER_SOURCE), *oem)) {
         if (dm) {
-            dm->dmDefaultSource = static_cast<SHORT>(row->nId);
+            dm->dmDefaultSource = oem->nDefaultSource;
         }
         TellHostSelection(page, ctx, IDC_BASIC_PAPER_SOURCE, kPubDefaultSource);
     }
@@ -604,7 +601,7 @@ BOOL Paper1KillActive(HWND page)
         SetFocusToDlgItem(page, IDC_BASIC_COPIES);
         return FALSE;
     }
-    oem->nCopies = static_cast<WORD>(copies);
+    ReadBoundRow(page, Row(IDC_BASIC_COPIES), *oem);
     if (dm) {
         dm->dmCopies = static_cast<SHORT>(copies);
     }
@@ -616,11 +613,9 @@ BOOL Paper1KillActive(HWND page)
     }
     oem->bCollate = next.bCollate;
     SetHostItemExtChecked(ctx, kPubCopiesCollate, oem->bCollate);
-    const OPTIONHEAD* method = SelectedRow(page, IDC_BASIC_OUTPUT_METHOD);
-    if (!method) {
+    if (!ReadBoundRow(page, Row(IDC_BASIC_OUTPUT_METHOD), *oem)) {
         return FALSE;
     }
-    oem->nOutputMethod = static_cast<BYTE>(method->nId);
     ReadBoundRow(page, Row(IDC_BASIC_PAPER_OPTION1), *oem);
     ReadBoundRow(page, Row(IDC_BASIC_PAPER_OPTION2), *oem);
     return TRUE;
@@ -950,10 +945,7 @@ void OnCopies(HWND page)
     if (value == oem->nCopies) {
         return;
     }
-    const auto reset = [page]() {
-        SetDlgItemInt(page, IDC_BASIC_COPIES, Oem(page)->nCopies, FALSE);
-        SendDlgItemMessageW(page, IDC_BASIC_COPIES_UPDOWN, UDM_SETPOS32, 0, Oem(page)->nCopies);
-    };
+    const auto reset = [page]() { ShowBoundRow(page, Row(IDC_BASIC_COPIES), *Oem(page)); };
     OEMDEV next = *oem;
     next.nCopies = static_cast<WORD>(value);
     if (!ConfirmOHPInterleaveOff(page, next)) {

@@ -20,6 +20,7 @@
 #include "dproc/pages/device_options/device_option_rules.h"
 #include "dproc/pages/device_options/device_options_ids.h"
 #include "dproc/pages/device_options/device_options_page.h"
+#include "dproc/pages/kit_pages.h"
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/input_rules.h"
 #include "dproc/sheet/msg_box.h"
@@ -53,20 +54,29 @@ LRESULT g_lastValueSel = CB_ERR;
 constexpr int kPlainPassphraseTip = 75;
 constexpr char kStars[] = "********************";
 
-const DWORD kHelpMap[] = {1200, 11100, 1104, 11100, 1329, 7020,         1078, 7020,         1079, 7030,
-                          1081, 7030,  1120, 7040,  1062, 7040,         1845, 7070,         1844, 7070,
-                          1847, 7080,  1858, 7100,  2187, 7110,         2188, 7110,         1840, 7120,
-                          1841, 7120,  1842, 7130,  1015, kNoHelpTopic, 1016, kNoHelpTopic, 0,    0};
-const LONG kLockList[] = {IDC_DEVOPT_VALUE_COMBO, IDC_DEVOPT_REFRESH,    IDC_DEVOPT_TRAY_SETTING,
-                          IDC_DEVOPT_ACQUISITION, IDC_DEVOPT_WEB_COMBO,  IDC_DEVOPT_WEB_START,
-                          IDC_DEVOPT_USER_KEY,    IDC_DEVOPT_PASSPHRASE, 0};
+// The controls that show one field of the device option block; both keep their handlers (the
+// passphrase switch asks the rules without the tool tips, the web utility is refilled when refused).
+constexpr BoundRow kRows[] = {
+    {IDC_DEVOPT_USER_KEY, "EncryptionKey", BoundKind::Check, 7110, true, 0, -1, -1, nullptr, BoundRecord::DevOption},
+    {IDC_DEVOPT_WEB_COMBO, "Marvisto", BoundKind::Combo, 7120, true, 0, -1, -1, nullptr, BoundRecord::DevOption},
+};
+
+// clang-format off
+constexpr auto kHelpMap = KitHelpMap(kRows, {
+    1200, 11100, 1104, 11100, 1329, 7020, 1078, 7020, 1079, 7030, 1081, 7030, 1120, 7040, 1062, 7040, 1845, 7070,
+    1844, 7070, 1847, 7080, 1858, 7100, 2188, 7110, 1840, 7120}, {
+    1842, 7130, 1015, kNoHelpTopic, 1016, kNoHelpTopic, 0, 0});
+constexpr auto kLockList = KitLockList<LockedRowCount(kRows)>(kRows, {
+    IDC_DEVOPT_VALUE_COMBO, IDC_DEVOPT_REFRESH, IDC_DEVOPT_TRAY_SETTING, IDC_DEVOPT_ACQUISITION, IDC_DEVOPT_WEB_START,
+    IDC_DEVOPT_PASSPHRASE}, {0});
+// clang-format on
 
 const PageDef kPage = {IDD_DEVICE_OPTIONS_PAGE,
                        PageChain::DeviceOptions,
                        DT_Property_10,
                        7000,
-                       kHelpMap,
-                       kLockList,
+                       kHelpMap.data(),
+                       kLockList.data(),
                        TRUE,
                        IDC_PAGE_PRINTER_PREVIEW,
                        &g_toolWnd};
@@ -397,16 +407,16 @@ void FillWebCombo(HWND page, const DEVOPTION* dev)
     HWND combo = GetDlgItem(page, IDC_DEVOPT_WEB_COMBO);
     SendMessageW(combo, CB_RESETCONTENT, 0, 0);
     const DWORD rows = OptionTableRowCount(OT_Marvisto);
-    LRESULT chosen = CB_ERR;
     for (DWORD r = 0; r < rows; ++r) {
         const auto* row = static_cast<const OPTIONROW*>(OptionTableRow(OT_Marvisto, r));
         const LRESULT i = SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row->szText));
         SendMessageW(combo, CB_SETITEMDATA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(row));
-        if (dev && row->hd.nId == dev->Marvisto) {
-            chosen = i;
-        }
     }
-    SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(chosen), 0);
+    if (dev) {
+        ShowBoundRow(page, *FindBoundRow(kRows, IDC_DEVOPT_WEB_COMBO), *dev);
+    } else {
+        SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(CB_ERR), 0);
+    }
 }
 
 void DevOptionSetActive(HWND page, const UICONTEXT* ctx)
@@ -427,7 +437,7 @@ void DevOptionSetActive(HWND page, const UICONTEXT* ctx)
         LoadStoredPassphrase(GetSheetPrinter(ctx), dev, work->szLastPassphrase, sizeof work->szLastPassphrase);
     }
     if (HasEncryptionKey() && dev) {
-        CheckDlgButton(page, IDC_DEVOPT_USER_KEY, dev->EncryptionKey ? BST_CHECKED : BST_UNCHECKED);
+        ShowBoundRow(page, *FindBoundRow(kRows, IDC_DEVOPT_USER_KEY), *dev);
         ShowPassphrase(page, ctx);
     }
     FillWebCombo(page, dev);
@@ -484,7 +494,7 @@ void OnWebChosen(HWND page, const UICONTEXT* ctx)
         return;
     }
     const BYTE old = dev->Marvisto;
-    dev->Marvisto = static_cast<BYTE>(row->hd.nId);
+    ReadBoundRow(page, *FindBoundRow(kRows, IDC_DEVOPT_WEB_COMBO), *dev);
     if (IsChangeRefused(kPage, page, IDC_DEVOPT_WEB_COMBO)) {
         dev->Marvisto = old;
         FillWebCombo(page, dev);
@@ -516,12 +526,13 @@ void OnUserKeyClicked(HWND page, const UICONTEXT* ctx)
     if (!HasEncryptionKey() || !dev) {
         return;
     }
+    const BoundRow& key = *FindBoundRow(kRows, IDC_DEVOPT_USER_KEY);
     const SHORT old = dev->EncryptionKey;
-    dev->EncryptionKey = IsDlgButtonChecked(page, IDC_DEVOPT_USER_KEY) == BST_CHECKED ? 1 : 0;
+    ReadBoundRow(page, key, *dev);
     const LONG r = DoConstraints(FALSE, page, nullptr, IDC_DEVOPT_USER_KEY, -1);
     if (r == CST_DECLINED || r == CST_REFUSED) {
         dev->EncryptionKey = old;
-        CheckDlgButton(page, IDC_DEVOPT_USER_KEY, old ? BST_CHECKED : BST_UNCHECKED);
+        ShowBoundRow(page, key, *dev);
     }
     DispHintControl(page, ctx, IDD_DEVICE_OPTIONS_PAGE);
     if (dev->EncryptionKey != old) {
@@ -559,10 +570,8 @@ BOOL DevOptionKillActive(HWND page, const UICONTEXT* ctx)
     if (sel == CB_ERR) {
         return StayOnControl(page, IDC_DEVOPT_WEB_COMBO);
     }
-    const auto* row = reinterpret_cast<const OPTIONROW*>(
-        SendDlgItemMessageW(page, IDC_DEVOPT_WEB_COMBO, CB_GETITEMDATA, static_cast<WPARAM>(sel), 0));
-    if (dev && row) {
-        dev->Marvisto = static_cast<BYTE>(row->hd.nId);
+    if (dev) {
+        ReadBoundRow(page, *FindBoundRow(kRows, IDC_DEVOPT_WEB_COMBO), *dev);
     }
     if (HasEncryptionKey() && dev) {
         if (dev->EncryptionKey && IsWindowEnabled(GetDlgItem(page, IDC_DEVOPT_PASSPHRASE)) &&
@@ -705,6 +714,8 @@ const PageHooks kHooks = {
 };
 
 }  // namespace
+
+extern const KitPage kDeviceOptionsKitPage = {kPage, kRows, &RefreshDevOptionControls};
 
 INT_PTR WINAPI Prc_PrnDeviceOptionProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
 {

@@ -10,6 +10,7 @@
 #include "dproc/exports.h"
 #include "dproc/pages/initialize/initialize_ids.h"
 #include "dproc/pages/initialize/initialize_page.h"
+#include "dproc/pages/kit_pages.h"
 #include "dproc/pages/printer_settings/printer_settings_page.h"
 #include "dproc/presets/easyset_page.h"
 #include "dproc/preview/dispatch/preview_dispatch.h"
@@ -35,20 +36,15 @@ const PageDef kPage = {IDD_INITIALIZE_PAGE, PageChain::Initialize,   DT_Property
                        kDocPageHelpMap,     kInitializePageLockList, FALSE,          IDC_PAGE_PREVIEW,
                        &g_toolWnd};
 
-constexpr int kOwnLockList[] = {IDC_INIT_USER_AUTH,   IDC_INIT_USER_AUTH_SET,  IDC_INIT_ACCOUNT_TRACK,
-                                IDC_INIT_ACCOUNT_SET, IDC_INIT_CODE,           IDC_INIT_EMAIL_NOTIFY,
-                                IDC_INIT_EMAIL_SET,   IDC_INIT_DRIVER_VERSION, IDC_PAGE_DEFAULT};
-
-// A switch of the page: its check box and its field.
-struct Switch {
-    int ctrl;
-    BYTE OEMDEV::*field;
+// The page's switches. Its help-id map and lock list are the shared ones: the switches have no help
+// topic, and they are locked by hand with the page's other controls.
+constexpr BoundRow kRows[] = {
+    {IDC_INIT_USER_AUTH, "bInitUserAuth", BoundKind::Check},
+    {IDC_INIT_ACCOUNT_TRACK, "bInitAccountTrack", BoundKind::Check},
+    {IDC_INIT_EMAIL_NOTIFY, "bEmailNotify", BoundKind::Check},
 };
-constexpr Switch kSwitches[] = {
-    {IDC_INIT_USER_AUTH, &OEMDEV::bInitUserAuth},
-    {IDC_INIT_ACCOUNT_TRACK, &OEMDEV::bInitAccountTrack},
-    {IDC_INIT_EMAIL_NOTIFY, &OEMDEV::bEmailNotify},
-};
+constexpr int kOtherLocked[] = {IDC_INIT_USER_AUTH_SET, IDC_INIT_ACCOUNT_SET,    IDC_INIT_CODE,
+                                IDC_INIT_EMAIL_SET,     IDC_INIT_DRIVER_VERSION, IDC_PAGE_DEFAULT};
 
 void SetCodeText(HWND page, const OEMDEV& oem)
 {
@@ -60,12 +56,13 @@ void SetCodeText(HWND page, const OEMDEV& oem)
     SetDlgItemTextW(page, IDC_INIT_CODE, wide);
 }
 
-void SetChecks(HWND page, const OEMDEV& oem)
-{
-    for (const Switch& s : kSwitches) {
-        CheckDlgButton(page, s.ctrl, oem.*s.field ? BST_CHECKED : BST_UNCHECKED);
-    }
-}
+void ApplyEnableRules(HWND page, const UICONTEXT* ctx);
+
+}  // namespace
+
+extern const KitPage kInitializeKitPage = {kPage, kRows, &ApplyEnableRules, nullptr, true};
+
+namespace {
 
 void ApplyEnableRules(HWND page, const UICONTEXT* ctx)
 {
@@ -79,11 +76,7 @@ void ApplyEnableRules(HWND page, const UICONTEXT* ctx)
     EnableDlgItemIfVisible(page, IDC_INIT_EMAIL_SET, oem->bEmailNotify != 0);
     EnableWebPageButton(page, ctx);
     ApplyLockList(kPage, page, ctx);
-    if (!IsDocChangeAllowed(ctx)) {
-        for (int id : kOwnLockList) {
-            EnableWindow(GetDlgItem(page, id), FALSE);
-        }
-    }
+    LockBoundRows(kInitializeKitPage, page, ctx, kOtherLocked);
 }
 
 void OpenInitializePage(HWND page, const UICONTEXT* ctx, LPARAM lParam)
@@ -121,22 +114,9 @@ void InitializeSetActive(HWND page, const UICONTEXT* ctx)
     RecheckPage(kPage, page, ctx);
     if (const OEMDEV* oem = GetSheetOEMDev(ctx)) {
         SetCodeText(page, *oem);
-        SetChecks(page, *oem);
+        ShowBoundRows(page, kRows, *oem);
     }
     ApplyEnableRules(page, ctx);
-}
-
-void OnSwitch(HWND page, const UICONTEXT* ctx, const Switch& s)
-{
-    OEMDEV* oem = GetSheetOEMDev(ctx);
-    if (!oem) {
-        return;
-    }
-    if (ApplyCheckField(kPage, page, ctx, s.ctrl, oem->*s.field)) {
-        MarkPageChanged(page);
-    }
-    ApplyEnableRules(page, ctx);
-    InvalidateDlgWnd(page);
 }
 
 void OnCodeChange(HWND page, const UICONTEXT* ctx)
@@ -160,9 +140,7 @@ BOOL InitializeKillActive(HWND page, const UICONTEXT* ctx)
         return StayOnControl(page, IDC_INIT_CODE);
     }
     if (OEMDEV* oem = GetSheetOEMDev(ctx)) {
-        for (const Switch& s : kSwitches) {
-            oem->*s.field = IsDlgButtonChecked(page, s.ctrl) == BST_CHECKED ? 1 : 0;
-        }
+        ReadBoundRows(page, kRows, *oem);
     }
     SetWindowLongPtrW(page, DWLP_MSGRESULT, FALSE);
     return FALSE;
@@ -178,12 +156,10 @@ void OnDefault(HWND page, const UICONTEXT* ctx)
     }
     std::memset(oem->szDepartmentCode, 0, sizeof oem->szDepartmentCode);
     std::memcpy(oem->szDepartmentCode, def.szDepartmentCode, kCodeChars);
-    for (const Switch& s : kSwitches) {
-        oem->*s.field = def.*s.field;
-    }
+    TakeBoundDefaults(kRows, *oem, def);
     // Only a changed code marks the page (through its edit's change).
     SetCodeText(page, *oem);
-    SetChecks(page, *oem);
+    ShowBoundRows(page, kRows, *oem);
     ApplyEnableRules(page, ctx);
     InvalidateDlgWnd(page);
 }
@@ -203,11 +179,8 @@ BOOL InitializeCommand(HWND page, WPARAM wParam)
     if (!ctx) {
         return FALSE;
     }
-    for (const Switch& s : kSwitches) {
-        if (wParam == MAKEWPARAM(s.ctrl, BN_CLICKED)) {
-            OnSwitch(page, ctx, s);
-            return TRUE;
-        }
+    if (RunBoundCommand(kInitializeKitPage, page, wParam)) {
+        return TRUE;
     }
     switch (wParam) {
     case MAKEWPARAM(IDC_INIT_USER_AUTH_SET, BN_CLICKED):

@@ -13,6 +13,7 @@
 #include "dproc/constraints/do_constraints.h"
 #include "dproc/dialogs/paper/paper_launchers.h"
 #include "dproc/exports.h"
+#include "dproc/pages/kit_pages.h"
 #include "dproc/pages/printer_settings/printer_settings_ids.h"
 #include "dproc/pages/printer_settings/printer_settings_page.h"
 #include "dproc/sheet/dlg_controls.h"
@@ -78,38 +79,39 @@ BOOL g_settingText = FALSE;
 constexpr int kUserCodeChars = 4;
 constexpr int kUserNameBytes = 80;
 
-const DWORD kHelpMap[] = {1083, 8010, 1085, 8020,  1088, 8020,         1090, 8030,         1093, 8030,
-                          1096, 8040, 1099, 8040,  2266, 8049,         1106, 8050,         1238, 8060,
-                          1232, 8070, 1104, 11100, 1200, 11100,        1864, 8075,         1863, 8080,
-                          2189, 8082, 2190, 8084,  1015, kNoHelpTopic, 1016, kNoHelpTopic, 0,    0};
-const LONG kLockList[] = {IDC_PRNSET_HOST_NAME,  IDC_PRNSET_USER_CODE,    IDC_PRNSET_EMF_SPOOL,
-                          IDC_PRNSET_CONST_MSG,  IDC_PRNSET_SERVER_FORM,  IDC_PRNSET_VERIFY_AUTH,
-                          IDC_PRNSET_POPUP_AUTH, IDC_PRNSET_CUSTOM_PAPER, 0};
+// The seven switches of the device option block. The first sheet and hard security switches are
+// not locked.
+constexpr BoundRow kRows[] = {
+    {IDC_PRNSET_EMF_SPOOL, "EMFSpool", BoundKind::Check, 8049, true, 0, -1, -1, nullptr, BoundRecord::DevOption},
+    {IDC_PRNSET_CONST_MSG, "DisplayConstMsg", BoundKind::Check, 8050, true, 0, -1, -1, nullptr, BoundRecord::DevOption},
+    {IDC_PRNSET_SERVER_FORM, "UseServerForm", BoundKind::Check, 8060, true, 0, -1, -1, nullptr, BoundRecord::DevOption},
+    {IDC_PRNSET_FIRST_SHEET, "FirstSheetAll", BoundKind::Check, 8075, false, 0, -1, -1, nullptr,
+     BoundRecord::DevOption},
+    {IDC_PRNSET_HARD_SECURITY, "HardSecurityMode", BoundKind::Check, 8080, false, 0, -1, -1, nullptr,
+     BoundRecord::DevOption},
+    {IDC_PRNSET_VERIFY_AUTH, "VerifyAuthentic", BoundKind::Check, 8082, true, 0, -1, -1, nullptr,
+     BoundRecord::DevOption},
+    {IDC_PRNSET_POPUP_AUTH, "PopupAuthenticDlg", BoundKind::Check, 8084, true, 0, -1, -1, nullptr,
+     BoundRecord::DevOption},
+};
+
+// clang-format off
+constexpr auto kHelpMap = KitHelpMap(kRows, {
+    1083, 8010, 1085, 8020, 1088, 8020, 1090, 8030, 1093, 8030, 1096, 8040, 1099, 8040}, {
+    1232, 8070, 1104, 11100, 1200, 11100, 1015, kNoHelpTopic, 1016, kNoHelpTopic, 0, 0});
+constexpr auto kLockList = KitLockList<LockedRowCount(kRows)>(kRows, {IDC_PRNSET_HOST_NAME, IDC_PRNSET_USER_CODE},
+                                                              {IDC_PRNSET_CUSTOM_PAPER, 0});
+// clang-format on
 
 const PageDef kPage = {IDD_PRINTER_SETTINGS_PAGE,
                        PageChain::PrinterSettings,
                        DT_Property_11,
                        8000,
-                       kHelpMap,
-                       kLockList,
+                       kHelpMap.data(),
+                       kLockList.data(),
                        TRUE,
                        IDC_PAGE_PRINTER_PREVIEW,
                        &g_toolWnd};
-
-// A switch: its check box and its field of the device option block.
-struct Switch {
-    int ctrl;
-    SHORT DEVOPTION::*field;
-};
-constexpr Switch kSwitches[] = {
-    {IDC_PRNSET_EMF_SPOOL, &DEVOPTION::EMFSpool},
-    {IDC_PRNSET_CONST_MSG, &DEVOPTION::DisplayConstMsg},
-    {IDC_PRNSET_SERVER_FORM, &DEVOPTION::UseServerForm},
-    {IDC_PRNSET_FIRST_SHEET, &DEVOPTION::FirstSheetAll},
-    {IDC_PRNSET_HARD_SECURITY, &DEVOPTION::HardSecurityMode},
-    {IDC_PRNSET_VERIFY_AUTH, &DEVOPTION::VerifyAuthentic},
-    {IDC_PRNSET_POPUP_AUTH, &DEVOPTION::PopupAuthenticDlg},
-};
 
 // The template's own visibility of a control: a control the page hid is never read.
 bool Shown(HWND page, int id)
@@ -224,21 +226,21 @@ void PrnSettingsSetActive(HWND page, const UICONTEXT* ctx)
         SetEditText(page, IDC_PRNSET_HOST_NAME, host);
         ShowAnsi(page, IDC_PRNSET_USER_CODE, info->szUserCode, sizeof info->szUserCode);
     }
-    for (const Switch& s : kSwitches) {
-        if (dev && Shown(page, s.ctrl)) {
-            CheckDlgButton(page, s.ctrl, dev->*s.field ? BST_CHECKED : BST_UNCHECKED);
+    for (const BoundRow& row : kRows) {
+        if (dev && Shown(page, row.id)) {
+            ShowBoundRow(page, row, *dev);
         }
     }
     RefreshPrnSettingsControls(page, ctx);
 }
 
-void OnSwitch(HWND page, const UICONTEXT* ctx, const Switch& s)
+void OnSwitch(HWND page, const UICONTEXT* ctx, const BoundRow& row)
 {
     DEVOPTION* dev = GetSheetDevOption(ctx);
     if (!dev) {
         return;
     }
-    if (ApplyCheckField(kPage, page, ctx, s.ctrl, dev->*s.field)) {
+    if (ApplyBoundCheck(kPage, page, ctx, row, *dev)) {
         SendMessageW(GetParent(page), PSM_CHANGED, reinterpret_cast<WPARAM>(page), 0);
     }
     RefreshPrnSettingsControls(page, ctx);
@@ -319,9 +321,9 @@ BOOL PrnSettingsKillActive(HWND page, const UICONTEXT* ctx)
     if (!codeOk) {
         return StayOnControl(page, IDC_PRNSET_USER_CODE);
     }
-    for (const Switch& s : kSwitches) {
-        if (dev && Shown(page, s.ctrl)) {
-            dev->*s.field = IsDlgButtonChecked(page, s.ctrl) == BST_CHECKED ? 1 : 0;
+    for (const BoundRow& row : kRows) {
+        if (dev && Shown(page, row.id)) {
+            ReadBoundRow(page, row, *dev);
         }
     }
     SetWindowLongPtrW(page, DWLP_MSGRESULT, FALSE);
@@ -334,11 +336,9 @@ BOOL PrnSettingsCommand(HWND page, WPARAM wParam)
     if (!ctx) {
         return FALSE;
     }
-    for (const Switch& s : kSwitches) {
-        if (wParam == MAKEWPARAM(s.ctrl, BN_CLICKED)) {
-            OnSwitch(page, ctx, s);
-            return TRUE;
-        }
+    if (const BoundRow* row = FindBoundRow(kRows, LOWORD(wParam)); row && HIWORD(wParam) == BN_CLICKED) {
+        OnSwitch(page, ctx, *row);
+        return TRUE;
     }
     switch (wParam) {
     case MAKEWPARAM(IDC_PRNSET_CUSTOM_PAPER, BN_CLICKED):
@@ -371,6 +371,8 @@ const PageHooks kHooks = {
 };
 
 }  // namespace
+
+extern const KitPage kPrinterSettingsKitPage = {kPage, kRows, &RefreshPrnSettingsControls};
 
 BOOL CheckUserCode(HWND page, const UICONTEXT* ctx)
 {

@@ -95,15 +95,28 @@ void ViewFontAfterChange(HWND page, const UICONTEXT* ctx)
     }
 }
 
+void FitWMarkListPos(HWND page, const UICONTEXT* ctx);
+bool WMarkRecord(HWND page, LRESULT index, OEMDEV& oem);
+void FitFormListPos(HWND page, const UICONTEXT* ctx);
+bool FormRecord(HWND page, LRESULT index, OEMDEV& oem);
+
 constexpr BoundHook kViewFont = {.changed = &ViewFontAfterChange};
 // The placement of the form and the switch that makes one are restored by Default only with form
 // files.
 constexpr BoundHook kFileFormsDefault = {.restored = &FileForms};
+// The two lists' positions: the watermark's with its record, the form's with the device form's
+// name and kind.
+constexpr FieldSpan kWMarkRecord[] = {OEM_FIELD(WmkInfo)};
+constexpr FieldSpan kFormRecord[] = {OEM_FIELD(szOvlFname_PS), OEM_FIELD(dwOvlSrcType)};
+constexpr BoundHook kWMarkList = {.fit = &FitWMarkListPos, .record = &WMarkRecord, .recordFields = kWMarkRecord};
+constexpr BoundHook kFormList = {.fit = &FitFormListPos, .record = &FormRecord, .recordFields = kFormRecord};
 
-// The controls that show one field of the settings. The watermark switch has a handler of its own
-// (it takes the list's watermark).
+// The controls that show one field of the settings. The watermark switch and the watermark list
+// have handlers of their own (the switch takes the list's watermark; the list is filled again when
+// its entry is gone).
 constexpr BoundRow kRows[] = {
     {IDC_WO_WATERMARK, "bWmk", BoundKind::Check, 5010},
+    {IDC_WO_WMARK_LIST, "wWmkListPos", BoundKind::Position, 5010, true, 0, -1, -1, &kWMarkList},
     {IDC_WO_HEADER_FOOTER, "bHeadFooter", BoundKind::Check, 5360, true, 0, -1, -1, &kViewFont},
     {IDC_WO_HF_PRESET, "nHFE_DevSetting", BoundKind::Combo, 5360},
     {IDC_WO_COPY_PROTECT, "bCopyProtect", BoundKind::Check, 5370, true, 0, -1, -1, &kViewFont},
@@ -113,16 +126,17 @@ constexpr BoundRow kRows[] = {
     {IDC_WO_CREATE_FORM, "bCreateForm", BoundKind::Check, 4050, true, 0, -1, -1, &kFileFormsDefault},
     {IDC_WO_OVL_PAGES, "nOverlay", BoundKind::Combo, 4030},
     {IDC_WO_OVL_PLACE, "nFormLaying", BoundKind::Combo, 4040, true, 0, -1, -1, &kFileFormsDefault},
+    {IDC_WO_FORM_LIST, "nFormListPos", BoundKind::Position, 4020, true, 0, -1, -1, &kFormList},
 };
 
 // clang-format off
 constexpr auto kHelpMap = KitHelpMap(kRows, {
     DOC_PAGE_HELP_HEAD(IDC_PAGE_PREVIEW),
-    1280, 5010, 1255, 5350, 1056, 5030, 1054, 5040, 1234, 5050, 1162, 5362, 1166, 5372, 2191, 5370, 2115, 5394,
-    IDC_PRESET_SEPARATOR, kNoHelpTopic, 1219, 4020, 1326, 4020, 1277, 4060, 1143, 4060, 1278, 4070, 1279, 4080,
+    1255, 5350, 1056, 5030, 1054, 5040, 1234, 5050, 1162, 5362, 1166, 5372, 2191, 5370, 2115, 5394,
+    IDC_PRESET_SEPARATOR, kNoHelpTopic, 1219, 4020, 1277, 4060, 1143, 4060, 1278, 4070, 1279, 4080,
     1210, 4080, 1271, 4030, 1274, 4040, IDC_PAGE_LOGO_LINE, kNoHelpTopic}, {DOC_PAGE_HELP_TAIL});
 constexpr auto kLockList = KitLockList<LockedRowCount(kRows)>(kRows, {
-    DOC_PAGE_LOCK_HEAD(IDC_PAGE_PREVIEW), 1326, 1143, 1278, 1280, 1056, 1054, 1234}, {IDC_PAGE_DEFAULT, 0});
+    DOC_PAGE_LOCK_HEAD(IDC_PAGE_PREVIEW), 1143, 1278, 1056, 1054, 1234}, {IDC_PAGE_DEFAULT, 0});
 // clang-format on
 
 const PageDef kPage = {IDD_WATERMARKS_FORMS_PAGE,
@@ -263,9 +277,25 @@ BOOL FindWMarkInfo(HWND page, const SHEETWORK* work, LRESULT row, WMINFO* out)
     return FALSE;
 }
 
-// A stored row past the list becomes row 0; the record of a watermark that is on follows its row's.
-void SyncWMarkListSel(HWND page, const UICONTEXT* ctx, OEMDEV& oem)
+// The list row's record (its set's first record with the entry's title).
+bool WMarkRecord(HWND page, LRESULT index, OEMDEV& oem)
 {
+    WMINFO found{};
+    if (!FindWMarkInfo(page, GetSheetWork(PageContext(page)), index, &found)) {
+        return false;
+    }
+    oem.WmkInfo = found;
+    return true;
+}
+
+// A stored row past the list becomes row 0; the record of a watermark that is on follows its row's.
+void FitWMarkListPos(HWND page, const UICONTEXT* ctx)
+{
+    OEMDEV* settings = GetSheetOEMDev(ctx);
+    if (!settings) {
+        return;
+    }
+    OEMDEV& oem = *settings;
     const SHEETWORK* work = GetSheetWork(ctx);
     if (oem.wWmkListPos != 0 && oem.wWmkListPos >= ListCount(page, IDC_WO_WMARK_LIST)) {
         oem.wWmkListPos = 0;
@@ -281,7 +311,6 @@ void SyncWMarkListSel(HWND page, const UICONTEXT* ctx, OEMDEV& oem)
         MarkPageChanged(page);
     }
     RefreshWOPageCtrls(page, ctx);
-    ListSelect(page, IDC_WO_WMARK_LIST, oem.wWmkListPos);
 }
 
 // ---------------------------------------------------------------- the overlay list
@@ -360,39 +389,36 @@ void* FormNodeAt(HWND page, LRESULT row)
     return data == LB_ERR ? nullptr : reinterpret_cast<void*>(data);
 }
 
-BOOL StoreOvlSelection(HWND page, const UICONTEXT* ctx, OEMDEV& oem)
+// The record of a device form beside its row: its name and kind (the defaults' kind when the row
+// has no form). Form files have none.
+bool FormRecord(HWND page, LRESULT index, OEMDEV& oem)
 {
-    const LRESULT sel = ListSel(page, IDC_WO_FORM_LIST);
-    if (sel < 0) {
-        return FALSE;
-    }
-    oem.nFormListPos = static_cast<SHORT>(sel);
     if (!FileForms()) {
         std::memset(oem.szOvlFname_PS, 0, sizeof oem.szOvlFname_PS);
-        if (const auto* node = static_cast<const DevOvlNode*>(FormNodeAt(page, sel))) {
+        if (const auto* node = static_cast<const DevOvlNode*>(FormNodeAt(page, index))) {
             std::memcpy(oem.szOvlFname_PS, node->szId, strnlen(node->szId, sizeof oem.szOvlFname_PS - 1));
             oem.dwOvlSrcType = node->nKind;
         } else {
             OEMDEV d{};
-            if (GetSheetDefaultOEMDev(ctx, &d)) {
+            if (GetSheetDefaultOEMDev(PageContext(page), &d)) {
                 oem.dwOvlSrcType = d.dwOvlSrcType;
             }
         }
     }
-    return TRUE;
+    return true;
 }
 
 // A stored row past the list becomes row 0, or -1 for an empty list.
-void ClampOvlFormListPos(HWND page, const UICONTEXT* ctx, OEMDEV& oem)
+void FitFormListPos(HWND page, const UICONTEXT* ctx)
 {
+    OEMDEV* oem = GetSheetOEMDev(ctx);
     const LRESULT count = ListCount(page, IDC_WO_FORM_LIST);
-    if (oem.nFormListPos >= count || oem.nFormListPos < -1) {
-        oem.nFormListPos = count > 0 ? 0 : -1;
+    if (oem && (oem->nFormListPos >= count || oem->nFormListPos < -1)) {
+        oem->nFormListPos = count > 0 ? 0 : -1;
         MarkPageChanged(page);
         RefreshWOPageCtrls(page, ctx);
         InvalidateDlgWnd(page);
     }
-    ListSelect(page, IDC_WO_FORM_LIST, oem.nFormListPos);
 }
 
 // ---------------------------------------------------------------- refresh
@@ -483,10 +509,10 @@ void FillCombos(HWND page)
 
 // The overlay's controls: its switch, the remembered form brought within the list, its combos and
 // the switch that makes a form.
-void ShowOverlayRows(HWND page, const UICONTEXT* ctx, OEMDEV& oem)
+void ShowOverlayRows(HWND page, const OEMDEV& oem)
 {
     ShowRow(page, IDC_WO_OVERLAY, oem);
-    ClampOvlFormListPos(page, ctx, oem);
+    ShowRow(page, IDC_WO_FORM_LIST, oem);
     ShowRow(page, IDC_WO_OVL_PAGES, oem);
     ShowRow(page, IDC_WO_OVL_PLACE, oem);
     ShowRow(page, IDC_WO_CREATE_FORM, oem);
@@ -496,12 +522,12 @@ void ShowSettings(HWND page, const UICONTEXT* ctx, OEMDEV& oem)
 {
     FillWMarkList(page, GetSheetWork(ctx));
     ShowRow(page, IDC_WO_WATERMARK, oem);
-    SyncWMarkListSel(page, ctx, oem);
+    ShowRow(page, IDC_WO_WMARK_LIST, oem);
     ShowRow(page, IDC_WO_HEADER_FOOTER, oem);
     ShowRow(page, IDC_WO_COPY_PROTECT, oem);
     FillOvlFormList(page, ctx);
     FillCombos(page);
-    ShowOverlayRows(page, ctx, oem);
+    ShowOverlayRows(page, oem);
     ShowRow(page, IDC_WO_DATE_TIME, oem);
     ShowRow(page, IDC_WO_PAGE_NUMBER, oem);
     ShowRow(page, IDC_WO_HF_PRESET, oem);
@@ -610,17 +636,13 @@ namespace {
 void OnWatermarkCheck(HWND page, OEMDEV& oem)
 {
     static const FieldSpan kFields[] = {OEM_FIELD(bWmk), OEM_FIELD(wWmkListPos), OEM_FIELD(WmkInfo)};
-    const UICONTEXT* ctx = PageContext(page);
     const bool changed = RunPageChange(kWatermarksFormsKitPage, page, IDC_WO_WATERMARK,
                                        {.fields = kFields,
                                         .write =
-                                            [page, ctx](OEMDEV& o, DEVMODEW*) {
+                                            [page](OEMDEV& o, DEVMODEW*) {
                                                 ReadBoundRow(page, Row(IDC_WO_WATERMARK), o);
-                                                WMINFO found{};
-                                                const LRESULT sel = ListSel(page, IDC_WO_WMARK_LIST);
-                                                if (o.bWmk && FindWMarkInfo(page, GetSheetWork(ctx), sel, &found)) {
-                                                    o.WmkInfo = found;
-                                                    o.wWmkListPos = static_cast<WORD>(sel);
+                                                if (o.bWmk) {
+                                                    ReadBoundRow(page, Row(IDC_WO_WMARK_LIST), o);
                                                 }
                                             },
                                         .reset = [page, &oem] { ShowRow(page, IDC_WO_WATERMARK, oem); }});
@@ -634,22 +656,18 @@ void OnWMarkSelChange(HWND page, const UICONTEXT* ctx, OEMDEV& oem)
 {
     const WORD old = oem.wWmkListPos;
     const WMINFO oldInfo = oem.WmkInfo;
+    // An entry gone from the sheet's watermarks: the list is filled again and its first row taken.
     WMINFO found{};
-    LRESULT sel = ListSel(page, IDC_WO_WMARK_LIST);
-    if (!FindWMarkInfo(page, GetSheetWork(ctx), sel, &found)) {
+    if (!FindWMarkInfo(page, GetSheetWork(ctx), ListSel(page, IDC_WO_WMARK_LIST), &found)) {
         FillWMarkList(page, GetSheetWork(ctx));
         oem.wWmkListPos = 0;
-        SyncWMarkListSel(page, ctx, oem);
-        sel = ListSel(page, IDC_WO_WMARK_LIST);
+        ShowRow(page, IDC_WO_WMARK_LIST, oem);
     }
-    if (FindWMarkInfo(page, GetSheetWork(ctx), sel, &found)) {
-        oem.WmkInfo = found;
-        oem.wWmkListPos = static_cast<WORD>(sel);
-    }
+    ReadBoundRow(page, Row(IDC_WO_WMARK_LIST), oem);
     if (IsChangeRefused(kPage, page, IDC_WO_WMARK_LIST)) {
         oem.wWmkListPos = old;
         oem.WmkInfo = oldInfo;
-        SyncWMarkListSel(page, ctx, oem);
+        ShowRow(page, IDC_WO_WMARK_LIST, oem);
     }
     ShowPageHint(kPage, page, ctx);
     if (oem.wWmkListPos != old) {
@@ -661,27 +679,6 @@ void OnWMarkSelChange(HWND page, const UICONTEXT* ctx, OEMDEV& oem)
         InvalidateDlgWnd(page);
     }
     RefreshWOPageCtrls(page, ctx);
-}
-
-void OnFormSelChange(HWND page, const UICONTEXT* ctx, OEMDEV& oem)
-{
-    const SHORT oldPos = oem.nFormListPos;
-    CHAR oldId[16];
-    std::memcpy(oldId, oem.szOvlFname_PS, sizeof oldId);
-    const LONG oldKind = oem.dwOvlSrcType;
-    StoreOvlSelection(page, ctx, oem);
-    if (IsChangeRefused(kPage, page, IDC_WO_FORM_LIST)) {
-        oem.nFormListPos = oldPos;
-        std::memcpy(oem.szOvlFname_PS, oldId, sizeof oldId);
-        oem.dwOvlSrcType = oldKind;
-        ClampOvlFormListPos(page, ctx, oem);
-    }
-    ShowPageHint(kPage, page, ctx);
-    if (oem.nFormListPos != oldPos || std::memcmp(oldId, oem.szOvlFname_PS, sizeof oldId) != 0) {
-        MarkPageChanged(page);
-    }
-    RefreshWOPageCtrls(page, ctx);
-    InvalidateDlgWnd(page);
 }
 
 // ---------------------------------------------------------------- buttons
@@ -697,7 +694,7 @@ void OnWatermarkEdit(HWND page, const UICONTEXT* ctx, OEMDEV& oem)
         return;
     }
     FillWMarkList(page, GetSheetWork(ctx));
-    SyncWMarkListSel(page, ctx, oem);
+    ShowRow(page, IDC_WO_WMARK_LIST, oem);
     DoConstraints(FALSE, page, g_toolWnd, IDC_WO_WMARK_EDIT, -1);
     ViewFont(page, oem);
     RepaintIcons(page);
@@ -770,11 +767,11 @@ void OnAddFormFile(HWND page, const UICONTEXT* ctx, OEMDEV& oem)
             ShowMsgBoxStr(page, 0, kMsgFormRefused, 0, MB_OK | MB_ICONWARNING, FileNamePart(path), reason);
         } else if (known) {
             ListSelect(page, IDC_WO_FORM_LIST, OvlFormIndexOf(forms, known));
-            StoreOvlSelection(page, ctx, oem);
+            ReadBoundRow(page, Row(IDC_WO_FORM_LIST), oem);
         } else if (AddOvlFormFile(forms, path)) {
             FillOvlFormList(page, ctx);
             ListSelect(page, IDC_WO_FORM_LIST, static_cast<LONG>(ListCount(page, IDC_WO_FORM_LIST) - 1));
-            StoreOvlSelection(page, ctx, oem);
+            ReadBoundRow(page, Row(IDC_WO_FORM_LIST), oem);
         }
         SaveOvlFormList(forms);
     }
@@ -785,7 +782,7 @@ void OnAddDeviceForms(HWND page, const UICONTEXT* ctx, OEMDEV& oem)
 {
     if (PopupManageOvlFormDlg(page, Param(ctx)) == IDOK) {
         FillOvlFormList(page, ctx);
-        ClampOvlFormListPos(page, ctx, oem);
+        ShowRow(page, IDC_WO_FORM_LIST, oem);
         SelectComboOption(page, IDC_WO_OVL_PAGES, oem.nOverlay);
         const SHEETWORK* work = GetSheetWork(ctx);
         if (work && work->pOvlForms && work->pOvlForms->pDevOvls) {
@@ -840,7 +837,7 @@ void OnDeleteForm(HWND page, const UICONTEXT* ctx, OEMDEV& oem)
     }
     if (removed) {
         ListSelect(page, IDC_WO_FORM_LIST, 0);
-        StoreOvlSelection(page, ctx, oem);
+        ReadBoundRow(page, Row(IDC_WO_FORM_LIST), oem);
         RecheckChangedPage(kPage, page, ctx);
         RefreshWOPageCtrls(page, ctx);
     }
@@ -862,7 +859,7 @@ void OnFormInfo(HWND page, const UICONTEXT* ctx, OEMDEV& oem)
         SetBoxCheck(page, IDC_WO_OVERLAY, false);
         oem.bOverlay = 0;
     }
-    ClampOvlFormListPos(page, ctx, oem);
+    ShowRow(page, IDC_WO_FORM_LIST, oem);
     ShowRow(page, IDC_WO_OVL_PAGES, oem);
     ShowRow(page, IDC_WO_OVL_PLACE, oem);
     ShowRow(page, IDC_WO_OVERLAY, oem);
@@ -920,15 +917,12 @@ void ResetWOPageDefaults(HWND page, const UICONTEXT* ctx)
     if (!oem) {
         return;
     }
-    bool changed = !TakeBoundDefaults(kRows, *oem, d).empty();
-    // The lists' choices: the watermark (with its record) and the remembered form, or the device's
-    // form by name.
-    if (oem->wWmkListPos != d.wWmkListPos) {
-        oem->wWmkListPos = d.wWmkListPos;
+    const auto taken = TakeBoundDefaults(kRows, *oem, d);
+    bool changed = !taken.empty();
+    // The lists' records: the watermark's with its row, the device's form by name.
+    if (std::find(taken.begin(), taken.end(), &Row(IDC_WO_WMARK_LIST)) != taken.end()) {
         oem->WmkInfo = d.WmkInfo;
-        changed = true;
     }
-    TakeValue(oem->nFormListPos, d.nFormListPos, changed);
     if (!FileForms() && lstrcmpiA(oem->szOvlFname_PS, d.szOvlFname_PS) != 0) {
         std::memcpy(oem->szOvlFname_PS, d.szOvlFname_PS, sizeof oem->szOvlFname_PS);
         changed = true;
@@ -936,11 +930,11 @@ void ResetWOPageDefaults(HWND page, const UICONTEXT* ctx)
     RestoreBuiltInWatermarks(GetSheetWork(ctx));
     FillWMarkList(page, GetSheetWork(ctx));
     ShowRow(page, IDC_WO_WATERMARK, *oem);
-    SyncWMarkListSel(page, ctx, *oem);
+    ShowRow(page, IDC_WO_WMARK_LIST, *oem);
     ShowRow(page, IDC_WO_HEADER_FOOTER, *oem);
     ShowRow(page, IDC_WO_COPY_PROTECT, *oem);
     ShowRow(page, IDC_WO_HF_PRESET, *oem);
-    ShowOverlayRows(page, ctx, *oem);
+    ShowOverlayRows(page, *oem);
     ShowRow(page, IDC_WO_DATE_TIME, *oem);
     ShowRow(page, IDC_WO_PAGE_NUMBER, *oem);
     if (changed) {
@@ -1012,10 +1006,6 @@ BOOL OnCommand(HWND page, WPARAM wParam)
     const UINT code = HIWORD(wParam);
     if (code == LBN_SELCHANGE && id == IDC_WO_WMARK_LIST) {
         OnWMarkSelChange(page, ctx, *oem);
-        return TRUE;
-    }
-    if (code == LBN_SELCHANGE && id == IDC_WO_FORM_LIST) {
-        OnFormSelChange(page, ctx, *oem);
         return TRUE;
     }
     if (code != BN_CLICKED) {

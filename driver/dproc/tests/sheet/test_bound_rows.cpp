@@ -270,6 +270,64 @@ TEST_F(BoundRowsTest, LockAndHelpFromTheRows)
     DestroyWindow(page);
 }
 
+// A page whose help-id map and lock list are the shared ones: without the right to change, its
+// locked rows and the other controls it names are disabled by hand, hidden ones too; the unlocked
+// row is not. A page whose rows are in its own lock list is left to that list.
+TEST_F(BoundRowsTest, SharedListsLockTheRowsByHand)
+{
+    StartPages(nullptr);
+    HWND page = Open();
+    ASSERT_NE(page, nullptr);
+    const KitPage shared = {kTestPage, kRows, nullptr, nullptr, true};
+    const int others[] = {IDC_BASIC_COLLATE};
+    const int disabled[] = {IDC_BASIC_JOB_OFFSET, IDC_BASIC_OUTPUT_METHOD, IDC_BASIC_PORTRAIT, IDC_BASIC_LANDSCAPE,
+                            IDC_BASIC_COLLATE};
+    ShowWindow(GetDlgItem(page, IDC_BASIC_JOB_OFFSET), SW_HIDE);
+
+    LockBoundRows(shared, page, &ctx_, others);
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page, IDC_BASIC_JOB_OFFSET))) << "changes are allowed";
+
+    session_->dwPermission = 0;
+    LockBoundRows(kTestKit, page, &ctx_, others);
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page, IDC_BASIC_JOB_OFFSET))) << "the page's own lock list has the rows";
+
+    LockBoundRows(shared, page, &ctx_, others);
+    for (int id : disabled) {
+        SCOPED_TRACE(id);
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, id)));
+    }
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page, IDC_BASIC_COPIES)));
+    DestroyWindow(page);
+}
+
+// A spin row with its up-down: showing the row sets the up-down's position to the field (in its
+// range); a row without one leaves the up-down alone.
+TEST_F(BoundRowsTest, SpinRowSetsItsUpDown)
+{
+    StartPages(nullptr);
+    HWND page = Open();
+    ASSERT_NE(page, nullptr);
+    HWND upDown = GetDlgItem(page, IDC_BASIC_COPIES_UPDOWN);
+    ASSERT_NE(upDown, nullptr);
+    SendMessageW(upDown, UDM_SETBUDDY, 0, 0);
+    SendMessageW(upDown, UDM_SETRANGE32, 1, 99);
+    SendMessageW(upDown, UDM_SETPOS32, 0, 5);
+    static constexpr BoundHook kUpDown = {.upDown = IDC_BASIC_COPIES_UPDOWN};
+    const BoundRow plain = {IDC_BASIC_COPIES, "nPageLoopNum", BoundKind::Spin};
+    const BoundRow spun = {IDC_BASIC_COPIES, "nPageLoopNum", BoundKind::Spin, kEditHelp, true, 0, -1, -1, &kUpDown};
+    OEMDEV oem = Oem();
+    oem.nPageLoopNum = 42;
+    ShowBoundRow(page, plain, oem);
+    EXPECT_EQ(SendMessageW(upDown, UDM_GETPOS32, 0, 0), 5);
+    ShowBoundRow(page, spun, oem);
+    EXPECT_EQ(GetDlgItemInt(page, IDC_BASIC_COPIES, nullptr, TRUE), 42u);
+    EXPECT_EQ(SendMessageW(upDown, UDM_GETPOS32, 0, 0), 42);
+    oem.nPageLoopNum = 500;
+    ShowBoundRow(page, spun, oem);
+    EXPECT_EQ(SendMessageW(upDown, UDM_GETPOS32, 0, 0), 99);
+    DestroyWindow(page);
+}
+
 // An edit of a WCHAR text: shown from the field, read back cut to the field with its terminator.
 TEST_F(BoundRowsTest, TextEditKeepsItsField)
 {
@@ -375,6 +433,144 @@ TEST_F(BoundRowsTest, ListBoxRowKeepsItsField)
     DestroyWindow(page);
 }
 
+// A list box of entries whose field is the selected item's position: fitted to the list before it
+// is shown, read with the entry's record (nothing written when the item has none), changed on its
+// selection with the record, and defaulted without it.
+int g_fits = 0;
+constexpr int kEntryListId = 4712;
+constexpr LONG kNoRecordItem = 2;
+constexpr FieldSpan kEntryRecord[] = {OEM_FIELD(dwOvlSrcType)};
+constexpr BoundHook kEntryHook = {
+    .fit =
+        [](HWND page, const UICONTEXT* ctx) {
+            ++g_fits;
+            OEMDEV* oem = GetSheetOEMDev(ctx);
+            const LRESULT count = SendDlgItemMessageW(page, kEntryListId, LB_GETCOUNT, 0, 0);
+            if (oem && oem->nFormListPos >= count) {
+                oem->nFormListPos = 0;
+            }
+        },
+    .record =
+        [](HWND, LRESULT index, OEMDEV& oem) {
+            if (index == kNoRecordItem) {
+                return false;
+            }
+            oem.dwOvlSrcType = static_cast<LONG>(100 + index);
+            return true;
+        },
+    .recordFields = kEntryRecord,
+};
+
+TEST_F(BoundRowsTest, PositionRowKeepsItsEntry)
+{
+    StartPages(nullptr);
+    HWND page = Open();
+    ASSERT_NE(page, nullptr);
+    HWND list = CreateWindowExW(0, u"LISTBOX", u"", WS_CHILD | WS_VISIBLE | LBS_NOTIFY, 0, 0, 80, 60, page,
+                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(kEntryListId)), nullptr, nullptr);
+    ASSERT_NE(list, nullptr);
+    for (const char16_t* text : {u"first", u"second", u"third"}) {
+        SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+    }
+    const BoundRow rows[] = {
+        {kEntryListId, "nFormListPos", BoundKind::Position, kComboHelp, true, 0, -1, -1, &kEntryHook}};
+    const KitPage kit = {kTestPage, rows, nullptr};
+
+    // Shown: fitted first (a position past the list becomes 0 in the sheet's settings), then selected.
+    g_fits = 0;
+    Oem().nFormListPos = 7;
+    ShowBoundRow(page, rows[0], Oem());
+    EXPECT_EQ(g_fits, 1);
+    EXPECT_EQ(Oem().nFormListPos, 0);
+    EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 0);
+    Oem().nFormListPos = 1;
+    ShowBoundRow(page, rows[0], Oem());
+    EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 1);
+    Oem().nFormListPos = -1;
+    ShowBoundRow(page, rows[0], Oem());
+    EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), LB_ERR);
+    EXPECT_EQ(g_fits, 3);
+
+    // Read: the position with its record; no selection, or an item without a record, writes nothing.
+    OEMDEV oem = Oem();
+    oem.nFormListPos = 5;
+    oem.dwOvlSrcType = 9;
+    EXPECT_FALSE(ReadBoundRow(page, rows[0], oem));
+    SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(kNoRecordItem), 0);
+    EXPECT_FALSE(ReadBoundRow(page, rows[0], oem));
+    EXPECT_EQ(oem.nFormListPos, 5);
+    EXPECT_EQ(oem.dwOvlSrcType, 9);
+    SendMessageW(list, LB_SETCURSEL, 1, 0);
+    ASSERT_TRUE(ReadBoundRow(page, rows[0], oem));
+    EXPECT_EQ(oem.nFormListPos, 1);
+    EXPECT_EQ(oem.dwOvlSrcType, 101);
+
+    // Changed on its selection: position and record into the sheet's settings.
+    Oem().nFormListPos = 1;
+    Oem().dwOvlSrcType = 101;
+    SendMessageW(list, LB_SETCURSEL, 0, 0);
+    EXPECT_FALSE(RunBoundCommand(kit, page, MAKEWPARAM(kEntryListId, LBN_DBLCLK)));
+    EXPECT_EQ(Oem().nFormListPos, 1);
+    EXPECT_TRUE(RunBoundCommand(kit, page, MAKEWPARAM(kEntryListId, LBN_SELCHANGE)));
+    EXPECT_EQ(Oem().nFormListPos, 0);
+    EXPECT_EQ(Oem().dwOvlSrcType, 100);
+    // The record is part of the change: a new record at the same position tells the sheet.
+    Oem().dwOvlSrcType = 7;
+    {
+        testkit::MessageLog log(sheet_);
+        EXPECT_TRUE(RunBoundCommand(kit, page, MAKEWPARAM(kEntryListId, LBN_SELCHANGE)));
+        EXPECT_EQ(log.Only({PSM_CHANGED}).size(), 1u);
+    }
+    EXPECT_EQ(Oem().dwOvlSrcType, 100);
+
+    // Default: the position is the row's, its record the page's.
+    OEMDEV defaults = Oem();
+    defaults.nFormListPos = 2;
+    defaults.dwOvlSrcType = 55;
+    const auto taken = TakeBoundDefaults(rows, Oem(), defaults);
+    ASSERT_EQ(taken.size(), 1u);
+    EXPECT_EQ(Oem().nFormListPos, 2);
+    EXPECT_EQ(Oem().dwOvlSrcType, 100);
+    DestroyWindow(page);
+}
+
+// A row of the device option block: shown from and read into that record only (a row of the other
+// record is left alone), changed by itself through ApplyBoundCheck, never through the settings'
+// change protocol.
+TEST_F(BoundRowsTest, DeviceOptionRowKeepsItsRecord)
+{
+    StartPages(nullptr);
+    HWND page = Open();
+    ASSERT_NE(page, nullptr);
+    const BoundRow device = {IDC_BASIC_JOB_OFFSET,  "EMFSpool", BoundKind::Check, kCheckHelp, true, 0, -1, -1, nullptr,
+                             BoundRecord::DevOption};
+    DEVOPTION dev{};
+    dev.EMFSpool = 1;
+    SetBoxCheck(page, IDC_BASIC_JOB_OFFSET, false);
+    ShowBoundRow(page, device, dev);
+    EXPECT_TRUE(IsBoxChecked(page, IDC_BASIC_JOB_OFFSET));
+    // Given the settings, the row is no field of theirs.
+    OEMDEV oem = Oem();
+    const OEMDEV before = oem;
+    SetBoxCheck(page, IDC_BASIC_JOB_OFFSET, false);
+    EXPECT_FALSE(ReadBoundRow(page, device, oem));
+    EXPECT_EQ(std::memcmp(&oem, &before, sizeof oem), 0);
+    ASSERT_TRUE(ReadBoundRow(page, device, dev));
+    EXPECT_EQ(dev.EMFSpool, 0);
+    EXPECT_EQ(dev.DisplayConstMsg, 0);
+
+    // Its click: the field takes the box, the sheet's settings do not move; the protocol is not run.
+    const KitPage kit = {kTestPage, std::span<const BoundRow>(&device, 1), nullptr};
+    EXPECT_FALSE(RunBoundCommand(kit, page, MAKEWPARAM(IDC_BASIC_JOB_OFFSET, BN_CLICKED)));
+    SetBoxCheck(page, IDC_BASIC_JOB_OFFSET, true);
+    const OEMDEV sheetBefore = Oem();
+    EXPECT_TRUE(ApplyBoundCheck(kTestPage, page, &ctx_, device, dev));
+    EXPECT_EQ(dev.EMFSpool, 1);
+    EXPECT_FALSE(ApplyBoundCheck(kTestPage, page, &ctx_, device, dev));
+    EXPECT_EQ(std::memcmp(&Oem(), &sheetBefore, sizeof sheetBefore), 0);
+    DestroyWindow(page);
+}
+
 // A page's own change through the kit: whether the settings changed, and the rules' result for a
 // handler that goes on only when the change stands.
 TEST_F(BoundRowsTest, PageChangeGivesTheRulesResult)
@@ -415,17 +611,28 @@ TEST(BoundRowFit, TypeFitsKind)
         BoundKind kind;
         bool fits;
     } cases[] = {
-        {"bTonerSave", BoundKind::Check, true},     {"nColorMode", BoundKind::Radio, true},
-        {"nPageLoopNum", BoundKind::Spin, true},    {"szEasySetName", BoundKind::Edit, true},
-        {"szEasySetName", BoundKind::Combo, false}, {"szChapterPage", BoundKind::Edit, true},
-        {"szChapterPage", BoundKind::Check, false}, {"nColorMatch", BoundKind::List, true},
-        {"szEasySetName", BoundKind::List, false},  {"szEasySetName", BoundKind::Spin, false},
+        {"bTonerSave", BoundKind::Check, true},      {"nColorMode", BoundKind::Radio, true},
+        {"nPageLoopNum", BoundKind::Spin, true},     {"szEasySetName", BoundKind::Edit, true},
+        {"szEasySetName", BoundKind::Combo, false},  {"szChapterPage", BoundKind::Edit, true},
+        {"szChapterPage", BoundKind::Check, false},  {"nColorMatch", BoundKind::List, true},
+        {"szEasySetName", BoundKind::List, false},   {"szEasySetName", BoundKind::Spin, false},
+        {"nFormListPos", BoundKind::Position, true}, {"szOvlFname_PS", BoundKind::Position, false},
         {"no such field", BoundKind::Check, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.field);
         EXPECT_EQ(IsBoundFieldFit(BoundRow{1, c.field, c.kind}), c.fits);
     }
+    // A field of the device option block is found in its own table, not in the settings'.
+    const auto device = [](const char* field, BoundRecord record) {
+        return BoundRow{1, field, BoundKind::Check, kNoHelpTopic, true, 0, -1, -1, nullptr, record};
+    };
+    EXPECT_TRUE(IsBoundFieldFit(device("EMFSpool", BoundRecord::DevOption)));
+    EXPECT_FALSE(IsBoundFieldFit(device("EMFSpool", BoundRecord::Settings)));
+    EXPECT_FALSE(IsBoundFieldFit(device("bTonerSave", BoundRecord::DevOption)));
+    const BoundRow popup = device("PopupAuthenticDlg", BoundRecord::DevOption);
+    ASSERT_NE(BoundField(popup), nullptr);
+    EXPECT_EQ(BoundField(popup)->offset, offsetof(DEVOPTION, PopupAuthenticDlg));
 }
 
 // Every page's rows: a field of the table whose type fits the kind, each control once, in the
@@ -442,6 +649,17 @@ TEST(BoundRowPages, RowsFitTheTableAndThePageLists)
             EXPECT_TRUE(ids.insert(row.id).second) << "a control bound twice";
             EXPECT_NE(BoundField(row), nullptr) << row.field;
             EXPECT_TRUE(IsBoundFieldFit(row)) << row.field;
+            if (p.kit->sharedLists) {
+                // The shared map and list hold no row: no topic of its own, locked by hand.
+                EXPECT_EQ(row.help, kNoHelpTopic);
+                for (const DWORD* pair = def.helpMap; pair && pair[0]; pair += 2) {
+                    EXPECT_NE(pair[0], static_cast<DWORD>(row.id));
+                }
+                for (const LONG* id = def.lockList; id && *id > 0; ++id) {
+                    EXPECT_NE(*id, row.id);
+                }
+                continue;
+            }
             int helped = 0;
             for (const DWORD* pair = def.helpMap; pair && pair[0]; pair += 2) {
                 if (pair[0] == static_cast<DWORD>(row.id)) {
