@@ -1,5 +1,6 @@
 #include "dproc/sheet/option_combo.h"
 
+#include "dproc/sheet/combo_tips.h"
 #include "dproc/texts/option_texts.h"
 
 const BYTE* ComboRowOfData(LRESULT data)
@@ -32,4 +33,36 @@ BOOL SelectComboOption(HWND dialog, int id, LONG value)
     }
     SendDlgItemMessageW(dialog, id, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
     return FALSE;
+}
+
+void GetRowText(const BYTE* row, LPWSTR text, int chars)
+{
+    GetOptionRowTextAt(row, OptionTextChars(reinterpret_cast<const OPTIONHEADP*>(row)->cbRow), text,
+                       static_cast<DWORD>(chars));
+}
+
+int FillOptionCombo(HWND dialog, int id, const void* rows, int itemHeight, bool (*skip)(const BYTE* row))
+{
+    SendDlgItemMessageW(dialog, id, CB_RESETCONTENT, 0, 0);
+    MarkComboItemsAsRows(GetDlgItem(dialog, id));
+    SendDlgItemMessageW(dialog, id, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), itemHeight);
+    int added = 0;
+    for (auto* p = static_cast<const BYTE*>(rows); p && OptionRowKeyAt(p)[0] != '\0';) {
+        const DWORD size = reinterpret_cast<const OPTIONHEADP*>(p)->cbRow;
+        if (size < sizeof(OPTIONHEAD)) {
+            break;
+        }
+        if (!skip || !skip(p)) {
+            WCHAR text[64] = {};
+            GetRowText(p, text, 64);
+            const LRESULT i = SendDlgItemMessageW(dialog, id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+            if (i >= 0) {
+                SendDlgItemMessageW(dialog, id, CB_SETITEMDATA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(p));
+                SendDlgItemMessageW(dialog, id, CB_SETITEMHEIGHT, static_cast<WPARAM>(i), itemHeight);
+                ++added;
+            }
+        }
+        p += size;
+    }
+    return added;
 }

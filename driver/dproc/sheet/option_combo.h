@@ -1,5 +1,5 @@
-// A combo box whose items carry the address of their option row as item data (FillOptionCombo in
-// ../dialogs/layout/nup_type_combo.h fills one): the row behind an item, selection by option id.
+// A combo box whose items carry the address of their option row as item data: filled from a table
+// of option rows, the row behind an item, selection by option id.
 #pragma once
 
 #include "winplat/windows.h"
@@ -13,3 +13,9 @@ const BYTE* SelectedComboRow(HWND dialog, int id);
 // Selects the item whose row's option id is `value`; none when no item has it. TRUE when one was
 // selected.
 BOOL SelectComboOption(HWND dialog, int id, LONG value);
+// The display text of an option row (its size from its head) into `text`, at most `chars` - 1.
+void GetRowText(const BYTE* row, LPWSTR text, int chars);
+// Empties combo `id`, gives its selection field and every item the height `itemHeight` and adds the
+// rows of `rows` (option rows of `rowSize` bytes up to the first empty key) with their texts,
+// leaving out those `skip` names (null: none). The row count added.
+int FillOptionCombo(HWND dialog, int id, const void* rows, int itemHeight, bool (*skip)(const BYTE* row) = nullptr);

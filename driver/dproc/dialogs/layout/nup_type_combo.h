@@ -1,9 +1,10 @@
 // The N-up type list (combo 1025) that the Layout page and the N-up details dialog share, with the
-// picture of each type, and the small combo routines of the Layout page's lists: the row behind an
-// item, selection by option id. The Quality and Finishing pages use the same routines.
+// picture of each type, and the owner-drawn item routines of the Layout page's lists. The Quality
+// and Finishing pages use the same routines.
 //
-// Every list item carries the address of its option row as item data; a list selects and reads by
-// the row's option id (../../sheet/option_combo.h, included here).
+// Every list item carries the address of its option row as item data; a list is filled from an
+// option table, selects and reads by the row's option id (../../sheet/option_combo.h, included
+// here).
 #pragma once
 
 #include "common/settings/oemdev.h"
@@ -25,13 +26,6 @@ constexpr BYTE kHostNupPubId = 16;
 const BYTE* DrawnItemRow(const DRAWITEMSTRUCT* item);
 // The focus rectangle where it is due: for the empty combo (item -1), else DrawItemFocusIfDue.
 void DrawComboItemFocus(const DRAWITEMSTRUCT* item);
-// The display text of an option row (its size from its head) into `text`, at most `chars` - 1.
-void GetRowText(const BYTE* row, LPWSTR text, int chars);
-
-// Empties combo `id`, gives its selection field and every item the height `itemHeight` and adds the
-// rows of `rows` (option rows of `rowSize` bytes up to the first empty key) with their texts,
-// leaving out those `skip` names (null: none). The row count added.
-int FillOptionCombo(HWND dialog, int id, const void* rows, int itemHeight, bool (*skip)(const BYTE* row) = nullptr);
 
 // Fills 1025 with the N-up table of the sheet (GetNupOptionTable), without the poster types 7 to 9
 // when the model has no poster printing; items 32 pixels high.
