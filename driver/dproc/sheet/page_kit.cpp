@@ -207,6 +207,20 @@ bool ModelHas(int feature)
     return mi && mi->aFeature[feature];
 }
 
+void HideControlGroups(HWND page, std::span<const HiddenGroup> groups)
+{
+    for (const HiddenGroup& group : groups) {
+        if (!group.hidden) {
+            continue;
+        }
+        for (int id : group.ids) {
+            if (id) {
+                ShowAndEnableDlgItem(page, id, FALSE);
+            }
+        }
+    }
+}
+
 INT_PTR RunKitPageSwitch(const PageDef& def, const PageHooks& hooks, HWND page, UINT message, WPARAM wParam,
                          LPARAM lParam)
 {
@@ -229,9 +243,12 @@ INT_PTR RunKitPageSwitch(const PageDef& def, const PageHooks& hooks, HWND page, 
         }
         break;
     case WM_MEASUREITEM:
-        if (hooks.itemHeight) {
+        if (hooks.kit || hooks.itemHeight) {
             auto* item = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
-            const UINT height = item ? hooks.itemHeight(item) : 0;
+            UINT height = item && hooks.kit ? BoundItemHeight(hooks.kit->rows, item) : 0;
+            if (!height && item && hooks.itemHeight) {
+                height = hooks.itemHeight(item);
+            }
             if (!height) {
                 return FALSE;
             }
@@ -620,6 +637,40 @@ bool ApplyBoundCheck(const PageDef& def, HWND page, const UICONTEXT* ctx, const 
 BOUND_ROW_ROUTINES(OEMDEV)
 BOUND_ROW_ROUTINES(DEVOPTION)
 #undef BOUND_ROW_ROUTINES
+
+void FillBoundCombo(HWND page, const BoundRow& row)
+{
+    const BoundHook* hook = row.hook;
+    if (row.kind != BoundKind::Combo || !hook || !hook->options) {
+        return;
+    }
+    const UICONTEXT* ctx = PageContext(page);
+    if (hook->fill) {
+        hook->fill(page, ctx, row);
+    } else {
+        FillOptionCombo(page, row.id, hook->options(ctx), hook->itemHeight);
+    }
+}
+
+void FillBoundCombos(HWND page, std::span<const BoundRow> rows)
+{
+    for (const BoundRow& row : rows) {
+        if (IsRowOffered(row)) {
+            FillBoundCombo(page, row);
+        }
+    }
+}
+
+UINT BoundItemHeight(std::span<const BoundRow> rows, const MEASUREITEMSTRUCT* item)
+{
+    if (item->CtlType != ODT_COMBOBOX) {
+        return 0;
+    }
+    const BoundRow* row = FindBoundRow(rows, static_cast<int>(item->CtlID));
+    return row && row->kind == BoundKind::Combo && row->hook && row->hook->itemHeight > 0
+               ? static_cast<UINT>(row->hook->itemHeight)
+               : 0;
+}
 
 bool RunPageChange(const KitPage& kit, HWND page, UINT ctrl, PageChange request)
 {

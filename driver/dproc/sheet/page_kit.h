@@ -25,8 +25,10 @@
 #include "common/settings/settings_fields.h"
 #include "common/sheet/common_ids.h"
 #include "common/sheet/sheet_instance.h"
+#include "dproc/library/model_record.h"
 #include "dproc/sheet/page_change.h"
 #include "dproc/sheet/page_frame.h"
+#include "dproc/texts/option_texts.h"
 #include "winplat/windows.h"
 
 // A field of the private settings, and one of the public DEVMODE, as the change protocol names them.
@@ -58,6 +60,8 @@ const UICONTEXT* PageContext(HWND page);
 // Whether the loaded model has feature `feature` (a ModelFeature); false without a model.
 bool ModelHas(int feature);
 
+struct KitPage;
+
 // A page's enable rules: what its controls may do for the settings it shows.
 using PageRefreshFn = void (*)(HWND page, const UICONTEXT* ctx);
 
@@ -88,7 +92,21 @@ struct PageHooks {
     WORD logoKind = 0;
     // WM_DESTROY before the skeleton's.
     void (*destroy)(HWND page, const UICONTEXT* ctx) = nullptr;
+    // The page's bound controls: WM_MEASUREITEM of one of their combos is answered with its row's
+    // item height (BoundItemHeight) before `itemHeight` is asked.
+    const KitPage* kit = nullptr;
 };
+
+// Controls a page hides and disables for good when `hidden` holds (a feature the model lacks, a
+// place the host does not give them): up to kHiddenGroupIds control ids, unused ones 0.
+constexpr size_t kHiddenGroupIds = 8;
+struct HiddenGroup {
+    bool hidden;
+    int ids[kHiddenGroupIds];
+};
+// Every control of every group whose condition holds hidden and disabled (ShowAndEnableDlgItem), in
+// the order of the groups and their ids.
+void HideControlGroups(HWND page, std::span<const HiddenGroup> groups);
 
 // The page's own switch made of its hooks.
 INT_PTR RunKitPageSwitch(const PageDef& def, const PageHooks& hooks, HWND page, UINT message, WPARAM wParam,
@@ -186,6 +204,8 @@ bool FieldChangedBy(const void* field, size_t size, const std::function<void()>&
 // item's position; the hook's `fit` and `record` say what else the position carries).
 enum class BoundKind : BYTE { Check, Combo, List, Edit, Spin, Radio, Position };
 
+struct BoundRow;
+
 // What a bound control does beyond its field.
 struct BoundHook {
     // The row is shown, read and changed only when this says so (a control that exists only on some
@@ -213,7 +233,31 @@ struct BoundHook {
     bool (*record)(HWND page, LRESULT index, OEMDEV& oem) = nullptr;
     // Position: the fields `record` writes, kept and put back with the position on a change.
     std::span<const FieldSpan> recordFields{};
+    // Combo: where its option rows come from (MODEL_OPTIONS: a list of the model's), filled into it
+    // by FillBoundCombo(s); null: the page fills it itself.
+    const void* (*options)(const UICONTEXT* ctx) = nullptr;
+    // Combo: the height of its items and its selection field, given when the kit fills it and the
+    // kit's answer to its WM_MEASUREITEM (PageHooks::kit); 0: none.
+    int itemHeight = 0;
+    // Combo: fills it in place of FillOptionCombo (items of texts of their own, rows left out, ...),
+    // from `options` with `itemHeight`; null: FillOptionCombo.
+    void (*fill)(HWND page, const UICONTEXT* ctx, const BoundRow& row) = nullptr;
 };
+
+// The option rows of the loaded model's list `list` (a MODELINFO member) for BoundHook::options;
+// null without a model. (A macro: the model record is packed, a member pointer would read the list
+// as if aligned.)
+#define MODEL_OPTIONS(list)                                                                                            \
+    [](const UICONTEXT*) -> const void* {                                                                              \
+        const MODELINFO* mi = GetModelInfo();                                                                          \
+        return mi ? mi->list : nullptr;                                                                                \
+    }
+// The rows of the driver's option table `Table` for BoundHook::options.
+template <OptionTableId Table>
+const void* TableOptions(const UICONTEXT*)
+{
+    return GetOptionTable(Table);
+}
 
 // The record a row's field is in: the private settings (OEMDEV, its field table
 // common/settings/settings_fields.h) or the device option block of the device sheet (DEVOPTION,
@@ -355,6 +399,15 @@ void ReadBoundRows(HWND page, std::span<const BoundRow> rows, Record& record);
 // device sheet's): ApplyCheckField with the row's field.
 template <typename Record>
 bool ApplyBoundCheck(const PageDef& def, HWND page, const UICONTEXT* ctx, const BoundRow& row, Record& record);
+
+// A combo row filled from its hook's `options` (its `fill`, or FillOptionCombo with the hook's
+// `itemHeight`); nothing for a row without options.
+void FillBoundCombo(HWND page, const BoundRow& row);
+// Every offered combo row with options filled, in row order.
+void FillBoundCombos(HWND page, std::span<const BoundRow> rows);
+// The item height of the combo row of the combo `item` measures (its hook's `itemHeight`); 0 for
+// another control.
+UINT BoundItemHeight(std::span<const BoundRow> rows, const MEASUREITEMSTRUCT* item);
 
 // A change of the row's control through the change protocol: its field (and the hook's) written
 // from the control, the control put back from the field when the rules refuse, the page's enable

@@ -35,29 +35,6 @@ namespace {
 
 HWND g_toolWnd = nullptr;
 
-// Where a combo's rows come from.
-enum class Rows : BYTE { FrontMode, BackMode, OHPMode, FrontTray, BackTray, OHPTray, PerPage, PIFront, PIBack };
-
-// A combo's rows, the feature that makes it exist (MF_Count: always) and the height of its items
-// (its setting is its row's).
-struct ComboDef {
-    int id;
-    Rows rows;
-    int feature;
-    int itemHeight;
-};
-const ComboDef kCombos[] = {
-    {IDC_COVER_FRONT_MODE, Rows::FrontMode, MF_Count, 32},
-    {IDC_COVER_FRONT_TRAY, Rows::FrontTray, MF_Count, 16},
-    {IDC_COVER_BACK_MODE, Rows::BackMode, MF_Count, 32},
-    {IDC_COVER_BACK_TRAY, Rows::BackTray, MF_Count, 16},
-    {IDC_COVER_OHP_MODE, Rows::OHPMode, MF_OHP_Interleave, 32},
-    {IDC_COVER_OHP_TRAY, Rows::OHPTray, MF_OHP_Interleave, 16},
-    {IDC_COVER_PER_PAGE_LIST, Rows::PerPage, MF_PerPageSetting, 16},
-    {IDC_COVER_PI_FRONT_TRAY, Rows::PIFront, MF_PICover, 16},
-    {IDC_COVER_PI_BACK_TRAY, Rows::PIBack, MF_PICover, 16},
-};
-
 bool HasOHP() { return ModelHas(MF_OHP_Interleave); }
 bool HasPerPage() { return ModelHas(MF_PerPageSetting); }
 bool HasPICover() { return ModelHas(MF_PICover); }
@@ -70,10 +47,39 @@ constexpr BoundHook kOHPCheck = {.offered = &HasOHP, .picture = IDC_COVER_OHP_MO
 constexpr BoundHook kPerPageCheck = {.offered = &HasPerPage, .picture = IDC_COVER_PER_PAGE_LIST};
 constexpr BoundHook kPIFrontCheck = {.offered = &HasPICover, .picture = IDC_COVER_PI_FRONT_TRAY};
 constexpr BoundHook kPIBackCheck = {.offered = &HasPICover, .picture = IDC_COVER_PI_BACK_TRAY};
-constexpr BoundHook kCombo = {.picture = kPictureItself};
-constexpr BoundHook kOHPCombo = {.offered = &HasOHP, .picture = kPictureItself};
-constexpr BoundHook kPerPageCombo = {.offered = &HasPerPage, .picture = kPictureItself};
-constexpr BoundHook kPICombo = {.offered = &HasPICover, .picture = kPictureItself};
+
+// The combos: where their rows come from, their item heights (a mode's items show a picture); the
+// page fills them itself (a hosted sheet's cover modes, the per-page lists' own names).
+constexpr int kModeItem = 32;
+constexpr int kTrayItem = 16;
+const void* FrontModes(const UICONTEXT*)
+{
+    return GetOptionTable(static_cast<OptionTableId>(GetCoverOptionTable(true)));
+}
+const void* BackModes(const UICONTEXT*)
+{
+    return GetOptionTable(static_cast<OptionTableId>(GetCoverOptionTable(false)));
+}
+const void* PerPageLists(const UICONTEXT*) { return GetOptionTable(OT_PerPageSetting); }
+void FillCoverCombo(HWND page, const UICONTEXT* ctx, const BoundRow& row);
+// A combo of the page: it repaints itself, the page fills it.
+constexpr BoundHook CoverCombo(bool (*offered)(), const void* (*options)(const UICONTEXT*), int itemHeight)
+{
+    return {.offered = offered,
+            .picture = kPictureItself,
+            .options = options,
+            .itemHeight = itemHeight,
+            .fill = &FillCoverCombo};
+}
+constexpr BoundHook kFrontMode = CoverCombo(nullptr, &FrontModes, kModeItem);
+constexpr BoundHook kFrontTray = CoverCombo(nullptr, MODEL_OPTIONS(pFCoverTray), kTrayItem);
+constexpr BoundHook kBackMode = CoverCombo(nullptr, &BackModes, kModeItem);
+constexpr BoundHook kBackTray = CoverCombo(nullptr, MODEL_OPTIONS(pBCoverTray), kTrayItem);
+constexpr BoundHook kOHPMode = CoverCombo(&HasOHP, MODEL_OPTIONS(pOHPInterleave), kModeItem);
+constexpr BoundHook kOHPTray = CoverCombo(&HasOHP, MODEL_OPTIONS(pOHPIntTray), kTrayItem);
+constexpr BoundHook kPerPageList = CoverCombo(&HasPerPage, &PerPageLists, kTrayItem);
+constexpr BoundHook kPIFrontTray = CoverCombo(&HasPICover, MODEL_OPTIONS(pPIFrontCover), kTrayItem);
+constexpr BoundHook kPIBackTray = CoverCombo(&HasPICover, MODEL_OPTIONS(pPIBackCover), kTrayItem);
 
 // The controls that show one field of the settings, the checks before the combos (the order they
 // are shown in). The front cover's tray has a handler of its own besides (the back cover's tray
@@ -86,17 +92,17 @@ constexpr BoundRow kRows[] = {
     {IDC_COVER_PER_PAGE, "CoverMFP.bUsePerPageSet", BoundKind::Check, 3100, true, 0, -1, -1, &kPerPageCheck},
     {IDC_COVER_PI_FRONT, "CoverMFP.bPIFCover", BoundKind::Check, 3120, false, 0, PH_FrontCover, -1, &kPIFrontCheck},
     {IDC_COVER_PI_BACK, "CoverMFP.bPIBCover", BoundKind::Check, 3130, false, 0, PH_BackCover, -1, &kPIBackCheck},
-    {IDC_COVER_FRONT_MODE, "nFrontCoverMode", BoundKind::Combo, 3010, true, 0, -1, -1, &kCombo},
-    {IDC_COVER_FRONT_TRAY, "nFrontCoverTray", BoundKind::Combo, 3020, true, 0, -1, -1, &kCombo},
-    {IDC_COVER_BACK_MODE, "nBackCoverMode", BoundKind::Combo, 3030, true, 0, -1, -1, &kCombo},
-    {IDC_COVER_BACK_TRAY, "nBackCoverTray", BoundKind::Combo, 3040, true, 0, -1, -1, &kCombo},
-    {IDC_COVER_OHP_MODE, "nOHPMode", BoundKind::Combo, 3070, true, 0, -1, -1, &kOHPCombo},
-    {IDC_COVER_OHP_TRAY, "nOHPTray", BoundKind::Combo, 3080, true, 0, -1, -1, &kOHPCombo},
-    {IDC_COVER_PER_PAGE_LIST, "CoverMFP.nPerPageList", BoundKind::Combo, 3100, true, 0, -1, -1, &kPerPageCombo},
+    {IDC_COVER_FRONT_MODE, "nFrontCoverMode", BoundKind::Combo, 3010, true, 0, -1, -1, &kFrontMode},
+    {IDC_COVER_FRONT_TRAY, "nFrontCoverTray", BoundKind::Combo, 3020, true, 0, -1, -1, &kFrontTray},
+    {IDC_COVER_BACK_MODE, "nBackCoverMode", BoundKind::Combo, 3030, true, 0, -1, -1, &kBackMode},
+    {IDC_COVER_BACK_TRAY, "nBackCoverTray", BoundKind::Combo, 3040, true, 0, -1, -1, &kBackTray},
+    {IDC_COVER_OHP_MODE, "nOHPMode", BoundKind::Combo, 3070, true, 0, -1, -1, &kOHPMode},
+    {IDC_COVER_OHP_TRAY, "nOHPTray", BoundKind::Combo, 3080, true, 0, -1, -1, &kOHPTray},
+    {IDC_COVER_PER_PAGE_LIST, "CoverMFP.nPerPageList", BoundKind::Combo, 3100, true, 0, -1, -1, &kPerPageList},
     {IDC_COVER_PI_FRONT_TRAY, "CoverMFP.nPIFCoverTray", BoundKind::Combo, 3120, false, 0, PH_FrontCoverTray, -1,
-     &kPICombo},
+     &kPIFrontTray},
     {IDC_COVER_PI_BACK_TRAY, "CoverMFP.nPIBCoverTray", BoundKind::Combo, 3130, false, 0, PH_BackCoverTray, -1,
-     &kPICombo},
+     &kPIBackTray},
 };
 
 // clang-format off
@@ -114,46 +120,7 @@ const PageDef kPage = {IDD_COVER_PAGE, PageChain::DocPaperFirst, DT_Property_3, 
 
 const BoundRow& Row(int id) { return *FindBoundRow(kRows, id); }
 
-// The controls of a feature the model lacks: hidden and disabled.
-struct FeatureCtrls {
-    int feature;
-    int ids[7];
-};
-const FeatureCtrls kFeatureCtrls[] = {
-    {MF_OHP_Interleave, {1154, 1214, 1319, 1320, 1155, 1321, 1322}},
-    {MF_PerPageSetting, {2214, 1159, 1222, 1215}},
-    {MF_PICover, {1216, 1325, 2277, 1157, 1328, 2278}},
-};
-
 const MODELINFO* Model() { return GetModelInfo(); }
-// MF_Count stands for the controls every model has.
-bool Has(int feature) { return feature == MF_Count || ModelHas(feature); }
-
-const void* FirstRow(Rows rows)
-{
-    const MODELINFO* mi = Model();
-    switch (rows) {
-    case Rows::FrontMode:
-        return GetOptionTable(static_cast<OptionTableId>(GetCoverOptionTable(true)));
-    case Rows::BackMode:
-        return GetOptionTable(static_cast<OptionTableId>(GetCoverOptionTable(false)));
-    case Rows::PerPage:
-        return GetOptionTable(OT_PerPageSetting);
-    case Rows::OHPMode:
-        return mi ? mi->pOHPInterleave : nullptr;
-    case Rows::FrontTray:
-        return mi ? mi->pFCoverTray : nullptr;
-    case Rows::BackTray:
-        return mi ? mi->pBCoverTray : nullptr;
-    case Rows::OHPTray:
-        return mi ? mi->pOHPIntTray : nullptr;
-    case Rows::PIFront:
-        return mi ? mi->pPIFrontCover : nullptr;
-    case Rows::PIBack:
-        return mi ? mi->pPIBackCover : nullptr;
-    }
-    return nullptr;
-}
 
 // The rows of a list, up to its first empty key (each row's size is its own head's).
 template <class Fn>
@@ -169,10 +136,10 @@ void ForEachRow(const void* first, Fn fn)
     }
 }
 
-// The text the page shows for a row of combo `def`: a per-page list's own name when it has one.
-void RowText(const UICONTEXT* ctx, Rows rows, const BYTE* row, LPWSTR out, int chars)
+// The text the page shows for a row of combo `id`: a per-page list's own name when it has one.
+void RowText(const UICONTEXT* ctx, int id, const BYTE* row, LPWSTR out, int chars)
 {
-    if (rows == Rows::PerPage) {
+    if (id == IDC_COVER_PER_PAGE_LIST) {
         const SHEETWORK* work = ctx ? GetSheetWork(ctx) : nullptr;
         const LONG n = OptionRowIdAt(row);
         const INTERSHEETLIST* list = work && n >= 1 && n <= kPerPageListCount ? work->apPerPageLists[n - 1] : nullptr;
@@ -183,16 +150,6 @@ void RowText(const UICONTEXT* ctx, Rows rows, const BYTE* row, LPWSTR out, int c
                        static_cast<DWORD>(chars));
 }
 
-const ComboDef* FindCombo(int id)
-{
-    for (const ComboDef& c : kCombos) {
-        if (c.id == id) {
-            return &c;
-        }
-    }
-    return nullptr;
-}
-
 // The OHP interleave check is offered while the copies allow it: in a hosted sheet not with two or
 // more uncollated copies; the driver's own sheet always (the rules keep no such state for it).
 bool IsOHPAllowed(const UICONTEXT* ctx, const OEMDEV& oem)
@@ -200,28 +157,33 @@ bool IsOHPAllowed(const UICONTEXT* ctx, const OEMDEV& oem)
     return IsUICoreInstance(ctx) || !(oem.nCopies > 1 && !oem.bCollate);
 }
 
-void FillCombo(HWND page, const UICONTEXT* ctx, const ComboDef& c)
+// A combo filled with its rows: a hosted sheet's cover modes without the document's own cover
+// pages, each per-page list by its own name. The OHP interleave of a hosted sheet goes off (its
+// combo disabled) while the copies do not allow it.
+void FillCoverCombo(HWND page, const UICONTEXT* ctx, const BoundRow& c)
 {
+    const int height = c.hook->itemHeight;
+    const void* rows = c.hook->options(ctx);
     SendDlgItemMessageW(page, c.id, CB_RESETCONTENT, 0, 0);
     MarkComboItemsAsRows(GetDlgItem(page, c.id));
-    SendDlgItemMessageW(page, c.id, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), c.itemHeight);
+    SendDlgItemMessageW(page, c.id, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), height);
     const bool hosted = !IsUICoreInstance(ctx);
-    const bool mode = c.rows == Rows::FrontMode || c.rows == Rows::BackMode;
-    ForEachRow(FirstRow(c.rows), [&](const BYTE* row) {
+    const bool mode = c.id == IDC_COVER_FRONT_MODE || c.id == IDC_COVER_BACK_MODE;
+    ForEachRow(rows, [&](const BYTE* row) {
         const LONG id = OptionRowIdAt(row);
         if (mode && hosted && (id == 2 || id == 3)) {
             return;  // a hosted sheet prints no cover pages of the document
         }
         WCHAR text[64] = {};
-        RowText(ctx, c.rows, row, text, 64);
+        RowText(ctx, c.id, row, text, 64);
         const LRESULT i = SendDlgItemMessageW(page, c.id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
         if (i >= 0) {
             SendDlgItemMessageW(page, c.id, CB_SETITEMDATA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(row));
-            SendDlgItemMessageW(page, c.id, CB_SETITEMHEIGHT, static_cast<WPARAM>(i), c.itemHeight);
+            SendDlgItemMessageW(page, c.id, CB_SETITEMHEIGHT, static_cast<WPARAM>(i), height);
         }
     });
     OEMDEV* oem = GetSheetOEMDev(ctx);
-    if (c.rows == Rows::OHPMode && hosted && oem && FirstRow(c.rows)) {
+    if (c.id == IDC_COVER_OHP_MODE && hosted && oem && rows) {
         EnableDlgItemIfVisible(page, c.id, TRUE);
         if (!IsOHPAllowed(ctx, *oem)) {
             oem->bOHP = 0;  // not a change of the user's: no PSM_CHANGED
@@ -279,11 +241,7 @@ void SetActiveCoverPage(HWND page, const UICONTEXT* ctx)
     if (!oem) {
         return;
     }
-    for (const ComboDef& c : kCombos) {
-        if (Has(c.feature)) {
-            FillCombo(page, ctx, c);
-        }
-    }
+    FillBoundCombos(page, kRows);
     SetControls(page, *oem);
     for (BOOL (*fix)(const UICONTEXT*) : {&FixPosterNup, &FixBookletPrintType}) {
         if (fix(ctx)) {
@@ -329,8 +287,7 @@ void OnPerPageEdit(HWND page, const UICONTEXT* ctx)
 {
     const INT_PTR result = PopupPerPageSettingDlg(page, reinterpret_cast<LPARAM>(ctx));
     if (TakeSubDialogResult(page, result)) {
-        const ComboDef& c = *FindCombo(IDC_COVER_PER_PAGE_LIST);
-        FillCombo(page, ctx, c);
+        FillBoundCombo(page, Row(IDC_COVER_PER_PAGE_LIST));
         if (const OEMDEV* oem = GetSheetOEMDev(ctx)) {
             ShowBoundRow(page, Row(IDC_COVER_PER_PAGE_LIST), *oem);
         }
@@ -399,8 +356,9 @@ int CoverModeCell(LONG id)
 // A combo's item: drawn here (TRUE into `*result`); false for another control.
 bool OnDrawItem(HWND page, const DRAWITEMSTRUCT* item, INT_PTR* result)
 {
-    const ComboDef* c = FindCombo(static_cast<int>(item->CtlID));
-    if (!c) {
+    const int id = static_cast<int>(item->CtlID);
+    const BoundRow* combo = FindBoundRow(kRows, id);
+    if (!combo || combo->kind != BoundKind::Combo) {
         return false;
     }
     *result = TRUE;
@@ -413,51 +371,47 @@ bool OnDrawItem(HWND page, const DRAWITEMSTRUCT* item, INT_PTR* result)
         return true;
     }
     WCHAR text[64] = {};
-    RowText(PageContext(page), c->rows, row, text, 64);
-    if (c->rows != Rows::FrontMode && c->rows != Rows::BackMode && c->rows != Rows::OHPMode) {
+    RowText(PageContext(page), id, row, text, 64);
+    const bool front = id == IDC_COVER_FRONT_MODE;
+    if (!front && id != IDC_COVER_BACK_MODE && id != IDC_COVER_OHP_MODE) {
         DrawOwnerItemState(page, item, text);
         return true;
     }
     if (item->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) {
         const bool marked = reinterpret_cast<const OPTIONHEAD*>(row)->nFlag != 0;
         FillItemBackground(item, 0);
-        const LONG id = OptionRowIdAt(row);
-        if (c->rows == Rows::FrontMode || c->rows == Rows::BackMode) {
-            const bool front = c->rows == Rows::FrontMode;
+        const LONG option = OptionRowIdAt(row);
+        if (id != IDC_COVER_OHP_MODE) {
             DrawItemBitmapOverlayText(item, front ? IDB_COVER_FRONT_MODES : IDB_COVER_BACK_MODES,
-                                      front ? IDB_COVER_FRONT_MODES_MASK : IDB_COVER_BACK_MODES_MASK, CoverModeCell(id),
-                                      text, marked ? IDB_COVER_FORBIDDEN : 0, marked ? IDB_COVER_FORBIDDEN_MASK : 0);
+                                      front ? IDB_COVER_FRONT_MODES_MASK : IDB_COVER_BACK_MODES_MASK,
+                                      CoverModeCell(option), text, marked ? IDB_COVER_FORBIDDEN : 0,
+                                      marked ? IDB_COVER_FORBIDDEN_MASK : 0);
         } else {
-            DrawItemBitmap32Text(item, IDB_COVER_OHP_MODES, IDB_COVER_OHP_MODES_MASK, id == 1 || id == 2 ? id : 0,
-                                 text);
+            DrawItemBitmap32Text(item, IDB_COVER_OHP_MODES, IDB_COVER_OHP_MODES_MASK,
+                                 option == 1 || option == 2 ? option : 0, text);
         }
     }
     DrawItemFocusIfDue(item);
     return true;
 }
 
+// The controls of a feature the model lacks: hidden and disabled.
 void InitCoverPage(HWND page, const UICONTEXT*)
 {
-    for (const FeatureCtrls& f : kFeatureCtrls) {
-        if (!Has(f.feature)) {
-            for (int id : f.ids) {
-                if (id) {
-                    ShowAndEnableDlgItem(page, id, FALSE);
-                }
-            }
-        }
-    }
+    const HiddenGroup hidden[] = {
+        {!ModelHas(MF_OHP_Interleave), {1154, 1214, 1319, 1320, 1155, 1321, 1322}},
+        {!ModelHas(MF_PerPageSetting), {2214, 1159, 1222, 1215}},
+        {!ModelHas(MF_PICover), {1216, 1325, 2277, 1157, 1328, 2278}},
+    };
+    HideControlGroups(page, hidden);
 }
 
 const PageHooks kHooks = {
     .init = &InitCoverPage,
     .setActive = &SetActiveCoverPage,
     .command = &OnCommand,
-    .itemHeight = [](const MEASUREITEMSTRUCT* m) -> UINT {
-        const ComboDef* c = FindCombo(static_cast<int>(m->CtlID));
-        return c ? static_cast<UINT>(c->itemHeight) : 0;
-    },
     .drawItem = &OnDrawItem,
+    .kit = &kCoverPageKitPage,
 };
 
 }  // namespace

@@ -64,6 +64,18 @@ constexpr LONG kSetCountFieldMax = 0x7FFF;
 // Perfect binding brings the zoom with it when the zoom follows the paper.
 constexpr BoundHook kZoomFollows = {.alsoField = OEM_FIELD(nScale), .alsoWrite = &WriteZoomIfAuto};
 
+// The lists: the model's rows, items of text or (folding and combination) of a picture; the paper
+// arrangement's exists only on models with it.
+bool HasArrangement() { return ModelHas(MF_PaperArrangement); }
+constexpr BoundHook kStapleList = {.options = MODEL_OPTIONS(pStaple), .itemHeight = kSmallItem};
+constexpr BoundHook kPunchList = {.options = MODEL_OPTIONS(pHolePunch), .itemHeight = kSmallItem};
+constexpr BoundHook kTrayList = {.options = MODEL_OPTIONS(pOutputTray), .itemHeight = kSmallItem};
+constexpr BoundHook kOrderList = {.options = MODEL_OPTIONS(pOutputOrder), .itemHeight = kSmallItem};
+constexpr BoundHook kFoldingList = {.options = MODEL_OPTIONS(pFolding), .itemHeight = kLargeItem};
+constexpr BoundHook kCombinationList = {.options = MODEL_OPTIONS(pCombination), .itemHeight = kLargeItem};
+constexpr BoundHook kArrangementList = {
+    .offered = &HasArrangement, .options = MODEL_OPTIONS(pPaperArrangement), .itemHeight = kSmallItem};
+
 // The controls that show one field of the settings, the checks before the lists (the order they
 // are shown in), then the set count: its edit keeps its handlers (the up-down, the range, the count
 // stored as typed) and its reading at leaving the page.
@@ -79,13 +91,13 @@ constexpr BoundRow kRows[] = {
     {IDC_FIN_COMBINATION, "bLayout", BoundKind::Check, 12110, true, 0, -1, PH_LayoutOn},
     {IDC_FIN_ADHESIVE, "bMusenToji", BoundKind::Check, 12230, true, 0, -1, -1, &kZoomFollows},
     {IDC_FIN_DIVIDE, "bPageLoop", BoundKind::Check, 12250},
-    {IDC_FIN_STAPLE_MODE, "nStapleMode", BoundKind::Combo, 12190, true, 0, -1, PH_StapleMode},
-    {IDC_FIN_PUNCH_MODE, "nPunchNum", BoundKind::Combo, 12200, true, 0, -1, PH_PunchKind},
-    {IDC_FIN_OUTPUT_TRAY, "nOutBin", BoundKind::Combo, 12280, true, 0, PH_OutputTray},
-    {IDC_FIN_OUTPUT_ORDER, "nOutputMode", BoundKind::Combo, 12290},
-    {IDC_FIN_FOLDING_MODE, "nFoldingMode", BoundKind::Combo, 12220},
-    {IDC_FIN_COMBINATION_MODE, "nLayoutMode", BoundKind::Combo, 12110, true, 0, -1, PH_LayoutMode},
-    {IDC_FIN_ARRANGEMENT, "bPaperArrangement", BoundKind::Combo, 12320},
+    {IDC_FIN_STAPLE_MODE, "nStapleMode", BoundKind::Combo, 12190, true, 0, -1, PH_StapleMode, &kStapleList},
+    {IDC_FIN_PUNCH_MODE, "nPunchNum", BoundKind::Combo, 12200, true, 0, -1, PH_PunchKind, &kPunchList},
+    {IDC_FIN_OUTPUT_TRAY, "nOutBin", BoundKind::Combo, 12280, true, 0, PH_OutputTray, -1, &kTrayList},
+    {IDC_FIN_OUTPUT_ORDER, "nOutputMode", BoundKind::Combo, 12290, true, 0, -1, -1, &kOrderList},
+    {IDC_FIN_FOLDING_MODE, "nFoldingMode", BoundKind::Combo, 12220, true, 0, -1, -1, &kFoldingList},
+    {IDC_FIN_COMBINATION_MODE, "nLayoutMode", BoundKind::Combo, 12110, true, 0, -1, PH_LayoutMode, &kCombinationList},
+    {IDC_FIN_ARRANGEMENT, "bPaperArrangement", BoundKind::Combo, 12320, true, 0, -1, -1, &kArrangementList},
     {IDC_FIN_DIVIDE_COUNT, "nPageLoopNum", BoundKind::Spin, 12260},
 };
 
@@ -100,29 +112,6 @@ constexpr auto kLockList = KitLockList<LockedRowCount(kRows)>(kRows, {
     DOC_PAGE_LOCK_HEAD(IDC_PAGE_PREVIEW), IDC_FIN_DIVIDE_LABEL, IDC_FIN_DIVIDE_RANGE,
     IDC_FIN_OUTPUT_TRAY_LABEL, IDC_FIN_OUTPUT_ORDER_LABEL, IDC_FIN_ARRANGEMENT_LABEL}, {IDC_PAGE_DEFAULT, 0});
 
-// The controls of each finisher feature, hidden for good when the model does not enable it, in
-// the order they are hidden.
-struct FeatureControls {
-    int feature;
-    int ids[6];
-};
-const FeatureControls kFeatureControls[] = {
-    {MF_Staple, {IDC_FIN_STAPLE, IDC_FIN_STAPLE_MODE, IDC_FIN_STAPLE_STOP}},
-    {MF_HolePunch, {IDC_FIN_PUNCH, IDC_FIN_PUNCH_MODE, IDC_FIN_PUNCH_STOP}},
-    {MF_CenterStaple, {IDC_FIN_CENTER_STAPLE, IDC_FIN_CENTER_STAPLE_STOP}},
-    {MF_CenterErase, {IDC_FIN_CENTER_ERASE, IDC_FIN_CENTER_ERASE_STOP}},
-    {MF_Folding, {IDC_FIN_FOLDING, IDC_FIN_FOLDING_MODE, IDC_FIN_FOLDING_STOP}},
-    {MF_AdhesiveBind, {IDC_FIN_ADHESIVE, IDC_FIN_ADHESIVE_STOP}},
-    {MF_Trim, {IDC_FIN_TRIM, IDC_FIN_TRIM_STOP}},
-    {MF_Engine2in1, {IDC_FIN_COMBINATION_STOP, IDC_FIN_COMBINATION, IDC_FIN_COMBINATION_MODE}},
-    {MF_DivideOutput, {IDC_FIN_DIVIDE, IDC_FIN_DIVIDE_LABEL, IDC_FIN_DIVIDE_COUNT, IDC_FIN_DIVIDE_SPIN,
-                       IDC_FIN_DIVIDE_RANGE, IDC_FIN_DIVIDE_STOP}},
-    {MF_OutputTray, {IDC_FIN_OUTPUT_TRAY_LABEL, IDC_FIN_OUTPUT_TRAY, IDC_FIN_OUTPUT_TRAY_STOP}},
-    {MF_OutputOrder, {IDC_FIN_OUTPUT_ORDER_LABEL, IDC_FIN_OUTPUT_ORDER, IDC_FIN_OUTPUT_ORDER_STOP}},
-    {MF_PileMode, {IDC_FIN_PILE_MODE, IDC_FIN_PILE_MODE_STOP}},
-    {MF_Tandem, {IDC_FIN_TANDEM, IDC_FIN_TANDEM_STOP}},
-    {MF_PaperArrangement, {IDC_FIN_ARRANGEMENT_LABEL, IDC_FIN_ARRANGEMENT, IDC_FIN_ARRANGEMENT_STOP}},
-};
 // clang-format on
 
 const PageDef kPage = {IDD_FINISHING_PAGE, PageChain::DocPaperFirst, DT_Property_12, IDH_FINISHING_PAGE,
@@ -135,46 +124,6 @@ const BoundRow& Row(int id) { return *FindBoundRow(kRows, id); }
 // window is still hidden while it is activated).
 bool Visible(HWND page, int id) { return (GetWindowLongW(GetDlgItem(page, id), GWL_STYLE) & WS_VISIBLE) != 0; }
 bool Enabled(HWND page, int id) { return IsWindowEnabled(GetDlgItem(page, id)) != FALSE; }
-
-// ---------------------------------------------------------------- the lists
-
-// A list of the page: its control, where the model keeps its rows and its item height (its field
-// is its row's).
-struct ListDef {
-    int id;
-    const void* (*rows)(const MODELINFO* mi);
-    int itemHeight;
-};
-const ListDef kLists[] = {
-    {IDC_FIN_STAPLE_MODE, [](const MODELINFO* mi) -> const void* { return mi->pStaple; }, kSmallItem},
-    {IDC_FIN_PUNCH_MODE, [](const MODELINFO* mi) -> const void* { return mi->pHolePunch; }, kSmallItem},
-    {IDC_FIN_OUTPUT_TRAY, [](const MODELINFO* mi) -> const void* { return mi->pOutputTray; }, kSmallItem},
-    {IDC_FIN_OUTPUT_ORDER, [](const MODELINFO* mi) -> const void* { return mi->pOutputOrder; }, kSmallItem},
-    {IDC_FIN_FOLDING_MODE, [](const MODELINFO* mi) -> const void* { return mi->pFolding; }, kLargeItem},
-    {IDC_FIN_COMBINATION_MODE, [](const MODELINFO* mi) -> const void* { return mi->pCombination; }, kLargeItem},
-    {IDC_FIN_ARRANGEMENT, [](const MODELINFO* mi) -> const void* { return mi->pPaperArrangement; }, kSmallItem},
-};
-
-const ListDef* FindList(int id)
-{
-    for (const ListDef& l : kLists) {
-        if (l.id == id) {
-            return &l;
-        }
-    }
-    return nullptr;
-}
-
-void FillLists(HWND page)
-{
-    const MODELINFO* mi = Model();
-    for (const ListDef& l : kLists) {
-        if (l.id == IDC_FIN_ARRANGEMENT && !ModelHas(MF_PaperArrangement)) {
-            continue;
-        }
-        FillOptionCombo(page, l.id, mi ? l.rows(mi) : nullptr, l.itemHeight);
-    }
-}
 
 // ---------------------------------------------------------------- the set count
 
@@ -352,7 +301,7 @@ void FinishingSetActive(HWND page, const UICONTEXT* ctx)
             SetEasySetUntitled(page, oem);
         }
     }
-    FillLists(page);
+    FillBoundCombos(page, kRows);
     ShowBoundRows(page, kRows, *oem);
     SetCountSpin(page, oem->nPageLoopNum);
     RefreshFinishingControls(page, ctx);
@@ -508,19 +457,29 @@ void FinishingInitDialog(HWND page, const UICONTEXT* ctx)
     }
     SendDlgItemMessageW(page, IDC_FIN_DIVIDE_SPIN, UDM_SETRANGE, 0,
                         MAKELPARAM(static_cast<WORD>(hi), static_cast<WORD>(lo)));
-    for (const FeatureControls& f : kFeatureControls) {
-        if (ModelHas(f.feature)) {
-            continue;
-        }
-        for (int id : f.ids) {
-            if (id) {
-                ShowAndEnableDlgItem(page, id, FALSE);
-            }
-        }
-    }
-    for (int id : {IDC_FIN_COMBINATION_STOP, IDC_FIN_COMBINATION, IDC_FIN_COMBINATION_MODE}) {
-        ShowAndEnableDlgItem(page, id, FALSE);
-    }
+    // The controls of each finisher feature the model lacks; the engine's combination is never
+    // shown here.
+    // clang-format off
+    const HiddenGroup hidden[] = {
+        {!ModelHas(MF_Staple), {IDC_FIN_STAPLE, IDC_FIN_STAPLE_MODE, IDC_FIN_STAPLE_STOP}},
+        {!ModelHas(MF_HolePunch), {IDC_FIN_PUNCH, IDC_FIN_PUNCH_MODE, IDC_FIN_PUNCH_STOP}},
+        {!ModelHas(MF_CenterStaple), {IDC_FIN_CENTER_STAPLE, IDC_FIN_CENTER_STAPLE_STOP}},
+        {!ModelHas(MF_CenterErase), {IDC_FIN_CENTER_ERASE, IDC_FIN_CENTER_ERASE_STOP}},
+        {!ModelHas(MF_Folding), {IDC_FIN_FOLDING, IDC_FIN_FOLDING_MODE, IDC_FIN_FOLDING_STOP}},
+        {!ModelHas(MF_AdhesiveBind), {IDC_FIN_ADHESIVE, IDC_FIN_ADHESIVE_STOP}},
+        {!ModelHas(MF_Trim), {IDC_FIN_TRIM, IDC_FIN_TRIM_STOP}},
+        {!ModelHas(MF_Engine2in1), {IDC_FIN_COMBINATION_STOP, IDC_FIN_COMBINATION, IDC_FIN_COMBINATION_MODE}},
+        {!ModelHas(MF_DivideOutput), {IDC_FIN_DIVIDE, IDC_FIN_DIVIDE_LABEL, IDC_FIN_DIVIDE_COUNT, IDC_FIN_DIVIDE_SPIN,
+                                      IDC_FIN_DIVIDE_RANGE, IDC_FIN_DIVIDE_STOP}},
+        {!ModelHas(MF_OutputTray), {IDC_FIN_OUTPUT_TRAY_LABEL, IDC_FIN_OUTPUT_TRAY, IDC_FIN_OUTPUT_TRAY_STOP}},
+        {!ModelHas(MF_OutputOrder), {IDC_FIN_OUTPUT_ORDER_LABEL, IDC_FIN_OUTPUT_ORDER, IDC_FIN_OUTPUT_ORDER_STOP}},
+        {!ModelHas(MF_PileMode), {IDC_FIN_PILE_MODE, IDC_FIN_PILE_MODE_STOP}},
+        {!ModelHas(MF_Tandem), {IDC_FIN_TANDEM, IDC_FIN_TANDEM_STOP}},
+        {!ModelHas(MF_PaperArrangement), {IDC_FIN_ARRANGEMENT_LABEL, IDC_FIN_ARRANGEMENT, IDC_FIN_ARRANGEMENT_STOP}},
+        {true, {IDC_FIN_COMBINATION_STOP, IDC_FIN_COMBINATION, IDC_FIN_COMBINATION_MODE}},
+    };
+    // clang-format on
+    HideControlGroups(page, hidden);
     ApplyLockList(kPage, page, ctx);
 }
 
@@ -564,7 +523,11 @@ BOOL OnCommand(HWND page, WPARAM wParam)
     return FALSE;
 }
 
-bool IsListId(UINT id) { return FindList(static_cast<int>(id)) != nullptr; }
+bool IsListId(UINT id)
+{
+    const BoundRow* row = FindBoundRow(kRows, static_cast<int>(id));
+    return row && row->kind == BoundKind::Combo;
+}
 
 bool FinishingNotify(HWND page, const UICONTEXT* ctx, const NMHDR* hdr, INT_PTR* result)
 {
@@ -573,12 +536,6 @@ bool FinishingNotify(HWND page, const UICONTEXT* ctx, const NMHDR* hdr, INT_PTR*
         return true;
     }
     return false;
-}
-
-UINT FinishingItemHeight(const MEASUREITEMSTRUCT* m)
-{
-    const ListDef* l = FindList(static_cast<int>(m->CtlID));
-    return l ? static_cast<UINT>(l->itemHeight) : 0;
 }
 
 bool FinishingDrawItem(HWND page, const DRAWITEMSTRUCT* item, INT_PTR* result)
@@ -596,8 +553,8 @@ const PageHooks kHooks = {
     .setActive = &FinishingSetActive,
     .killActive = &FinishingKillActive,
     .command = &OnCommand,
-    .itemHeight = &FinishingItemHeight,
     .drawItem = &FinishingDrawItem,
+    .kit = &kFinishingKitPage,
 };
 
 }  // namespace

@@ -796,11 +796,7 @@ bool IsListId(UINT id)
 void InitPaper2(HWND page, const UICONTEXT* ctx)
 {
     const bool hosted = !IsUICoreInstance(ctx);
-    struct Hide {
-        bool when;
-        int ids[4];
-    };
-    const Hide hides[] = {
+    const HiddenGroup hidden[] = {
         {hosted, {IDC_LAYOUT_SKIP_BLANK, IDC_LAYOUT_SKIP_BLANK_STOP}},
         {!ModelHas(MF_Engine2in1), {IDC_LAYOUT_COMBINATION_GROUP, IDC_LAYOUT_COMBINATION, IDC_LAYOUT_COMBINATION_MODE}},
         {!ModelHas(MF_Chapter),
@@ -809,13 +805,7 @@ void InitPaper2(HWND page, const UICONTEXT* ctx)
         {!ModelHas(MF_ImageShift), {IDC_LAYOUT_IMAGE_SHIFT_STOP, IDC_LAYOUT_IMAGE_SHIFT, IDC_LAYOUT_IMAGE_SHIFT_SET}},
         {!ModelHas(MF_PrintPosition), {IDC_LAYOUT_PRINT_POSITION}},
     };
-    for (const Hide& h : hides) {
-        for (int id : h.ids) {
-            if (h.when && id) {
-                ShowAndEnableDlgItem(page, id, FALSE);
-            }
-        }
-    }
+    HideControlGroups(page, hidden);
     ApplyLockList(kPage, page, ctx);
 }
 

@@ -53,7 +53,14 @@ bool IsOneColorModel() { return !IsTwoColorModel(); }
 
 // The colour choice: radio buttons, or on two-colour models the colour and pair lists.
 constexpr BoundHook kOneColorOnly = {.offered = &IsOneColorModel};
-constexpr BoundHook kTwoColorOnly = {.offered = &IsTwoColorModel};
+constexpr BoundHook kSelectColor = {
+    .offered = &IsTwoColorModel, .options = &TableOptions<OT_SelectColor>, .itemHeight = kItemHeight};
+constexpr BoundHook kTwoColors = {
+    .offered = &IsTwoColorModel, .options = &TableOptions<OT_TwoColors>, .itemHeight = kItemHeight};
+// The other lists: the model's resolutions, the driver's compressions and patterns.
+constexpr BoundHook kResolutions = {.options = MODEL_OPTIONS(pResolution), .itemHeight = kItemHeight};
+constexpr BoundHook kCompressions = {.options = &TableOptions<OT_ImageCompression>, .itemHeight = kItemHeight};
+constexpr BoundHook kPatterns = {.options = &TableOptions<OT_Pattern>, .itemHeight = kItemHeight};
 
 // The controls that show one field of the settings. The colour-match list, the resolution and the
 // compression have handlers of their own besides (the fields that follow them: the ICM method and
@@ -61,16 +68,16 @@ constexpr BoundHook kTwoColorOnly = {.offered = &IsTwoColorModel};
 constexpr BoundRow kRows[] = {
     {IDC_QUALITY_FULL_COLOR, "nColorMode", BoundKind::Radio, 6010, true, 0, -1, -1, &kOneColorOnly},
     {IDC_QUALITY_GRAYSCALE, "nColorMode", BoundKind::Radio, 6010, true, 1, -1, -1, &kOneColorOnly},
-    {IDC_QUALITY_SELECT_COLOR, "nColorMode", BoundKind::Combo, 6500, true, 0, -1, -1, &kTwoColorOnly},
-    {IDC_QUALITY_TWO_COLORS, "nSelectTwoColors", BoundKind::Combo, 6510, true, 0, -1, -1, &kTwoColorOnly},
+    {IDC_QUALITY_SELECT_COLOR, "nColorMode", BoundKind::Combo, 6500, true, 0, -1, -1, &kSelectColor},
+    {IDC_QUALITY_TWO_COLORS, "nSelectTwoColors", BoundKind::Combo, 6510, true, 0, -1, -1, &kTwoColors},
     {IDC_QUALITY_COLOR_MATCH, "nColorMatch", BoundKind::List, 6030},
-    {IDC_QUALITY_RESOLUTION, "byResolution", BoundKind::Combo, 6050},
+    {IDC_QUALITY_RESOLUTION, "byResolution", BoundKind::Combo, 6050, true, 0, -1, -1, &kResolutions},
     {IDC_QUALITY_TONER_SAVE, "bTonerSave", BoundKind::Check, 6060},
     {IDC_QUALITY_POINT4, "bPoint4Char", BoundKind::Check, 6061},
     {IDC_QUALITY_DIMIN_BARCODE, "bDiminBarcode", BoundKind::Check, 6062},
     {IDC_QUALITY_SEPARATION, "bColorSeparation", BoundKind::Check, 6070},
-    {IDC_QUALITY_COMPRESSION, "nCompressMode", BoundKind::Combo, 6080},
-    {IDC_QUALITY_PATTERN, "nColorPattern", BoundKind::Combo, 6110},
+    {IDC_QUALITY_COMPRESSION, "nCompressMode", BoundKind::Combo, 6080, true, 0, -1, -1, &kCompressions},
+    {IDC_QUALITY_PATTERN, "nColorPattern", BoundKind::Combo, 6110, true, 0, -1, -1, &kPatterns},
     {IDC_QUALITY_GLOSSY, "bGlossyMode", BoundKind::Check, 6120},
 };
 
@@ -139,15 +146,8 @@ bool ColorMatchListHas(HWND page, LONG value)
 
 void FillLists(HWND page)
 {
-    const MODELINFO* mi = GetModelInfo();
     FillColorMatchList(page);
-    FillOptionCombo(page, IDC_QUALITY_RESOLUTION, mi ? mi->pResolution : nullptr, kItemHeight);
-    FillOptionCombo(page, IDC_QUALITY_COMPRESSION, GetOptionTable(OT_ImageCompression), kItemHeight);
-    FillOptionCombo(page, IDC_QUALITY_PATTERN, GetOptionTable(OT_Pattern), kItemHeight);
-    if (IsTwoColorModel()) {
-        FillOptionCombo(page, IDC_QUALITY_SELECT_COLOR, GetOptionTable(OT_SelectColor), kItemHeight);
-        FillOptionCombo(page, IDC_QUALITY_TWO_COLORS, GetOptionTable(OT_TwoColors), kItemHeight);
-    }
+    FillBoundCombos(page, kRows);
 }
 
 // The controls from the settings (activation and Default).
@@ -354,11 +354,7 @@ void QualityInitDialog(HWND page, const UICONTEXT* ctx)
     g_monoDriver = IsMonoDriver(printer, name);
     const bool two = IsTwoColorModel();
     const bool hosted = !IsUICoreInstance(ctx);
-    struct Hide {
-        bool when;
-        int ids[5];
-    };
-    const Hide hides[] = {
+    const HiddenGroup hidden[] = {
         {!ModelHas(MF_ColorAdjustment), {IDC_QUALITY_COLOR_ADJUST}},
         {!ModelHas(MF_ColorSeparation), {IDC_QUALITY_SEPARATION}},
         {!two,
@@ -372,17 +368,9 @@ void QualityInitDialog(HWND page, const UICONTEXT* ctx)
         {!ModelHas(MF_Point4Character), {IDC_QUALITY_POINT4_STOP, IDC_QUALITY_POINT4}},
         {!ModelHas(MF_DiminBarcode), {IDC_QUALITY_DIMIN_BARCODE_STOP, IDC_QUALITY_DIMIN_BARCODE}},
         {!ModelHas(MF_QualityOption), {IDC_QUALITY_OPTION}},
+        {!two, {IDC_QUALITY_TWO_COLORS_STOP}},
     };
-    for (const Hide& h : hides) {
-        for (int id : h.ids) {
-            if (h.when && id) {
-                ShowAndEnableDlgItem(page, id, FALSE);
-            }
-        }
-    }
-    if (!two) {
-        ShowAndEnableDlgItem(page, IDC_QUALITY_TWO_COLORS_STOP, FALSE);
-    }
+    HideControlGroups(page, hidden);
 }
 
 void QualitySetActive(HWND page, const UICONTEXT* ctx)
@@ -532,11 +520,6 @@ BOOL OnCommand(HWND page, WPARAM wParam)
     }
 }
 
-UINT QualityItemHeight(const MEASUREITEMSTRUCT* m)
-{
-    return m->CtlType == ODT_COMBOBOX && IsComboId(m->CtlID) ? kItemHeight : 0;
-}
-
 bool QualityDrawItem(HWND page, const DRAWITEMSTRUCT* item, INT_PTR* result)
 {
     if (IsComboId(item->CtlID) || item->CtlID == IDC_QUALITY_COLOR_MATCH) {
@@ -555,9 +538,9 @@ const PageHooks kHooks = {
     .setActive = &QualitySetActive,
     .killActive = &QualityKillActive,
     .command = &OnCommand,
-    .itemHeight = &QualityItemHeight,
     .drawItem = &QualityDrawItem,
     .logoKind = kLogoKindQuality,
+    .kit = &kQualityKitPage,
 };
 
 }  // namespace

@@ -104,6 +104,11 @@ constexpr BoundHook kViewFont = {.changed = &ViewFontAfterChange};
 // The placement of the form and the switch that makes one are restored by Default only with form
 // files.
 constexpr BoundHook kFileFormsDefault = {.restored = &FileForms};
+// The combos' rows: the driver's tables.
+constexpr BoundHook kHFPresets = {.options = &TableOptions<OT_HFE_SelectDevSetting>, .itemHeight = kItemHeight};
+constexpr BoundHook kOvlPages = {.options = &TableOptions<OT_Ovl_Pages>, .itemHeight = kItemHeight};
+constexpr BoundHook kOvlPlaces = {
+    .restored = &FileForms, .options = &TableOptions<OT_Ovl_Placement>, .itemHeight = kItemHeight};
 // The two lists' positions: the watermark's with its record, the form's with the device form's
 // name and kind.
 constexpr FieldSpan kWMarkRecord[] = {OEM_FIELD(WmkInfo)};
@@ -118,14 +123,14 @@ constexpr BoundRow kRows[] = {
     {IDC_WO_WATERMARK, "bWmk", BoundKind::Check, 5010},
     {IDC_WO_WMARK_LIST, "wWmkListPos", BoundKind::Position, 5010, true, 0, -1, -1, &kWMarkList},
     {IDC_WO_HEADER_FOOTER, "bHeadFooter", BoundKind::Check, 5360, true, 0, -1, -1, &kViewFont},
-    {IDC_WO_HF_PRESET, "nHFE_DevSetting", BoundKind::Combo, 5360},
+    {IDC_WO_HF_PRESET, "nHFE_DevSetting", BoundKind::Combo, 5360, true, 0, -1, -1, &kHFPresets},
     {IDC_WO_COPY_PROTECT, "bCopyProtect", BoundKind::Check, 5370, true, 0, -1, -1, &kViewFont},
     {IDC_WO_DATE_TIME, "DateTimePageNo.bDateTime", BoundKind::Check, 5390},
     {IDC_WO_PAGE_NUMBER, "DateTimePageNo.bPageNo", BoundKind::Check, 5392},
     {IDC_WO_OVERLAY, "bOverlay", BoundKind::Check, 5380},
     {IDC_WO_CREATE_FORM, "bCreateForm", BoundKind::Check, 4050, true, 0, -1, -1, &kFileFormsDefault},
-    {IDC_WO_OVL_PAGES, "nOverlay", BoundKind::Combo, 4030},
-    {IDC_WO_OVL_PLACE, "nFormLaying", BoundKind::Combo, 4040, true, 0, -1, -1, &kFileFormsDefault},
+    {IDC_WO_OVL_PAGES, "nOverlay", BoundKind::Combo, 4030, true, 0, -1, -1, &kOvlPages},
+    {IDC_WO_OVL_PLACE, "nFormLaying", BoundKind::Combo, 4040, true, 0, -1, -1, &kOvlPlaces},
     {IDC_WO_FORM_LIST, "nFormListPos", BoundKind::Position, 4020, true, 0, -1, -1, &kFormList},
 };
 
@@ -500,13 +505,6 @@ void RefreshWOPageCtrls(HWND page, const UICONTEXT* ctx)
 
 // ---------------------------------------------------------------- activation
 
-void FillCombos(HWND page)
-{
-    FillOptionCombo(page, IDC_WO_OVL_PAGES, GetOptionTable(OT_Ovl_Pages), kItemHeight);
-    FillOptionCombo(page, IDC_WO_OVL_PLACE, GetOptionTable(OT_Ovl_Placement), kItemHeight);
-    FillOptionCombo(page, IDC_WO_HF_PRESET, GetOptionTable(OT_HFE_SelectDevSetting), kItemHeight);
-}
-
 // The overlay's controls: its switch, the remembered form brought within the list, its combos and
 // the switch that makes a form.
 void ShowOverlayRows(HWND page, const OEMDEV& oem)
@@ -526,7 +524,7 @@ void ShowSettings(HWND page, const UICONTEXT* ctx, OEMDEV& oem)
     ShowRow(page, IDC_WO_HEADER_FOOTER, oem);
     ShowRow(page, IDC_WO_COPY_PROTECT, oem);
     FillOvlFormList(page, ctx);
-    FillCombos(page);
+    FillBoundCombos(page, kRows);
     ShowOverlayRows(page, oem);
     ShowRow(page, IDC_WO_DATE_TIME, oem);
     ShowRow(page, IDC_WO_PAGE_NUMBER, oem);
@@ -1086,10 +1084,10 @@ const PageHooks kHooks = {
     .init = &InitWOPage,
     .setActive = &SetActiveWOPage,
     .command = &OnCommand,
-    .itemHeight = [](const MEASUREITEMSTRUCT* m) -> UINT { return IsComboId(m->CtlID) ? kItemHeight : 0; },
     .drawItem = &WODrawItem,
     .logoKind = kLogoKindWatermarksForms,
     .destroy = &WODestroy,
+    .kit = &kWatermarksFormsKitPage,
 };
 
 }  // namespace

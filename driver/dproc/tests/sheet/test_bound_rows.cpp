@@ -29,10 +29,13 @@ constexpr DWORD kComboHelp = 7102;
 constexpr DWORD kEditHelp = 7103;
 constexpr DWORD kRadioHelp = 7104;
 
-// The fixture's rows: the copies edit is left out of the lock list.
+// The fixture's rows: the copies edit is left out of the lock list; the combo is filled by the kit
+// with the pattern table, items kPatternItem high.
+constexpr int kPatternItem = 23;
+constexpr BoundHook kPatternCombo = {.options = &TableOptions<OT_Pattern>, .itemHeight = kPatternItem};
 constexpr BoundRow kRows[] = {
     {IDC_BASIC_JOB_OFFSET, "bTonerSave", BoundKind::Check, kCheckHelp},
-    {IDC_BASIC_OUTPUT_METHOD, "nColorPattern", BoundKind::Combo, kComboHelp},
+    {IDC_BASIC_OUTPUT_METHOD, "nColorPattern", BoundKind::Combo, kComboHelp, true, 0, -1, -1, &kPatternCombo},
     {IDC_BASIC_COPIES, "nPageLoopNum", BoundKind::Edit, kEditHelp, false},
     {IDC_BASIC_PORTRAIT, "nColorMode", BoundKind::Radio, kRadioHelp, true, 0},
     {IDC_BASIC_LANDSCAPE, "nColorMode", BoundKind::Radio, kRadioHelp, true, 1},
@@ -48,7 +51,7 @@ const KitPage kTestKit = {kTestPage, kRows, [](HWND, const UICONTEXT*) { ++g_ref
 
 void ShowRows(HWND page, const UICONTEXT* ctx)
 {
-    FillOptionCombo(page, IDC_BASIC_OUTPUT_METHOD, GetOptionTable(OT_Pattern), 16);
+    FillBoundCombos(page, kRows);
     ShowBoundRows(page, kRows, *GetSheetOEMDev(ctx));
     ApplyLockList(kTestPage, page, ctx);
 }
@@ -72,6 +75,7 @@ const PageHooks kTestHooks = {
         }
         return RunBoundCommand(kTestKit, page, wParam);
     },
+    .kit = &kTestKit,
 };
 
 INT_PTR CALLBACK TestPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
@@ -601,6 +605,109 @@ TEST_F(BoundRowsTest, PageChangeGivesTheRulesResult)
     EXPECT_FALSE(change(1, &rules));
     EXPECT_EQ(rules, CST_NONE);
     EXPECT_EQ(Oem().bTonerSave, 0);
+}
+
+// A combo row with options: filled from them with the hook's item height (the selection field's
+// and every item's); a row not offered is left out of the page's fill, a row without options is
+// left to the page, and a row with a fill of its own is filled by it alone.
+int g_ownFills = 0;
+bool NotOffered() { return false; }
+TEST_F(BoundRowsTest, ComboRowsAreFilledFromTheirOptions)
+{
+    StartPages(nullptr);
+    HWND page = Open();
+    ASSERT_NE(page, nullptr);
+    const auto* first = static_cast<const BYTE*>(GetOptionTable(OT_Pattern));
+    ASSERT_NE(first, nullptr);
+    const auto count = [page] { return SendDlgItemMessageW(page, IDC_BASIC_OUTPUT_METHOD, CB_GETCOUNT, 0, 0); };
+    ASSERT_GE(count(), 2);
+    EXPECT_EQ(ComboItemRow(page, IDC_BASIC_OUTPUT_METHOD, 0), first);
+    EXPECT_EQ(SendDlgItemMessageW(page, IDC_BASIC_OUTPUT_METHOD, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0),
+              kPatternItem);
+    EXPECT_EQ(SendDlgItemMessageW(page, IDC_BASIC_OUTPUT_METHOD, CB_GETITEMHEIGHT, 1, 0), kPatternItem);
+
+    static constexpr BoundHook kHidden = {
+        .offered = &NotOffered, .options = &TableOptions<OT_Pattern>, .itemHeight = kPatternItem};
+    static constexpr BoundHook kOwnFill = {.options = &TableOptions<OT_Pattern>,
+                                           .itemHeight = kPatternItem,
+                                           .fill = [](HWND, const UICONTEXT* ctx, const BoundRow& row) {
+                                               ++g_ownFills;
+                                               EXPECT_NE(ctx, nullptr);
+                                               EXPECT_EQ(row.id, IDC_BASIC_OUTPUT_METHOD);
+                                           }};
+    const auto rowWith = [](const BoundHook* hook) {
+        return BoundRow{IDC_BASIC_OUTPUT_METHOD, "nColorPattern", BoundKind::Combo, kComboHelp, true, 0, -1, -1, hook};
+    };
+    const BoundRow hidden[] = {rowWith(&kHidden)};
+    const BoundRow plain[] = {rowWith(nullptr)};
+    const BoundRow own[] = {rowWith(&kOwnFill)};
+    SendDlgItemMessageW(page, IDC_BASIC_OUTPUT_METHOD, CB_RESETCONTENT, 0, 0);
+    FillBoundCombos(page, hidden);
+    FillBoundCombos(page, plain);
+    EXPECT_EQ(count(), 0);
+    g_ownFills = 0;
+    FillBoundCombos(page, own);
+    EXPECT_EQ(g_ownFills, 1);
+    EXPECT_EQ(count(), 0);
+    // One combo filled on its own (a list the page fills again) is filled even when not offered.
+    FillBoundCombo(page, hidden[0]);
+    EXPECT_GE(count(), 2);
+    DestroyWindow(page);
+}
+
+// WM_MEASUREITEM of a bound combo is answered by the kit with its row's item height; another
+// control, or another control type, is left as it was.
+TEST_F(BoundRowsTest, BoundComboAnswersItsItemHeight)
+{
+    StartPages(nullptr);
+    HWND page = Open();
+    ASSERT_NE(page, nullptr);
+    const auto measure = [page](UINT type, int id) {
+        MEASUREITEMSTRUCT m{};
+        m.CtlType = type;
+        m.CtlID = static_cast<UINT>(id);
+        m.itemHeight = 5;
+        SendMessageW(page, WM_MEASUREITEM, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(&m));
+        return m.itemHeight;
+    };
+    EXPECT_EQ(measure(ODT_COMBOBOX, IDC_BASIC_OUTPUT_METHOD), static_cast<UINT>(kPatternItem));
+    EXPECT_EQ(measure(ODT_COMBOBOX, IDC_BASIC_COPIES), 5u);
+    EXPECT_EQ(measure(ODT_LISTBOX, IDC_BASIC_OUTPUT_METHOD), 5u);
+    DestroyWindow(page);
+}
+
+// Controls hidden for good: every control of a group whose condition holds is hidden and
+// disabled, a group whose condition does not hold is left alone, unused ids are skipped.
+TEST_F(BoundRowsTest, HiddenGroupsHideTheirControls)
+{
+    StartPages(nullptr);
+    HWND page = Open();
+    ASSERT_NE(page, nullptr);
+    const int hiddenIds[] = {IDC_BASIC_JOB_OFFSET, IDC_BASIC_COPIES, IDC_BASIC_PORTRAIT};
+    const int keptIds[] = {IDC_BASIC_COLLATE, IDC_BASIC_LANDSCAPE};
+    const auto shown = [page](int id) {
+        HWND ctl = GetDlgItem(page, id);
+        return (GetWindowLongW(ctl, GWL_STYLE) & WS_VISIBLE) != 0 && IsWindowEnabled(ctl) != FALSE;
+    };
+    for (int id :
+         {IDC_BASIC_JOB_OFFSET, IDC_BASIC_COPIES, IDC_BASIC_PORTRAIT, IDC_BASIC_COLLATE, IDC_BASIC_LANDSCAPE}) {
+        ASSERT_TRUE(shown(id)) << id;
+    }
+    const HiddenGroup groups[] = {
+        {true, {IDC_BASIC_JOB_OFFSET, IDC_BASIC_COPIES}},
+        {false, {IDC_BASIC_COLLATE, IDC_BASIC_LANDSCAPE}},
+        {true, {0, IDC_BASIC_PORTRAIT}},
+    };
+    HideControlGroups(page, groups);
+    for (int id : hiddenIds) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(GetWindowLongW(GetDlgItem(page, id), GWL_STYLE) & WS_VISIBLE, 0);
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, id)));
+    }
+    for (int id : keptIds) {
+        EXPECT_TRUE(shown(id)) << id;
+    }
+    DestroyWindow(page);
 }
 
 // The kit's fit of a field's type to a control's kind.
