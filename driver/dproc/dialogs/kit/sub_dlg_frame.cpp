@@ -13,6 +13,10 @@
 #include "dproc/sheet/stop_icons.h"
 #include "dproc/startup/devproc_binding.h"
 
+namespace {
+
+// The device-dependent hook (DDProc_DlgProc of ZUNTAR_D, when bound) for template `templateId`:
+// TRUE, with its result in `result`, when it handled the message. The first step of the frame.
 BOOL RunDlgDevHook(UINT templateId, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* result)
 {
     auto hook = GetDevProcFn<PfnDDProc_DlgProc>(DPS_DDProc_DlgProc);
@@ -27,6 +31,10 @@ BOOL RunDlgDevHook(UINT templateId, HWND dialog, UINT message, WPARAM wParam, LP
     return handled;
 }
 
+// The start of a sub-dialog procedure: the device-dependent hook, the combo-item tips, commands
+// (and drawing, when asked) ignored until WM_INITDIALOG stored the context, the clean-up at WM_DESTROY, then the backup hook
+// (WM_INITDIALOG pushes, IDCANCEL restores, WM_DESTROY drops). TRUE, with the procedure's result in
+// `result`, when the message is done.
 BOOL EnterSubDlgProc(const SubDlgFrame& frame, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* result)
 {
     if (frame.stepsBeforeHook) {
@@ -81,8 +89,13 @@ BOOL EnterSubDlgProc(const SubDlgFrame& frame, HWND dialog, UINT message, WPARAM
     return FALSE;
 }
 
+}  // namespace
+
 void EndDlgCancel(HWND dialog, WORD) { EndDialog(dialog, IDCANCEL); }
 
+namespace {
+
+// Runs the first row of `rows` that `id` and `code` match; FALSE when none does.
 BOOL RunDlgCommandRow(HWND dialog, const DlgCommandRow* rows, size_t count, WORD id, WORD code)
 {
     for (size_t i = 0; i < count; ++i) {
@@ -94,6 +107,9 @@ BOOL RunDlgCommandRow(HWND dialog, const DlgCommandRow* rows, size_t count, WORD
     return FALSE;
 }
 
+// WM_DRAWITEM (`lParam` its DRAWITEMSTRUCT): the dialog's own items through `own` (none when null)
+// first, then its stop icon `stopIconId` (0 for none) and the hint icon (unless `hintIcon` is false).
+// FALSE for no item and for an item nobody draws.
 BOOL DrawSubDlgItem(HWND dialog, LPARAM lParam, int stopIconId, DrawOwnItemFn own, bool hintIcon)
 {
     const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
@@ -114,6 +130,8 @@ BOOL DrawSubDlgItem(HWND dialog, LPARAM lParam, int stopIconId, DrawOwnItemFn ow
     return FALSE;
 }
 
+}  // namespace
+
 INT_PTR AnswerSubDlgHelp(const DWORD* helpMap, UINT message, WPARAM wParam, LPARAM lParam)
 {
     const auto map = reinterpret_cast<ULONG_PTR>(helpMap);
@@ -132,6 +150,10 @@ INT_PTR AnswerSubDlgHelp(const DWORD* helpMap, UINT message, WPARAM wParam, LPAR
     return FALSE;
 }
 
+namespace {
+
+// WM_MEASUREITEM (`lParam` its MEASUREITEMSTRUCT) of owner-drawn rows `height` pixels high; FALSE
+// without the structure.
 INT_PTR MeasureSubDlgRows(LPARAM lParam, UINT height)
 {
     auto* m = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
@@ -141,8 +163,6 @@ INT_PTR MeasureSubDlgRows(LPARAM lParam, UINT height)
     m->itemHeight = height;
     return TRUE;
 }
-
-namespace {
 
 // Whether WM_MEASUREITEM's item is one of the owner-drawn combo boxes `combos` (ended by 0).
 bool IsRowCombo(const int* combos, LPARAM lParam)

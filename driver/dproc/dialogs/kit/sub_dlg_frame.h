@@ -45,18 +45,6 @@ struct SubDlgFrame {
                              // when the hook takes the message)
 };
 
-// The device-dependent hook (DDProc_DlgProc of ZUNTAR_D, when bound) for template `templateId`:
-// TRUE, with its result in `result`, when it handled the message. The first step of the frame; a
-// page of a dialog that runs its own frame takes it alone.
-BOOL RunDlgDevHook(UINT templateId, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* result);
-
-// The start of a sub-dialog procedure: the device-dependent hook, the combo-item tips, commands
-// (and drawing, when asked) ignored until WM_INITDIALOG stored the context, the clean-up at WM_DESTROY, then the backup hook
-// (WM_INITDIALOG pushes, IDCANCEL restores, WM_DESTROY drops). TRUE, with the procedure's result in
-// `result`, when the message is done.
-BOOL EnterSubDlgProc(const SubDlgFrame& frame, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam,
-                     INT_PTR* result);
-
 // A row of a dialog's command map: WM_COMMAND from control `id` with notification `code`
 // (kAnyNotification: any) runs `run` with the dialog and the control's id.
 constexpr WORD kAnyNotification = 0xFFFF;
@@ -67,26 +55,15 @@ struct DlgCommandRow {
 };
 // A command row's action that ends the dialog with IDCANCEL.
 void EndDlgCancel(HWND dialog, WORD id);
-// Runs the first row of `rows` that `id` and `code` match; FALSE when none does.
-BOOL RunDlgCommandRow(HWND dialog, const DlgCommandRow* rows, size_t count, WORD id, WORD code);
 
 // Draws one of the dialog's own owner-drawn items; TRUE when `item` was one of them.
 using DrawOwnItemFn = BOOL (*)(HWND dialog, const DRAWITEMSTRUCT* item);
-
-// WM_DRAWITEM (`lParam` its DRAWITEMSTRUCT): the dialog's own items through `own` (none when null)
-// first, then its stop icon `stopIconId` (0 for none) and the hint icon (unless `hintIcon` is false).
-// FALSE for no item and for an item nobody draws.
-BOOL DrawSubDlgItem(HWND dialog, LPARAM lParam, int stopIconId, DrawOwnItemFn own, bool hintIcon = true);
 
 // The dialogs' help, the end of a procedure's switch: WM_HELP (the item its HELPINFO names, or the
 // window `wParam` names when it comes without one) and WM_CONTEXTMENU (the window `wParam` names)
 // through the driver's help with `helpMap` ({id, context} pairs ended by {0, 0}; kNoHelpTopic for a
 // control without a topic), TRUE; FALSE for any other message.
 INT_PTR AnswerSubDlgHelp(const DWORD* helpMap, UINT message, WPARAM wParam, LPARAM lParam);
-
-// WM_MEASUREITEM (`lParam` its MEASUREITEMSTRUCT) of owner-drawn rows `height` pixels high; FALSE
-// without the structure.
-INT_PTR MeasureSubDlgRows(LPARAM lParam, UINT height);
 
 // What a refused OK names: the control that gets the focus, and the message entry (MessageStr) shown
 // in a warning box first (0: the check showed its own message).
